@@ -1,0 +1,54 @@
+# Compiler options for every target of ours: warnings are errors here, never in
+# third-party headers (those come in as SYSTEM includes through their targets).
+function(quilo_target_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  if(QUILO_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# Sources of a folder, picked up as files are added (several people work in one folder at once).
+function(quilo_glob out)
+  file(GLOB _files CONFIGURE_DEPENDS ${ARGN})
+  set(${out} ${_files} PARENT_SCOPE)
+endfunction()
+
+# A static library from the sources matching GLOBS; an interface library while the folder has none yet.
+function(quilo_library name)
+  cmake_parse_arguments(QL "QT" "" "GLOBS;LIBS" ${ARGN})
+  quilo_glob(_src ${QL_GLOBS})
+  if(_src)
+    add_library(${name} STATIC ${_src})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${QL_LIBS})
+    quilo_target_options(${name})
+    if(QL_QT)
+      set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    endif()
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${QL_LIBS})
+  endif()
+endfunction()
+
+# One GoogleTest executable per test folder.
+function(quilo_test_folder name)
+  cmake_parse_arguments(QT "QT" "" "LIBS" ${ARGN})
+  quilo_glob(_src ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT _src)
+    return()
+  endif()
+  add_executable(${name} ${_src})
+  quilo_target_options(${name})
+  if(QT_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+  target_link_libraries(${name} PRIVATE ${QT_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    QUILO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    QUILO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+endfunction()

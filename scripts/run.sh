@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts Quilo. Arguments go to Quilo (a document to open).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh"
+exec "${QUILO_BUILD_DIR:-$root/build}/bin/Quilo" "$@"

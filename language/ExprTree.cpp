@@ -1,0 +1,93 @@
+#include "language/ExprTree.h"
+
+#include <utility>
+#include <vector>
+
+namespace quilo {
+
+namespace {
+
+struct TokenName {
+  std::string_view text;
+  TokenOp op;
+};
+
+constexpr TokenName kTokens[] = {
+    {"(", TokenOp::OpenParen},     {")", TokenOp::CloseParen},
+    {"[", TokenOp::OpenBracket},   {"]", TokenOp::CloseBracket},
+    {"#########################", TokenOp::Placeholder},
+    {"^", TokenOp::Caret},         {"->", TokenOp::Arrow},
+    {"^.", TokenOp::CaretDot},     {".", TokenOp::Dot},
+    {"!", TokenOp::Bang},          {"not", TokenOp::NotWord},
+    {"~", TokenOp::Tilde},         {"@", TokenOp::At},
+    {"*", TokenOp::Star},          {"/", TokenOp::Slash},
+    {"div", TokenOp::DivWord},     {"%", TokenOp::Percent},
+    {"mod", TokenOp::ModWord},     {"+", TokenOp::Plus},
+    {"-", TokenOp::Minus},         {"<<", TokenOp::ShlSign},
+    {"shl", TokenOp::ShlWord},     {">>", TokenOp::ShrSign},
+    {"shr", TokenOp::ShrWord},     {"<", TokenOp::Less},
+    {"<=", TokenOp::LessEqual},    {">", TokenOp::Greater},
+    {">=", TokenOp::GreaterEqual}, {"==", TokenOp::EqualEqual},
+    {"!=", TokenOp::BangEqual},    {"<>", TokenOp::LessGreater},
+    {"&", TokenOp::Amp},           {"|", TokenOp::Pipe},
+    {"&&", TokenOp::AmpAmp},       {"||", TokenOp::PipePipe},
+    {"and", TokenOp::AndWord},     {"or", TokenOp::OrWord},
+    {"=", TokenOp::Equal},         {":=", TokenOp::ColonEqual},
+    {"*=", TokenOp::StarEqual},    {"/=", TokenOp::SlashEqual},
+    {"%=", TokenOp::PercentEqual}, {"+=", TokenOp::PlusEqual},
+    {"-=", TokenOp::MinusEqual},   {"<<=", TokenOp::ShlEqual},
+    {">>=", TokenOp::ShrEqual},    {"&=", TokenOp::AmpEqual},
+    {"^=", TokenOp::CaretEqual},   {"|=", TokenOp::PipeEqual},
+    {",", TokenOp::Comma},         {"\xfb", TokenOp::GroupMarker},
+    {"array", TokenOp::Array},     {"function", TokenOp::Function},
+    {"structure", TokenOp::Structure}, {"dim", TokenOp::Dim},
+    {"set", TokenOp::Set},         {"read", TokenOp::Read},
+    {"write", TokenOp::Write},     {"!--", TokenOp::PostDec},
+    {"--!", TokenOp::PreDec},      {"!++", TokenOp::PostInc},
+    {"++!", TokenOp::PreInc},      {"Blad", TokenOp::Blad},
+};
+
+}  // namespace
+
+TokenOp TokenOpOf(std::string_view token) {
+  if (token.empty()) return TokenOp::None;
+  for (const TokenName &t : kTokens)
+    if (t.text == token) return t.op;
+  return TokenOp::None;
+}
+
+std::string_view TokenText(TokenOp op) {
+  for (const TokenName &t : kTokens)
+    if (t.op == op) return t.text;
+  return {};
+}
+
+void FreeTree(TwrTree *node) {
+  // An explicit stack: a long chain of operators would otherwise recurse once per node.
+  std::vector<TwrTree *> pending;
+  if (node) pending.push_back(node);
+  while (!pending.empty()) {
+    TwrTree *n = pending.back();
+    pending.pop_back();
+    if (n->Left) pending.push_back(n->Left);
+    if (n->Right) pending.push_back(n->Right);
+    delete n;
+  }
+}
+
+void ResetTreeValues(TwrTree *node) {
+  std::vector<TwrTree *> pending;
+  if (node) pending.push_back(node);
+  while (!pending.empty()) {
+    TwrTree *n = pending.back();
+    pending.pop_back();
+    if (n->Left || n->Right) {
+      n->Text.clear();
+      n->Value.Clear();
+    }
+    if (n->Left) pending.push_back(n->Left);
+    if (n->Right) pending.push_back(n->Right);
+  }
+}
+
+}  // namespace quilo

@@ -1,0 +1,132 @@
+// Expression trees: one heap node per operator or operand, linked by raw pointers.
+// The statement's command owns its root and frees it with FreeTree.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "language/Variant.h"
+
+namespace quilo {
+
+// One value per token text the parser can put into TwrTree::Token, so that evaluation
+// can switch on a number instead of comparing strings. TokenOpOf(Token) == Op always.
+enum class TokenOp : uint8_t {
+  None,  // empty token (plain operand) or a text that is no token
+  // grouping and placeholder rows of the operator table
+  OpenParen,     // "("
+  CloseParen,    // ")"
+  OpenBracket,   // "["
+  CloseBracket,  // "]"
+  Placeholder,   // "#########################"
+  // group 2
+  Caret,     // "^"
+  Arrow,     // "->"
+  CaretDot,  // "^."
+  Dot,       // "."
+  Bang,      // "!"
+  NotWord,   // "not"
+  Tilde,     // "~"
+  At,        // "@"
+  // group 3
+  Star,      // "*"
+  Slash,     // "/"
+  DivWord,   // "div"
+  Percent,   // "%"
+  ModWord,   // "mod"
+  // group 4
+  Plus,   // "+"
+  Minus,  // "-"
+  // group 5
+  ShlSign,  // "<<"
+  ShlWord,  // "shl"
+  ShrSign,  // ">>"
+  ShrWord,  // "shr"
+  // group 6
+  Less,          // "<"
+  LessEqual,     // "<="
+  Greater,       // ">"
+  GreaterEqual,  // ">="
+  // group 7
+  EqualEqual,  // "=="
+  BangEqual,   // "!="
+  LessGreater, // "<>"
+  // group 8
+  Amp,   // "&"
+  Pipe,  // "|"
+  // group 9
+  AmpAmp,    // "&&"
+  PipePipe,  // "||"
+  AndWord,   // "and"
+  OrWord,    // "or"
+  // group 10
+  Equal,          // "="
+  ColonEqual,     // ":="
+  StarEqual,      // "*="
+  SlashEqual,     // "/="
+  PercentEqual,   // "%="
+  PlusEqual,      // "+="
+  MinusEqual,     // "-="
+  ShlEqual,       // "<<="
+  ShrEqual,       // ">>="
+  AmpEqual,       // "&="
+  CaretEqual,     // "^="
+  PipeEqual,      // "|="
+  // group 11 and 12
+  Comma,        // ","
+  GroupMarker,  // the single character 251
+  // node labels that are no operator text
+  Array,      // "array"
+  Function,   // "function"
+  Structure,  // "structure"
+  Dim,        // "dim"
+  Set,        // "set"
+  Read,       // "read"
+  Write,      // "write"
+  PostDec,    // "!--"
+  PreDec,     // "--!"
+  PostInc,    // "!++"
+  PreInc,     // "++!"
+  Blad,       // "Blad" (node built after a parse error)
+};
+
+// Exact (case-sensitive) match, as a comparison of Token would be.
+TokenOp TokenOpOf(std::string_view token);
+// The token text of a value; empty for None.
+std::string_view TokenText(TokenOp op);
+
+struct TwrTree {
+  std::string Token;
+  std::string Text;
+  std::string Target;
+  std::string Bounds;
+  std::string FunctionName;
+  uint8_t Kind = 0;
+  int32_t AnnotationMark = 0;
+  int32_t VariableIndex = -1;
+  Variant Value;
+  int32_t OperatorIndex = 0;
+  int32_t FunctionId = -1;
+  int32_t ParserMark = -1;
+  int32_t IncDec = 0;
+  TwrTree *Left = nullptr;
+  TwrTree *Right = nullptr;
+  int32_t X = 0;
+  int32_t Y = 0;
+  TokenOp Op = TokenOp::None;  // always TokenOpOf(Token); set through SetToken
+};
+
+// Sets Token and keeps Op in step with it.
+inline void SetToken(TwrTree &node, std::string_view token) {
+  node.Token.assign(token.data(), token.size());
+  node.Op = TokenOpOf(token);
+}
+
+// Frees a whole tree, children first; null is ignored. Deep trees do not exhaust the stack.
+void FreeTree(TwrTree *node);
+
+// Clears Text and Value on every node with a child; operand leaves keep theirs.
+void ResetTreeValues(TwrTree *node);
+
+}  // namespace quilo

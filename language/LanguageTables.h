@@ -1,0 +1,49 @@
+// The vocabulary of the algorithm language: operator rows with their precedence groups,
+// and the built-in functions with their help texts. Row numbers are 1-based, as stored
+// in TwrTree::OperatorIndex and TwrTree::FunctionId.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace quilo {
+
+// Characters the parser inserts into an expression text and removes again.
+inline constexpr char kGroupMarker = static_cast<char>(251);
+inline constexpr char kDecMarker = static_cast<char>(252);
+inline constexpr char kIncMarker = static_cast<char>(253);
+
+struct TOperatorRow {
+  std::string_view Operator;
+  std::string_view Group;  // one character whose code is the group, 1 (tightest) to 12
+  int GroupNumber() const { return static_cast<unsigned char>(Group[0]); }
+};
+
+inline constexpr int kOperatorRowCount = 57;
+inline constexpr int kBuiltInFunctionCount = 59;
+
+// OperatorTable[row - 1] is row `row`.
+extern const std::array<TOperatorRow, kOperatorRowCount> OperatorTable;
+
+struct TBuiltInFunction {
+  std::string_view Name;
+  std::string_view Help;  // empty, or summary + "\r\r" + example
+};
+
+// BuiltInFunctionTable[id - 1] is function `id`.
+extern const std::array<TBuiltInFunction, kBuiltInFunctionCount> BuiltInFunctionTable;
+
+// Row 1..57; the caller must pass a valid row.
+const TOperatorRow &OperatorRow(int row);
+// Function 1..59; the caller must pass a valid id.
+const TBuiltInFunction &BuiltInFunction(int id);
+
+// First row whose operator equals the token exactly, or 0.
+int FindOperatorRow(std::string_view token);
+
+// Id 1..59 of the built-in function of that name, compared in upper case (code page 1250),
+// or -1 when there is none.
+int FindBuiltInFunction(std::string_view name);
+
+}  // namespace quilo

@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "WorkbenchTestHost.h"
+
+namespace quilo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char *kCloseQuestion =
+    "If you do not save your algorithm, changes will be lost.\rDo you want to save the algorithm?";
+constexpr const char *kQuitQuestion =
+    "If you do not save your algorithm, it will be lost.\rDo you want to save the algorithm?";
+
+class OpenDocuments : public ::testing::Test {
+ protected:
+  ScriptedHost host;
+  TWorkbenchState ws{&host};
+  TempDir dir;
+
+  std::vector<std::string> Names() const {
+    std::vector<std::string> r;
+    for (const auto &d : ws.OtwartePliki) r.push_back(d.Name);
+    return r;
+  }
+  std::string Example(const std::string &name, TBlockArray blocks = {MakeBlock("a", 40, 25), MakeBlock("b", 100, 90)}) {
+    std::string path = dir.File(name);
+    WriteDocument(path, blocks);
+    return path;
+  }
+};
+
+TEST(DocumentName, FileNameWithoutItsLastExtension) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/home/u/My.algorithm.alg", "My.algorithm"},
+      {"/home/u/plan", "plan"},
+      {"/home/u.d/plan", "plan"},
+      {"plan.alg", "plan"},
+      {"/x/.alg", ""},
+  };
+  for (const auto &[path, name] : cases) EXPECT_EQ(DocumentNameFromPath(path), name) << path;
+}
+
+TEST_F(OpenDocuments, NewDocumentsTakeTheFirstFreeNumber) {
+  ws.Nowy1Click();
+  ws.Nowy1Click();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Nowy algorytm1", "Nowy algorytm2"}));
+  EXPECT_EQ(ws.ActiveDocument, 2);
+  EXPECT_EQ(host.caption, "Quilo - design and analysis of algorithm - Nowy algorytm2");
+
+  ws.ActivateDocument(1);
+  host.yesNoCancelAnswers = {mrNo};
+  ASSERT_TRUE(ws.Zamknij1Click());
+  ws.Nowy1Click();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Nowy algorytm2", "Nowy algorytm1"}));
+
+  // An opened document whose name looks like a new one's counts as taken.
+  ASSERT_TRUE(ws.OpenAlgorithmFile(Example("Nowy algorytm3.alg")));
+  ws.Nowy1Click();
+  EXPECT_EQ(ws.OtwartePliki.back().Name, "Nowy algorytm4");
+}
+
+TEST_F(OpenDocuments, OpenedFileShowsItsCornerTenUnitsFromTheEdge) {
+  const std::string path = Example("My.algorithm.alg");
+  ASSERT_TRUE(ws.OpenAlgorithmFile(path));
+  const TOtwartePliki &doc = ws.OtwartePliki.at(0);
+  EXPECT_EQ(doc.Name, "My.algorithm");
+  EXPECT_EQ(doc.FullPath, path);
+  EXPECT_EQ(doc.UndoStack.size(), 1u);
+  ASSERT_EQ(ws.Bloki.size(), 2u);
+  EXPECT_EQ(ws.OffsetX, 10 - 40);
+  EXPECT_EQ(ws.OffsetY, 10 - 25);
+  EXPECT_EQ(ws.DocWidth, 140);
+  EXPECT_FALSE(ws.DocumentModified);
+
+  ws.UndoLastChange();  // the loaded document is the only snapshot
+  EXPECT_EQ(ws.Bloki.size(), 2u);
+}
+
+TEST_F(OpenDocuments, SeveralChosenFilesOpenInTheDialogsOrder) {
+  host.openChoices = {{Example("one.alg"), Example("two.alg")}};
+  ws.Otwrz1Click();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(ws.ActiveDocument, 2);
+}
+
+TEST_F(OpenDocuments, FilesThatCannotBeReadOpenNothing) {
+  const std::string notDoc = dir.File("notes.txt");
+  WriteBytes(notDoc, {'h', 'e', 'l', 'l', 'o'});
+  std::vector<uint8_t> good = ReadBytes(Example("good.alg"));
+  const std::string truncated = dir.File("truncated.alg");
+  WriteBytes(truncated, std::vector<uint8_t>(good.begin(), good.end() - 7));
+  std::vector<uint8_t> hugeCount = good;
+  hugeCount[6 + 7 + 3] = 0x7F;  // the block count after the version text "1.0.0.0"
+  const std::string counted = dir.File("counted.alg");
+  WriteBytes(counted, hugeCount);
+
+  for (const std::string &path : {notDoc, dir.File("missing.alg"), truncated, counted}) {
+    host.notices.clear();
+    EXPECT_FALSE(ws.OpenAlgorithmFile(path)) << path;
+    EXPECT_TRUE(ws.OtwartePliki.empty()) << path;
+    EXPECT_EQ(ws.ActiveDocument, 0);
+    ASSERT_EQ(host.notices.size(), 1u) << path;
+  }
+  ws.OpenAlgorithmFile(notDoc);
+  EXPECT_EQ(host.notices.back().caption, "File error");
+  EXPECT_EQ(host.notices.back().text,
+            "The selected file does not contain an algorithm.\rFile has not been created with this program. ");
+}
+
+TEST_F(OpenDocuments, ChangeMarkDecidesWhetherCloseAsks) {
+  const std::string path = Example("fresh.alg");
+  ASSERT_TRUE(ws.OpenAlgorithmFile(path));
+  EXPECT_TRUE(ws.Zamknij1Click());
+  EXPECT_TRUE(host.yesNoCancelAsked.empty()) << "a freshly opened document closes silently";
+
+  // Any measuring (an edit, a switch) sets the mark; saving does not clear it.
+  ASSERT_TRUE(ws.OpenAlgorithmFile(path));
+  ws.ComputeDocumentExtents();
+  ASSERT_TRUE(ws.Zapisz1Click());
+  host.yesNoCancelAnswers = {mrNo};
+  EXPECT_TRUE(ws.Zamknij1Click());
+  ASSERT_EQ(host.yesNoCancelAsked.size(), 1u);
+  EXPECT_EQ(host.yesNoCancelAsked[0].caption, "Information");
+  EXPECT_EQ(host.yesNoCancelAsked[0].text, kCloseQuestion);
+
+  ws.Nowy1Click();  // activating the new document measures it
+  EXPECT_TRUE(ws.DocumentModified);
+}
+
+TEST_F(OpenDocuments, CancelKeepsTheDocumentAndTheMark) {
+  ws.Nowy1Click();
+  host.yesNoCancelAnswers = {mrCancel, mrCancel};
+  EXPECT_FALSE(ws.Zamknij1Click());
+  EXPECT_TRUE(ws.DocumentModified);
+  EXPECT_FALSE(ws.Zamknij1Click());
+  EXPECT_EQ(host.yesNoCancelAsked.size(), 2u);
+  EXPECT_EQ(ws.OtwartePliki.size(), 1u);
+}
+
+TEST_F(OpenDocuments, CloseAfterYesOnlyWhenTheSaveSucceeded) {
+  ws.Nowy1Click();
+  host.yesNoCancelAnswers = {mrYes};
+  host.saveChoices = {std::nullopt};  // Save as cancelled
+  EXPECT_FALSE(ws.Zamknij1Click());
+  EXPECT_EQ(ws.OtwartePliki.size(), 1u);
+  EXPECT_TRUE(ws.DocumentModified);
+
+  host.yesNoCancelAnswers = {mrYes};
+  host.saveChoices = {dir.File("kept")};
+  EXPECT_TRUE(ws.Zamknij1Click());
+  EXPECT_TRUE(ws.OtwartePliki.empty());
+  EXPECT_TRUE(fs::exists(dir.File("kept.alg")));
+  EXPECT_EQ(host.caption, "Quilo - design and analysis of algorithm");
+}
+
+TEST_F(OpenDocuments, ClosingTheSecondOfThreeActivatesTheFirst) {
+  ws.Nowy1Click();
+  ws.Nowy1Click();
+  ws.Bloki = {MakeBlock("second")};
+  ws.PushUndoSnapshot();
+  ws.Nowy1Click();
+  ws.ActivateDocument(2);
+  EXPECT_EQ(ws.Bloki.at(0).Kod, "second");
+  ASSERT_TRUE(ws.Zamknij1Click());
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Nowy algorytm1", "Nowy algorytm3"}));
+  EXPECT_EQ(ws.ActiveDocument, 1);
+  EXPECT_TRUE(ws.Bloki.empty());
+}
+
+TEST_F(OpenDocuments, QuittingAsksOnceAndSavesOnlyTheActiveDocument) {
+  for (const char *name : {"a.alg", "b.alg", "c.alg"}) {
+    ASSERT_TRUE(ws.OpenAlgorithmFile(Example(name)));
+    ws.Bloki.push_back(MakeBlock("edit"));
+    ws.ComputeDocumentExtents();
+    ws.PushUndoSnapshot();
+  }
+  ws.ActivateDocument(2);
+  host.yesNoCancelAnswers = {mrYes};
+  EXPECT_TRUE(ws.FormCloseQuery());
+  ASSERT_EQ(host.yesNoCancelAsked.size(), 1u);
+  EXPECT_EQ(host.yesNoCancelAsked[0].text, kQuitQuestion);
+  TBlockArray blocks;
+  auto readBack = [&](const char *name) {
+    DecodeSnapshot(ReadBytes(dir.File(name)), blocks);
+    return blocks.size();
+  };
+  EXPECT_EQ(readBack("a.alg"), 2u);
+  EXPECT_EQ(readBack("b.alg"), 3u);
+  EXPECT_EQ(readBack("c.alg"), 2u);
+
+  host.yesNoCancelAnswers = {mrCancel};
+  EXPECT_FALSE(ws.FormCloseQuery());
+}
+
+TEST_F(OpenDocuments, QuittingWithAFailedSaveIsRefused) {
+  ws.Nowy1Click();
+  host.yesNoCancelAnswers = {mrYes};
+  EXPECT_FALSE(ws.FormCloseQuery());  // Save as cancelled
+  TWorkbenchState empty{&host};
+  EXPECT_TRUE(empty.FormCloseQuery());
+}
+
+TEST_F(OpenDocuments, SaveAsAppendsTheExtensionBeforeTheOverwriteQuestion) {
+  struct Case {
+    std::string chosen, written, name;
+  };
+  const Case cases[] = {
+      {"plan", "plan.alg", "plan"},
+      {"plan.ALG.txt", "plan.ALG.txt", "plan.ALG"},
+      {"old.Alg", "old.Alg", "old"},
+  };
+  ws.Nowy1Click();
+  ws.Bloki = {MakeBlock("x")};
+  for (const Case &c : cases) {
+    host.saveChoices = {dir.File(c.chosen)};
+    ASSERT_TRUE(ws.Zapiszjako1Click()) << c.chosen;
+    EXPECT_TRUE(fs::exists(dir.File(c.written))) << c.chosen;
+    EXPECT_EQ(ws.OtwartePliki[0].Name, c.name);
+    EXPECT_EQ(ws.OtwartePliki[0].FullPath, dir.File(c.written));
+  }
+  EXPECT_TRUE(host.overwriteAsked.empty());
+  EXPECT_EQ(host.caption, "Quilo - design and analysis of algorithm - old");
+
+  // "plan" names the existing plan.alg: that is the file the user is asked about.
+  host.overwriteAnswer = false;
+  host.saveChoices = {dir.File("plan")};
+  ws.Bloki.clear();
+  EXPECT_FALSE(ws.Zapiszjako1Click());
+  EXPECT_EQ(host.overwriteAsked, std::vector<std::string>{dir.File("plan.alg")});
+  TBlockArray onDisk;
+  ASSERT_TRUE(DecodeSnapshot(ReadBytes(dir.File("plan.alg")), onDisk));
+  EXPECT_EQ(onDisk.size(), 1u);
+  EXPECT_EQ(ws.OtwartePliki[0].Name, "old");
+}
+
+TEST_F(OpenDocuments, ReadOnlyFileIsWrittenOnlyAfterYes) {
+  const std::string path = Example("locked.alg");
+  const std::vector<uint8_t> before = ReadBytes(path);
+  ASSERT_TRUE(ws.OpenAlgorithmFile(path));
+  ws.Bloki.push_back(MakeBlock("new"));
+  ::chmod(path.c_str(), 0444);
+
+  host.yesNoAnswers = {mrNo};
+  EXPECT_FALSE(ws.SaveAlgorithmFile(path));
+  ASSERT_EQ(host.yesNoAsked.size(), 1u);
+  EXPECT_EQ(host.yesNoAsked[0].caption, "Information");
+  EXPECT_EQ(host.yesNoAsked[0].text,
+            "Read only file. Do you want to change the attributes of this file and save the algorithm?");
+  EXPECT_TRUE(host.notices.empty());
+  EXPECT_EQ(ReadBytes(path), before);
+
+  host.yesNoAnswers = {mrYes};
+  EXPECT_TRUE(ws.SaveAlgorithmFile(path));
+  EXPECT_NE(ReadBytes(path), before);
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_TRUE(st.st_mode & S_IWUSR);
+}
+
+TEST_F(OpenDocuments, FailedWriteKeepsTheOldFileAndName) {
+  const std::string path = Example("kept.alg");
+  const std::vector<uint8_t> before = ReadBytes(path);
+  ws.Nowy1Click();
+  ws.Bloki = {MakeBlock(std::string(70000, 'x'))};  // too long for the format
+
+  host.saveChoices = {path};
+  EXPECT_FALSE(ws.Zapiszjako1Click());
+  ASSERT_EQ(host.notices.size(), 1u);
+  EXPECT_EQ(host.notices[0].caption, "Write error");
+  EXPECT_EQ(host.notices[0].text, "Cannot save algorithm file.");
+  EXPECT_EQ(ReadBytes(path), before);
+  EXPECT_EQ(ws.OtwartePliki[0].Name, "Nowy algorytm1");
+  EXPECT_TRUE(ws.OtwartePliki[0].FullPath.empty());
+
+  // A folder that is not there: nothing is left behind either.
+  EXPECT_FALSE(ws.SaveAlgorithmFile(dir.File("no/such/folder.alg")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path).parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(OpenDocuments, ClosingTheClipboardsSourceEmptiesIt) {
+  ws.Nowy1Click();
+  ws.Bloki = {MakeBlock("a")};
+  ws.CurrentBlock = 0;
+  ws.CopySelection();
+  ws.Nowy1Click();
+  ASSERT_TRUE(ws.Zamknij1Click());  // not the source
+  EXPECT_EQ(ws.Schowek.size(), 1u);
+  ws.ActivateDocument(1);
+  ASSERT_TRUE(ws.Zamknij1Click());
+  EXPECT_TRUE(ws.Schowek.empty());
+  EXPECT_EQ(ws.ClipboardDocument, -1);
+}
+
+TEST_F(OpenDocuments, SwitchingRestoresTheViewAndDropsTheSelection) {
+  ws.Nowy1Click();
+  ws.Bloki = {MakeBlock("a"), MakeBlock("b")};
+  ws.PushUndoSnapshot();
+  ws.OffsetX = -120;
+  ws.OffsetY = 35;
+  ws.ZoomPercent = 150.0;
+  ws.ZoomListIndex = 6;
+  ws.CurrentBlock = 1;
+  ws.Nowy1Click();
+  EXPECT_EQ(ws.OffsetX, 0);
+  EXPECT_DOUBLE_EQ(ws.ZoomPercent, 100.0);
+  ws.ActivateDocument(1);
+  EXPECT_EQ(ws.OffsetX, -120);
+  EXPECT_EQ(ws.OffsetY, 35);
+  EXPECT_DOUBLE_EQ(ws.ZoomPercent, 150.0);
+  EXPECT_EQ(ws.ZoomListIndex, 6);
+  EXPECT_EQ(ws.CurrentBlock, -1);
+  EXPECT_EQ(ws.Bloki.size(), 2u);
+}
+
+}  // namespace
+}  // namespace quilo::test

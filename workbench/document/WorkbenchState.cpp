@@ -1,0 +1,386 @@
+#include "workbench/document/WorkbenchState.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+#include "language/text/Cp1250.h"
+#include "workbench/document/DocumentSnapshot.h"
+
+namespace quilo {
+
+namespace {
+constexpr const char *kCloseQuestion =
+    "If you do not save your algorithm, changes will be lost.\rDo you want to save the algorithm?";
+constexpr const char *kQuitQuestion =
+    "If you do not save your algorithm, it will be lost.\rDo you want to save the algorithm?";
+constexpr const char *kNotAlgorithm =
+    "The selected file does not contain an algorithm.\rFile has not been created with this program. ";
+constexpr const char *kReadOnlyQuestion =
+    "Read only file. Do you want to change the attributes of this file and save the algorithm?";
+}  // namespace
+
+std::string DocumentNameFromPath(const std::string &path) {
+  const size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos) name.erase(dot);
+  return name;
+}
+
+TWorkbenchState::TWorkbenchState(TWorkbenchHost *host) : host_(host ? host : &silent_) {}
+
+TOtwartePliki *TWorkbenchState::ActiveRecord() {
+  if (ActiveDocument < 1 || ActiveDocument > static_cast<int32_t>(OtwartePliki.size())) return nullptr;
+  return &OtwartePliki[static_cast<size_t>(ActiveDocument - 1)];
+}
+
+const TOtwartePliki *TWorkbenchState::ActiveRecord() const {
+  return const_cast<TWorkbenchState *>(this)->ActiveRecord();
+}
+
+int TWorkbenchState::IndexOfDocumentId(int32_t id) const {
+  for (size_t i = 0; i < OtwartePliki.size(); ++i)
+    if (OtwartePliki[i].Id == id) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+std::string TWorkbenchState::DocumentCaption() const {
+  const TOtwartePliki *doc = ActiveRecord();
+  return doc ? std::string(kWorkbenchTitle) + " - " + doc->Name : std::string(kWorkbenchTitle);
+}
+
+int TWorkbenchState::AskYesNoCancel(const std::string &caption, const std::string &text) {
+  if (!DocumentModified) return mrNo;
+  return host_->AskYesNoCancel(caption, text);
+}
+
+void TWorkbenchState::StoreViewState() {
+  TOtwartePliki *doc = ActiveRecord();
+  if (!doc) return;
+  doc->ScrollX = OffsetX;
+  doc->ScrollY = OffsetY;
+  doc->Zoom = ZoomPercent;
+  doc->ZoomIndex = ZoomListIndex;
+}
+
+void TWorkbenchState::RestoreViewState(const TOtwartePliki &doc) {
+  OffsetX = doc.ScrollX;
+  OffsetY = doc.ScrollY;
+  ZoomPercent = doc.Zoom;
+  ZoomListIndex = doc.ZoomIndex;
+  host_->ViewChanged();
+}
+
+void TWorkbenchState::Nowy1Click() {
+  host_->EndConsoleInput();
+  if (ActiveRecord()) {
+    StoreViewState();
+    host_->DiscardCompiledProgram(false);
+  }
+  ResetDocument();
+
+  std::string name;
+  for (long n = 1;; ++n) {
+    name = std::string(kNewDocumentName) + std::to_string(n);
+    bool taken = false;
+    for (const TOtwartePliki &doc : OtwartePliki)
+      if (doc.Name == name) {
+        taken = true;
+        break;
+      }
+    if (!taken) break;
+  }
+
+  TOtwartePliki doc;
+  doc.Name = name;
+  doc.Id = nextDocumentId_++;
+  OtwartePliki.push_back(std::move(doc));
+  ActiveDocument = static_cast<int32_t>(OtwartePliki.size());
+  host_->RefreshBreakpointList();
+  PushUndoSnapshot();
+  host_->SetCaption(DocumentCaption());
+
+  TOtwartePliki &added = OtwartePliki.back();
+  treeChanging_ = true;
+  added.TreeNode = host_->AddTreeNode(added);
+  treeChanging_ = false;
+  // Selecting the new node in the tree activates the document again, reading back its snapshot.
+  ActivateDocument(ActiveDocument);
+
+  TOtwartePliki &record = OtwartePliki[static_cast<size_t>(ActiveDocument - 1)];
+  record.ScrollX = 0;
+  record.ScrollY = 0;
+  record.Zoom = 100.0;
+  record.ZoomIndex = kDefaultZoomIndex;
+  UpdateDocumentTitle();
+  host_->ExpandTree();
+  RestoreViewState(record);
+  host_->FocusEditor();
+}
+
+void TWorkbenchState::Otwrz1Click() {
+  for (const std::string &path : host_->ChooseFilesToOpen()) OpenAlgorithmFile(path);
+  host_->ExpandTree();
+}
+
+bool TWorkbenchState::ReadDocumentFile(const std::string &path, TBlockArray &blocks) {
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!ReadAlgorithmFileBytes(path, bytes, &why)) {
+    host_->ShowInfoMessage("File error", "Cannot read the algorithm file.");
+    return false;
+  }
+  return DecodeAlgorithm(bytes, blocks, *host_);
+}
+
+bool TWorkbenchState::OpenAlgorithmFile(const std::string &path) {
+  if (!IsAlgorithmFile(path)) {
+    host_->ShowInfoMessage("File error", kNotAlgorithm);
+    return false;
+  }
+  // Read before anything changes: a file that cannot be read opens no document.
+  TBlockArray blocks;
+  if (!ReadDocumentFile(path, blocks)) return false;
+
+  Nowy1Click();
+  TOtwartePliki &doc = OtwartePliki[static_cast<size_t>(ActiveDocument - 1)];
+  doc.Name = Utf8ToCp1250(DocumentNameFromPath(path));
+  doc.FullPath = path;
+  host_->UpdateTreeNode(doc);
+  doc.BreakPoints = MakeBreakPointArray();
+  host_->RefreshBreakpointList();
+  host_->SetCaption(DocumentCaption());
+  ApplyLoadedBlocks(std::move(blocks));
+  ClearUndo();
+  PushUndoSnapshot();
+  UpdateDocumentTitle();
+  return true;
+}
+
+bool TWorkbenchState::LoadAlgorithmFile(const std::string &path) {
+  TBlockArray blocks;
+  if (!ReadDocumentFile(path, blocks)) return false;
+  ApplyLoadedBlocks(std::move(blocks));
+  return true;
+}
+
+void TWorkbenchState::ApplyLoadedBlocks(TBlockArray &&blocks) {
+  ResetDocument();
+  Bloki = std::move(blocks);
+  host_->DraggingEnded();
+  ComputeDocumentExtents();
+  OffsetX = 10 - DocMinX;
+  OffsetY = 10 - DocMinY;
+  host_->ViewChanged();
+  ClearSelection();
+  DocumentModified = false;
+  host_->RenderScreen();
+  host_->RenderScreen();
+}
+
+bool TWorkbenchState::SaveAlgorithmFile(const std::string &path) {
+  const auto writeError = [this] {
+    host_->ShowInfoMessage("Write error", "Cannot save algorithm file.");
+    return false;
+  };
+  bool readOnly = false;
+  if (!FileIsReadOnly(path, readOnly)) return writeError();
+  if (readOnly) {
+    if (host_->AskYesNo("Information", kReadOnlyQuestion, 0) != mrYes) return false;
+    if (!MakeFileWritable(path)) return writeError();
+  }
+  TSnapshot bytes;
+  std::string why;
+  if (!EncodeAlgorithm(Bloki, VersionText, bytes, &why)) return writeError();
+  if (!ReplaceAlgorithmFileBytes(path, bytes, &why)) return writeError();
+  return true;
+}
+
+bool TWorkbenchState::Zapisz1Click() {
+  TOtwartePliki *doc = ActiveRecord();
+  if (!doc) return false;
+  bool written = doc->FullPath.empty() ? Zapiszjako1Click() : SaveAlgorithmFile(doc->FullPath);
+  host_->ExpandTree();
+  return written;
+}
+
+bool TWorkbenchState::Zapiszjako1Click() {
+  if (!ActiveRecord()) return false;
+  std::optional<std::string> chosen = host_->ChooseFileToSave();
+  if (!chosen || chosen->empty()) return false;
+  std::string path = *chosen;
+  if (UpperAscii(path).find(".ALG") == std::string::npos) path += ".alg";
+  // The name with its extension is the one whose overwriting the user is asked about.
+  bool exists = false;
+  if (!FileExists(path, exists)) exists = true;
+  if (exists && !host_->ConfirmOverwrite(path)) return false;
+  if (!SaveAlgorithmFile(path)) return false;
+
+  TOtwartePliki &doc = *ActiveRecord();
+  doc.Name = Utf8ToCp1250(DocumentNameFromPath(path));
+  doc.FullPath = path;
+  host_->UpdateTreeNode(doc);
+  host_->SetCaption(DocumentCaption());
+  return true;
+}
+
+bool TWorkbenchState::Zamknij1Click() {
+  if (!ActiveRecord()) return false;
+  const bool wasModified = DocumentModified;
+  const int answer = AskYesNoCancel("Information", kCloseQuestion);
+  if (answer == mrCancel) return false;
+  if (answer == mrYes && !Zapisz1Click()) {
+    DocumentModified = wasModified;
+    return false;
+  }
+  DocumentModified = false;
+
+  const TOtwartePliki *doc = ActiveRecord();
+  if (ClipboardDocument == doc->Id) ClearClipboard();
+  void *node = doc->TreeNode;
+  const size_t index = static_cast<size_t>(ActiveDocument - 1);
+  // The active document is forgotten before its node goes, so the tree's change event
+  // during the removal activates nothing.
+  ActiveDocument = 0;
+  treeChanging_ = true;
+  host_->RemoveTreeNode(node);
+  treeChanging_ = false;
+  OtwartePliki.erase(OtwartePliki.begin() + static_cast<std::ptrdiff_t>(index));
+  host_->DiscardCompiledProgram(false);
+
+  if (!OtwartePliki.empty()) {
+    ActivateDocument(1);
+  } else {
+    host_->HideDocumentWindows();
+    ActiveDocument = 0;
+    Bloki.clear();
+    ClearSelection();
+  }
+  UpdateDocumentTitle();
+  host_->ExpandTree();
+  return true;
+}
+
+bool TWorkbenchState::FormCloseQuery() {
+  if (OtwartePliki.empty()) return true;
+  const bool wasModified = DocumentModified;
+  const int answer = AskYesNoCancel("Information", kQuitQuestion);
+  if (answer == mrCancel) return false;
+  if (answer == mrYes && !Zapisz1Click()) {
+    DocumentModified = wasModified;
+    return false;
+  }
+  return true;
+}
+
+void TWorkbenchState::ActivateDocument(int index) {
+  if (index < 1 || index > static_cast<int>(OtwartePliki.size())) return;
+  host_->HideBlockEditor();
+  ClearSelection();
+  if (ActiveRecord()) {
+    StoreViewState();
+    host_->DiscardCompiledProgram(false);
+  }
+  ActiveDocument = index;
+  host_->SetCaption(DocumentCaption());
+
+  TOtwartePliki &doc = OtwartePliki[static_cast<size_t>(index - 1)];
+  TBlockArray blocks;
+  if (!doc.UndoStack.empty() && DecodeSnapshot(doc.UndoStack.front(), blocks))
+    Bloki = std::move(blocks);
+  else
+    Bloki.clear();
+  RestoreViewState(doc);
+  host_->RefreshBreakpointList();
+  host_->FocusEditor();
+  ComputeDocumentExtents();
+  host_->RepaintNavigator();
+  host_->RenderScreen();
+  host_->RenderScreen();
+  UpdateClipboardActions();
+}
+
+void TWorkbenchState::ActivateDocumentByNode(const void *node) {
+  host_->EndConsoleInput();
+  if (!node || treeChanging_) return;
+  for (size_t i = 0; i < OtwartePliki.size(); ++i)
+    if (OtwartePliki[i].TreeNode == node) {
+      ActivateDocument(static_cast<int>(i) + 1);
+      return;
+    }
+}
+
+void TWorkbenchState::ResetDocument() {
+  host_->EndConsoleInput();
+  DocumentResetting = true;
+  Bloki.clear();
+  ZoomPercent = 100.0;
+  CurrentBlock = -1;
+  MultiSelection = 0;
+  SelectionCount = 0;
+  ZoomListIndex = kDefaultZoomIndex;
+  host_->FocusEditor();
+  OffsetX = 0;
+  OffsetY = 0;
+  host_->ViewChanged();
+  host_->RenderScreen();
+  DocumentResetting = false;
+}
+
+void TWorkbenchState::ClearSelection() {
+  host_->SelectionCleared();
+  MultiSelection = 0;
+  CurrentBlock = -1;
+  for (Tobj &b : Bloki) b.Selected = false;
+}
+
+void TWorkbenchState::UpdateDocumentTitle() {
+  host_->SetCaption(DocumentCaption());
+  host_->SetDocumentVisible(ActiveRecord() != nullptr);
+}
+
+void TWorkbenchState::ComputeDocumentExtents() {
+  DocumentModified = true;
+  DocWidth = 0;
+  DocHeight = 0;
+  if (Bloki.empty()) return;
+  DocMinX = Bloki[0].X;
+  DocMinY = Bloki[0].Y;
+  DocMaxX = Bloki[0].X + Bloki[0].Width;
+  DocMaxY = Bloki[0].Y + Bloki[0].Height;
+  for (const Tobj &b : Bloki) {
+    DocMinX = std::min(DocMinX, b.X);
+    DocMinY = std::min(DocMinY, b.Y);
+    DocMaxX = std::max(DocMaxX, b.X + b.Width);
+    DocMaxY = std::max(DocMaxY, b.Y + b.Height);
+  }
+  DocWidth = std::abs(DocMaxX - DocMinX);
+  DocHeight = std::abs(DocMaxY - DocMinY);
+}
+
+void TWorkbenchState::ComputeClipboardExtents() {
+  DocWidth = 0;
+  DocHeight = 0;
+  bool first = true;
+  for (const TSchowek &entry : Schowek) {
+    if (entry.SourceIndex < 0 || entry.SourceIndex >= static_cast<int32_t>(Bloki.size())) continue;
+    const Tobj &b = Bloki[static_cast<size_t>(entry.SourceIndex)];
+    if (first) {
+      DocMinX = b.X;
+      DocMinY = b.Y;
+      DocMaxX = b.X + b.Width;
+      DocMaxY = b.Y + b.Height;
+      first = false;
+    }
+    DocMinX = std::min(DocMinX, b.X);
+    DocMinY = std::min(DocMinY, b.Y);
+    DocMaxX = std::max(DocMaxX, b.X + b.Width);
+    DocMaxY = std::max(DocMaxY, b.Y + b.Height);
+  }
+  if (first) return;
+  DocWidth = std::abs(DocMaxX - DocMinX);
+  DocHeight = std::abs(DocMaxY - DocMinY);
+}
+
+}  // namespace quilo

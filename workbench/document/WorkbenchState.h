@@ -1,0 +1,185 @@
+// The workbench's document state: open documents, the active document's blocks, selection,
+// undo snapshots and the internal clipboard. No Qt: everything the user sees or answers goes
+// through TWorkbenchHost, so the rules can be driven from tests and benchmarks.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "language/BlockRecords.h"
+
+namespace quilo {
+
+inline constexpr const char *kWorkbenchTitle = "Quilo - design and analysis of algorithm";
+inline constexpr const char *kNewDocumentName = "Nowy algorytm";
+inline constexpr int UndoDepth = 20;
+inline constexpr int kDefaultZoomIndex = 4;  // "100%" in the zoom list
+
+// Modal results, compared as numbers by the callers.
+inline constexpr int mrOk = 1;
+inline constexpr int mrCancel = 2;
+inline constexpr int mrYes = 6;
+inline constexpr int mrNo = 7;
+
+// One snapshot: the bytes of a whole ".alg" document.
+using TSnapshot = std::vector<uint8_t>;
+
+struct TOtwartePliki {
+  std::string Name;      // code page 1250
+  std::string FullPath;  // file-system bytes as the system gives them; empty until read or written
+  std::vector<TSnapshot> UndoStack;  // newest first; entry 0 is the content while inactive
+  int32_t ScrollX = 0;
+  int32_t ScrollY = 0;
+  double Zoom = 100.0;
+  int32_t ZoomIndex = kDefaultZoomIndex;
+  void *TreeNode = nullptr;  // the host's node in the tree of open documents
+  TBreakPointArray BreakPoints = MakeBreakPointArray();
+  int32_t Id = 0;  // stable for the life of the record; the clipboard names its source by it
+};
+
+struct TSchowek {
+  int32_t SourceIndex = -1;
+  Tobj Block;
+};
+
+// Everything the document rules need from the windows. Defaults do nothing and answer No,
+// so a bare host is a silent, headless workbench.
+class TWorkbenchHost {
+ public:
+  virtual ~TWorkbenchHost() = default;
+
+  // Message dialogs. The change-mark rule of the Yes/No/Cancel question is applied before this.
+  virtual int AskYesNoCancel(const std::string & /*caption*/, const std::string & /*text*/) { return mrNo; }
+  virtual int AskYesNo(const std::string & /*caption*/, const std::string & /*text*/, int /*iconKind*/) {
+    return mrNo;
+  }
+  virtual int ShowInfoMessage(const std::string & /*caption*/, const std::string & /*text*/) { return mrOk; }
+
+  // File dialogs; paths are file-system bytes. Empty / nullopt: cancelled.
+  virtual std::vector<std::string> ChooseFilesToOpen() { return {}; }
+  virtual std::optional<std::string> ChooseFileToSave() { return std::nullopt; }
+  // Asked when the chosen name (with its extension) names an existing file.
+  virtual bool ConfirmOverwrite(const std::string & /*path*/) { return false; }
+
+  // Editor and window side effects.
+  virtual void EndConsoleInput() {}
+  virtual void DiscardCompiledProgram(bool /*onlyWhenCompiled*/) {}
+  virtual void RefreshBreakpointList() {}
+  virtual void RenderScreen() {}
+  virtual void RepaintNavigator() {}
+  virtual void HideBlockEditor() {}
+  virtual void SelectionCleared() {}  // align actions off, no press in progress
+  virtual void DraggingEnded() {}
+  virtual void FocusEditor() {}
+  virtual void ViewChanged() {}  // offsets, zoom or the zoom list's item changed
+  virtual void SetCaption(const std::string & /*cp1250*/) {}
+  virtual void SetDocumentVisible(bool /*active*/) {}
+  virtual void HideDocumentWindows() {}  // analysis window, editor surface and navigator picture
+  virtual void ClipboardActionsChanged(bool /*pasteEnabled*/, bool /*selectionActionsEnabled*/) {}
+  // Seam for the picture of the copied blocks on the system clipboard.
+  virtual void PutSelectionPicture() {}
+  // A snapshot that cannot be written (a text too long for the format).
+  virtual void SnapshotFailed(const std::string & /*reason*/) {}
+
+  // Tree of open documents; the record keeps the node the host returns.
+  virtual void *AddTreeNode(const TOtwartePliki & /*doc*/) { return nullptr; }
+  virtual void UpdateTreeNode(const TOtwartePliki & /*doc*/) {}
+  virtual void RemoveTreeNode(void * /*node*/) {}
+  virtual void ExpandTree() {}
+};
+
+class TWorkbenchState {
+ public:
+  explicit TWorkbenchState(TWorkbenchHost *host = nullptr);
+
+  void SetHost(TWorkbenchHost *host) { host_ = host ? host : &silent_; }
+  TWorkbenchHost &Host() const { return *host_; }
+
+  // Document globals.
+  TBlockArray Bloki;
+  std::vector<TOtwartePliki> OtwartePliki;
+  int32_t ActiveDocument = 0;  // 1-based, 0 none
+  int32_t CurrentBlock = -1;
+  int32_t MultiSelection = 0;
+  int32_t SelectionCount = 0;
+  int32_t SelectionLeft = 0, SelectionTop = 0, SelectionRight = 0, SelectionBottom = 0;
+  std::vector<TSchowek> Schowek;
+  int32_t ClipboardDocument = -1;  // Id of the source document, -1 when emptied
+  int32_t GridSize = 5;
+  int32_t EditTool = 0;
+  bool DocumentResetting = false;
+
+  // Main-window fields that belong to the same state.
+  bool DocumentModified = false;
+  int32_t DocMinX = 0, DocMaxX = 0, DocMinY = 0, DocMaxY = 0;
+  int32_t DocWidth = 0, DocHeight = 0;
+  int32_t OffsetX = 0, OffsetY = 0;
+  double ZoomPercent = 100.0;
+  int32_t ZoomListIndex = kDefaultZoomIndex;  // selected item of the zoom list
+
+  // Written into every document and snapshot.
+  std::string VersionText;
+
+  TOtwartePliki *ActiveRecord();
+  const TOtwartePliki *ActiveRecord() const;
+  int IndexOfDocumentId(int32_t id) const;  // 1-based, 0 when not open
+
+  // Open documents.
+  void Nowy1Click();
+  void Otwrz1Click();
+  bool OpenAlgorithmFile(const std::string &path);
+  bool LoadAlgorithmFile(const std::string &path);
+  bool SaveAlgorithmFile(const std::string &path);
+  bool Zapisz1Click();      // true when the document was written
+  bool Zapiszjako1Click();  // true when the document was written
+  bool Zamknij1Click();     // true when the document was closed
+  bool FormCloseQuery();    // true when the main window may close
+  void ActivateDocument(int index);
+  void ActivateDocumentByNode(const void *node);
+  void ResetDocument();
+  void ClearSelection();
+  void UpdateDocumentTitle();
+  void ComputeDocumentExtents();
+  void ComputeClipboardExtents();
+  std::string DocumentCaption() const;
+  int AskYesNoCancel(const std::string &caption, const std::string &text);
+
+  // Undo snapshots.
+  bool PushUndoSnapshot();
+  void UndoLastChange();
+  void ClearUndo();
+
+  // Internal clipboard.
+  void UpdateClipboardActions();
+  bool PasteEnabled() const { return !Schowek.empty(); }
+  bool SelectionActionsEnabled() const { return CurrentBlock != -1 || MultiSelection == 1; }
+  void ClearClipboard();
+  static void CopyBlockRecord(const Tobj &source, Tobj &target) { target = source; }
+  void CopySelection();
+  void RemoveSelectionLinks();
+  void DeleteSelection();
+  void PasteClipboard();
+  void ActionKopiujExecute();
+  void ActionWytnijExecute();
+  void ActionWklejExecute();
+  void ActionUsunPolaczeniaExecute();
+
+ private:
+  bool ReadDocumentFile(const std::string &path, TBlockArray &blocks);
+  void ApplyLoadedBlocks(TBlockArray &&blocks);
+  void StoreViewState();
+  void RestoreViewState(const TOtwartePliki &doc);
+  void DropBreakpointsOfMissingBlocks();
+
+  TWorkbenchHost silent_;
+  TWorkbenchHost *host_;
+  int32_t nextDocumentId_ = 1;
+  bool treeChanging_ = false;  // the tree's change events activate nothing meanwhile
+};
+
+// The file-name part of a path without its last extension.
+std::string DocumentNameFromPath(const std::string &path);
+
+}  // namespace quilo

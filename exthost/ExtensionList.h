@@ -1,0 +1,68 @@
+// The installed extensions of a run: the list file "vxdllin.dat" beside the program and the
+// libraries of its "Extensions" folder. User-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "language/PlugInEntry.h"
+
+namespace quilo {
+
+class ExtensionHost {
+ public:
+  // programDir: the folder of the executable (tests pass a temporary folder).
+  explicit ExtensionHost(std::filesystem::path programDir);
+
+  // In list-file order, extended at its end by the manager. Handle holds module ids.
+  std::vector<TPlugInEntry> ExtensionList;
+  std::filesystem::path ExtensionsDir;      // program folder / "Extensions"
+  std::filesystem::path ExtensionListFile;  // program folder / "vxdllin.dat"
+
+  // Handed to every library that is started: 0 for the application, the main window's X11
+  // window id (or 0).
+  uint32_t ApplicationHandle = 0;
+  uint32_t MainWindowHandle = 0;
+
+  // Sets ExtensionsDir and ExtensionListFile again (at the start of LoadExtensions and when the
+  // manager opens).
+  void SetPaths();
+
+  // Rebuilds ExtensionList from the list file: every enabled record whose library file exists is
+  // loaded (Handle 0 when that fails) and started. A missing file is an empty list. A damaged or
+  // unreadable file keeps the records read before the damage and is never deleted; a short last
+  // record is ignored. False when the file could not be read completely (LastError says why).
+  bool LoadExtensions();
+
+  // ZakonczRozszerzenie of every entry in order, then releases its library. The entries stay,
+  // their Handles now name released modules (which find no entry points).
+  void UnloadExtensions();
+
+  // Writes every entry's 620 bytes, Used and Handle as they stand, to a temporary file that then
+  // replaces the list file. On failure the old file and the list stay as they were; false, with
+  // LastError.
+  bool SaveExtensionList();
+
+  // Loads the entry's library without starting it and fills Name (100 characters) and
+  // Description (254) from it; Handle 0 and empty texts when it does not load. A library the
+  // entry held before is released first (shut down first if it was started).
+  void ReadExtensionInfo(TPlugInEntry &entry);
+
+  // Unticking: shut the library down when it was started, release it, Handle 0.
+  void ReleaseExtension(TPlugInEntry &entry);
+
+  // The library file of an entry; empty for a FileName that is not a plain file name.
+  std::filesystem::path LibraryPath(const TPlugInEntry &entry) const;
+
+  const std::string &LastError() const { return lastError_; }
+
+ private:
+  void StartExtension(TPlugInEntry &entry);
+
+  std::filesystem::path programDir_;
+  std::string lastError_;
+};
+
+}  // namespace quilo

@@ -147,7 +147,7 @@ bool DecodeAlgorithm(std::span<const uint8_t> bytes, TBlockArray &out, TWorkbenc
 
 bool DecodeSnapshot(std::span<const uint8_t> bytes, TBlockArray &out) { return Decode(bytes, out) == Decoded::Ok; }
 
-bool IsAlgorithmFile(const std::string &path) {
+bool LooksLikeAlgorithmFile(const std::string &path) {
   std::ifstream f(path, std::ios::binary);
   uint8_t b[4];
   if (!f.read(reinterpret_cast<char *>(b), 4)) return false;

@@ -21,7 +21,7 @@ bool DecodeAlgorithm(std::span<const uint8_t> bytes, TBlockArray &out, TWorkbenc
 // Reads a snapshot back, silently.
 bool DecodeSnapshot(std::span<const uint8_t> bytes, TBlockArray &out);
 
-bool IsAlgorithmFile(const std::string &path);
+bool LooksLikeAlgorithmFile(const std::string &path);
 bool ReadAlgorithmFileBytes(const std::string &path, std::vector<uint8_t> &out, std::string *error);
 // A temporary file renamed over the target: a failed write leaves the old file as it was.
 bool ReplaceAlgorithmFileBytes(const std::string &path, std::span<const uint8_t> bytes, std::string *error);

@@ -135,7 +135,7 @@ bool TWorkbenchState::ReadDocumentFile(const std::string &path, TBlockArray &blo
 }
 
 bool TWorkbenchState::OpenAlgorithmFile(const std::string &path) {
-  if (!IsAlgorithmFile(path)) {
+  if (!LooksLikeAlgorithmFile(path)) {
     host_->ShowInfoMessage("File error", kNotAlgorithm);
     return false;
   }

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "TestLibraries.h"
+#include "exthost/ExtensionList.h"
+#include "language/ExtensionCalls.h"
+#include "language/ExtensionModules.h"
+
+namespace quilo {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+
+TPlugInEntry Record(const std::string &file, uint8_t enabled, const std::string &name = "") {
+  TPlugInEntry e;
+  e.FileName.Assign(file);
+  e.Name.Assign(name);
+  e.Enabled = enabled;
+  return e;
+}
+
+Bytes ToBytes(const std::vector<TPlugInEntry> &entries) {
+  Bytes out;
+  unsigned char buf[kPlugInEntrySize];
+  for (const TPlugInEntry &e : entries) {
+    PlugInEntryToBytes(e, buf);
+    out.insert(out.end(), buf, buf + sizeof buf);
+  }
+  return out;
+}
+
+class ExtensionList : public ::testing::Test {
+ protected:
+  fs::path dir;
+  fs::path log;
+
+  void SetUp() override {
+    char pattern[] = "/tmp/quilo-exthost-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    fs::create_directory(dir / "Extensions");
+    log = dir / "hooks.log";
+    setenv("QUILO_TEST_EXTENSION_LOG", log.c_str(), 1);
+    modulesBefore = LoadedExtensionModuleCount();
+  }
+
+  void TearDown() override {
+    unsetenv("QUILO_TEST_EXTENSION_LOG");
+    EXPECT_EQ(LoadedExtensionModuleCount(), modulesBefore) << "a test left a library loaded";
+    fs::remove_all(dir);
+  }
+
+  void Install(const char *built, const std::string &as) {
+    fs::copy_file(testing::TestLibrary(built), dir / "Extensions" / as);
+  }
+  void WriteFile(const fs::path &p, const Bytes &b) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char *>(b.data()), std::streamsize(b.size()));
+  }
+  Bytes ReadFile(const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string Hooks() {
+    std::ifstream in(log);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  fs::path ListFile() { return dir / "vxdllin.dat"; }
+
+  int modulesBefore = 0;
+};
+
+TEST_F(ExtensionList, LoadKeepsEnabledRecordsWhoseLibraryExistsAndStartsThem) {
+  Install("QuiloTestExt.so", "A.so");
+  Install("QuiloTestExt.so", "B.so");
+  TPlugInEntry a = Record("A.so", 1, "A");
+  a.Handle = 0xDEADBEEF;  // never trusted when read
+  WriteFile(ListFile(), ToBytes({a, Record("B.so", 0), Record("Missing.so", 1)}));
+
+  ExtensionHost host(dir);
+  host.MainWindowHandle = 77;
+  EXPECT_TRUE(host.LoadExtensions());
+  ASSERT_EQ(host.ExtensionList.size(), 1u);
+  TPlugInEntry &e = host.ExtensionList[0];
+  EXPECT_EQ(e.FileName.Text(), "A.so");
+  EXPECT_NE(e.Handle, 0xDEADBEEFu);
+  EXPECT_TRUE(IsExtensionModuleLoaded(e.Handle));
+  EXPECT_EQ(Hooks(), "I");
+
+  std::string error;
+  Variant handles;
+  DllWykonajFunkcje(e.Handle, "Uchwyty", error, handles);
+  EXPECT_EQ(handles.Text(), "0,77");  // both handles arrived before the start hook
+
+  host.UnloadExtensions();
+  EXPECT_EQ(Hooks(), "IZ");
+  EXPECT_FALSE(IsExtensionModuleLoaded(e.Handle));
+  EXPECT_EQ(host.ExtensionList.size(), 1u);
+  host.UnloadExtensions();  // a second time reaches no library
+  EXPECT_EQ(Hooks(), "IZ");
+}
+
+TEST_F(ExtensionList, MissingFileIsAnEmptyListAndNothingIsWritten) {
+  ExtensionHost host(dir);
+  host.ExtensionList.push_back(Record("Old.so", 1));
+  EXPECT_TRUE(host.LoadExtensions());
+  EXPECT_TRUE(host.ExtensionList.empty());
+  EXPECT_FALSE(fs::exists(ListFile()));
+}
+
+TEST_F(ExtensionList, LibraryThatFailsToLoadKeepsItsEntryWithHandleZero) {
+  WriteFile(dir / "Extensions" / "Broken.so", Bytes(100, 0x42));
+  TPlugInEntry r = Record("Broken.so", 1);
+  r.Handle = 1234;
+  WriteFile(ListFile(), ToBytes({r}));
+  ExtensionHost host(dir);
+  EXPECT_TRUE(host.LoadExtensions());
+  ASSERT_EQ(host.ExtensionList.size(), 1u);
+  EXPECT_EQ(host.ExtensionList[0].Handle, 0u);
+  host.UnloadExtensions();
+}
+
+TEST_F(ExtensionList, RoundTripKeepsEveryByteButTheHandle) {
+  Install("QuiloTestExt.so", "Test.so");
+  WriteFile(dir / "Extensions" / "Broken.so", Bytes(10, 0));
+  Bytes file;
+  for (const char *name : {"Test.so", "Broken.so"}) {
+    Bytes rec(kPlugInEntrySize);
+    for (size_t i = 0; i < rec.size(); ++i) rec[i] = (unsigned char)(i * 7 + 3);  // stray bytes everywhere
+    TPlugInEntry e = PlugInEntryFromBytes(rec.data());
+    e.Name.Assign("Nazwa \xB3\xB9");
+    e.FileName.Assign(name);
+    e.Enabled = 9;
+    e.Used = 1;
+    e.Handle = 0;
+    PlugInEntryToBytes(e, rec.data());
+    file.insert(file.end(), rec.begin(), rec.end());
+  }
+  WriteFile(ListFile(), file);
+
+  ExtensionHost host(dir);
+  ASSERT_TRUE(host.LoadExtensions());
+  ASSERT_EQ(host.ExtensionList.size(), 2u);
+  ASSERT_TRUE(host.SaveExtensionList());
+  Bytes saved = ReadFile(ListFile());
+  ASSERT_EQ(saved.size(), file.size());
+  // The loaded library's record now holds its module id; the broken one still 0.
+  const uint32_t id = host.ExtensionList[0].Handle;
+  ASSERT_NE(id, 0u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(saved[616 + i], (unsigned char)(id >> (8 * i)));
+  for (int i = 0; i < 4; ++i) saved[616 + i] = 0;
+  EXPECT_EQ(saved, file);
+  EXPECT_FALSE(fs::exists(dir / "vxdllin.dat.tmp"));
+  host.UnloadExtensions();
+}
+
+TEST_F(ExtensionList, SavingAnEmptyListWritesAnEmptyFile) {
+  WriteFile(ListFile(), Bytes(kPlugInEntrySize, 1));
+  ExtensionHost host(dir);
+  ASSERT_TRUE(host.SaveExtensionList());
+  EXPECT_TRUE(fs::exists(ListFile()));
+  EXPECT_EQ(fs::file_size(ListFile()), 0u);
+}
+
+TEST_F(ExtensionList, TruncatedFileLoadsWholeRecordsAndIsKept) {
+  Install("QuiloTestExt.so", "A.so");
+  Bytes file = ToBytes({Record("A.so", 1), Record("A.so", 1)});
+  file.resize(kPlugInEntrySize + 300);
+  WriteFile(ListFile(), file);
+  ExtensionHost host(dir);
+  EXPECT_FALSE(host.LoadExtensions());
+  EXPECT_FALSE(host.LastError().empty());
+  EXPECT_EQ(host.ExtensionList.size(), 1u);
+  EXPECT_EQ(ReadFile(ListFile()), file);  // never deleted on a read problem
+  host.UnloadExtensions();
+}
+
+TEST_F(ExtensionList, DamagedRecordsAreReadSafely) {
+  Install("QuiloTestExt.so", "A.so");
+  TPlugInEntry longName = Record("A.so", 1);
+  longName.Name.Length = 255;  // beyond its 100-character area
+  longName.FileName.Length = 4;
+  TPlugInEntry escape = Record("../A.so", 1);
+  TPlugInEntry inFolder = Record("Extensions/A.so", 1);
+  TPlugInEntry noName = Record("", 1);
+  TPlugInEntry dotdot = Record("..", 1);
+  WriteFile(ListFile(), ToBytes({longName, escape, inFolder, noName, dotdot}));
+  fs::copy_file(testing::TestLibrary("QuiloTestExt.so"), dir / "A.so");
+
+  ExtensionHost host(dir);
+  EXPECT_TRUE(host.LoadExtensions());
+  ASSERT_EQ(host.ExtensionList.size(), 1u);
+  EXPECT_EQ(host.ExtensionList[0].Name.Text().size(), 100u);
+  host.UnloadExtensions();
+}
+
+TEST_F(ExtensionList, FailedSaveKeepsTheOldFileAndTheList) {
+  ExtensionHost host(dir);
+  host.ExtensionList.push_back(Record("A.so", 1));
+  fs::create_directory(ListFile());  // cannot be replaced by a file
+  EXPECT_FALSE(host.SaveExtensionList());
+  EXPECT_FALSE(host.LastError().empty());
+  EXPECT_EQ(host.ExtensionList.size(), 1u);
+  EXPECT_TRUE(fs::is_directory(ListFile()));
+  EXPECT_FALSE(fs::exists(dir / "vxdllin.dat.tmp"));
+}
+
+TEST_F(ExtensionList, ReadExtensionInfoLoadsWithoutStartingAndCutsTexts) {
+  Install("QuiloTestExt.so", "Test.so");
+  Install("QuiloRawExt.so", "Raw.so");
+  ExtensionHost host(dir);
+
+  TPlugInEntry test = Record("Test.so", 0);
+  host.ReadExtensionInfo(test);
+  EXPECT_TRUE(IsExtensionModuleLoaded(test.Handle));
+  EXPECT_EQ(test.Name.Text(), "Pr\xF3" "bne \xB9\xEA\xB3\x9C\xBF\x9F\xE6\xF1");
+  EXPECT_EQ(test.Description.Text(), "Rozszerzenie testowe\r\nDruga linia");
+  EXPECT_EQ(Hooks(), "");  // not started
+  std::string error;
+  Variant handles;
+  DllWykonajFunkcje(test.Handle, "Uchwyty", error, handles);
+  EXPECT_EQ(handles.Text(), "0,0");
+
+  // Reading again releases the earlier load first, so the library starts afresh.
+  Variant counter;
+  DllWykonajFunkcje(test.Handle, "Licznik", error, counter);
+  const uint32_t old = test.Handle;
+  const int loaded = LoadedExtensionModuleCount();
+  host.ReadExtensionInfo(test);
+  EXPECT_FALSE(IsExtensionModuleLoaded(old));
+  EXPECT_EQ(LoadedExtensionModuleCount(), loaded);
+  DllWykonajFunkcje(test.Handle, "Licznik", error, counter);
+  EXPECT_TRUE(counter.Identical(Variant::FromInt(1)));
+
+  TPlugInEntry raw = Record("Raw.so", 0);
+  host.ReadExtensionInfo(raw);
+  EXPECT_EQ(raw.Name.Text(), std::string(100, 'N'));
+  EXPECT_EQ(raw.Description.Text(), std::string(254, 'O'));
+
+  TPlugInEntry missing = Record("Missing.so", 0);
+  missing.Name.Assign("stare");
+  host.ReadExtensionInfo(missing);
+  EXPECT_EQ(missing.Handle, 0u);
+  EXPECT_EQ(missing.Name.Text(), "");
+  EXPECT_EQ(missing.Description.Text(), "");
+
+  // Unticking a library that was never started releases it without the shutdown hook.
+  host.ReleaseExtension(test);
+  host.ReleaseExtension(raw);
+  EXPECT_EQ(test.Handle, 0u);
+  EXPECT_EQ(Hooks(), "");
+}
+
+TEST_F(ExtensionList, UntickingAStartedLibraryShutsItDownFirst) {
+  Install("QuiloTestExt.so", "A.so");
+  WriteFile(ListFile(), ToBytes({Record("A.so", 1)}));
+  ExtensionHost host(dir);
+  ASSERT_TRUE(host.LoadExtensions());
+  ASSERT_EQ(host.ExtensionList.size(), 1u);
+  TPlugInEntry copy = host.ExtensionList[0];  // as a compiled program keeps it
+
+  host.ExtensionList[0].Enabled = 0;
+  host.ReleaseExtension(host.ExtensionList[0]);
+  EXPECT_EQ(Hooks(), "IZ");
+  EXPECT_EQ(host.ExtensionList[0].Handle, 0u);
+
+  // The copy's id is stale: calls through it reach nothing.
+  std::string error;
+  Variant value = Variant::FromInt(3);
+  DllWykonajFunkcje(copy.Handle, "Licznik", error, value);
+  EXPECT_TRUE(value.Identical(Variant::FromInt(3)));
+  DllZakonczRozszerzenie(copy.Handle);
+  EXPECT_EQ(Hooks(), "IZ");
+
+  host.UnloadExtensions();  // Handle 0: nothing more to shut down
+  EXPECT_EQ(Hooks(), "IZ");
+}
+
+}  // namespace
+}  // namespace quilo

@@ -90,4 +90,49 @@ void ResetTreeValues(TwrTree *node) {
   }
 }
 
+std::string DescribeTree(const TwrTree *node) {
+  // Items are either a node or a literal piece; an explicit stack keeps deep trees safe.
+  struct Item {
+    const TwrTree *node;
+    const char *piece;
+  };
+  std::string out;
+  std::vector<Item> pending;
+  pending.push_back({node, nullptr});
+  while (!pending.empty()) {
+    const Item it = pending.back();
+    pending.pop_back();
+    if (it.piece) {
+      out += it.piece;
+      continue;
+    }
+    const TwrTree *n = it.node;
+    if (!n) {
+      out += '_';
+      continue;
+    }
+    if (!n->Left && !n->Right && (n->Kind == 0 || n->Kind == 5)) {
+      if (n->Op == TokenOp::PostDec || n->Op == TokenOp::PreDec || n->Op == TokenOp::PostInc ||
+          n->Op == TokenOp::PreInc) {
+        out += n->Token;
+        out += ':';
+      }
+      out += n->Text.empty() ? std::string("~") : n->Text;
+      continue;
+    }
+    out += '(';
+    out += n->Token;
+    if (n->Kind == 8) {
+      out += ':';
+      out += n->Target;
+    }
+    out += ' ';
+    pending.push_back({nullptr, ")"});
+    pending.push_back({n->Right, nullptr});
+    pending.push_back({nullptr, " "});
+    pending.push_back({n->Left, nullptr});
+  }
+  return out;
+}
+
 }  // namespace quilo

@@ -129,4 +129,10 @@ void FreeTree(TwrTree *node);
 // Clears Text and Value on every node with a child; operand leaves keep theirs.
 void ResetTreeValues(TwrTree *node);
 
+// One-line picture of a tree (code page 1250), as the headless runner prints it: an operand
+// (kind 0 or 5) prints its text, "~" when empty, "!++:x" with an increment or decrement
+// label; any other node prints "(TOKEN LEFT RIGHT)" with "_" for a missing child, and a
+// statement keyword "(TOKEN:TARGET LEFT RIGHT)".
+std::string DescribeTree(const TwrTree *node);
+
 }  // namespace quilo

@@ -1,0 +1,564 @@
+#include "language/ExpressionParser.h"
+
+#include <array>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "language/LanguageTables.h"
+
+namespace quilo {
+
+namespace {
+
+// The last failed parse's position survives successful ones (callers may read it).
+thread_local int32_t gLastErrorPosition = 0;
+thread_local int32_t gLastErrorLength = 0;
+
+bool IsNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == kDecMarker || c == kIncMarker;
+}
+bool IsLetterDigitUnderscore(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+bool IsLetterUnderscore(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsOpen(char c) { return c == '(' || c == '['; }
+bool IsClose(char c) { return c == ')' || c == ']'; }
+
+constexpr int kRowOpenParen = 1;
+constexpr int kRowOpenBracket = 3;
+constexpr int kRowDot = 9;
+constexpr int kRowComma = 56;
+constexpr int kRowGroupMarker = 57;
+
+// Rows that can ever be accepted at a position, by the first character of their operator.
+// Brackets are handled apart, and the placeholder rows and "^." never split anything.
+struct RowIndex {
+  std::array<std::array<uint8_t, 8>, 256> rows{};
+  std::array<uint8_t, 256> count{};
+  RowIndex() {
+    for (int r = 1; r <= kOperatorRowCount; ++r) {
+      if (r <= 5 || r == 8 || (r >= 13 && r <= 15) || (r >= 17 && r <= 19)) continue;
+      const auto c = static_cast<unsigned char>(OperatorRow(r).Operator[0]);
+      rows[c][count[c]++] = static_cast<uint8_t>(r);
+    }
+  }
+};
+const RowIndex &Rows() {
+  static const RowIndex index;
+  return index;
+}
+
+bool IsWordOperatorRow(int r) { return r == 22 || r == 24 || r == 28 || r == 30 || r == 42 || r == 43; }
+bool IsUnaryRow(int r) { return r == 10 || r == 11 || r == 12 || r == 16; }
+
+struct RootChoice {
+  int pos = -1;  // absolute index into the buffer, -1 when none
+  int row = 0;
+  uint8_t kind = 0;
+};
+
+class Parser {
+ public:
+  explicit Parser(std::string text) : t_(std::move(text)) { Precompute(); }
+
+  TwrTree *Run(bool startWithError) {
+    error_ = startWithError;
+    auto *root = new TwrTree;
+    struct Work {
+      TwrTree *node;
+      int s, e;
+      bool isRoot;
+    };
+    std::vector<Work> stack;
+    stack.push_back({root, 0, static_cast<int>(t_.size()), true});
+    std::vector<Work> children;
+    while (!stack.empty()) {
+      Work w = stack.back();
+      stack.pop_back();
+      children.clear();
+      Split(*w.node, w.s, w.e, w.isRoot, children);
+      // Left side first, as a recursive split would go.
+      for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+    }
+    return root;
+  }
+
+  bool failed() const { return error_; }
+  int32_t position() const { return position_; }
+  int32_t length() const { return length_; }
+
+  void SetError(int32_t position, int32_t length) {
+    error_ = true;
+    position_ = position;
+    length_ = length;
+  }
+
+ private:
+  template <class W>
+  void Split(TwrTree &node, int s, int e, bool isRoot, std::vector<W> &children) {
+    node.Left = node.Right = nullptr;
+    node.ParserMark = -1;
+    if (error_) {
+      MakeBlad(node);
+      return;
+    }
+    const RootChoice root = ChooseRoot(s, e);
+    if (root.pos < 0) {
+      SetToken(node, {});
+      node.Kind = 0;
+      node.Text.assign(t_, static_cast<size_t>(s), static_cast<size_t>(e - s));
+      return;
+    }
+    const std::string_view op = OperatorRow(root.row).Operator;
+    const int i = root.pos;
+    const int len = static_cast<int>(op.size());
+    SetToken(node, op);
+    node.Kind = root.kind;
+    // An operator node keeps the text its parent gave it; only a childless one shows it.
+    auto keepText = [&] {
+      if (!isRoot) node.Text.assign(t_, static_cast<size_t>(s), static_cast<size_t>(e - s));
+    };
+    auto child = [&](int cs, int ce, uint8_t kind) {
+      auto *c = new TwrTree;
+      c->Kind = kind;
+      c->Text.assign(t_, static_cast<size_t>(cs), static_cast<size_t>(ce - cs));
+      children.push_back({c, cs, ce, false});
+      return c;
+    };
+    switch (root.kind) {
+      case 1:
+      case 7:
+      case 9: {
+        if (root.row == kRowGroupMarker && !GroupIsClean(s, i, e)) {
+          SetError(i - s + 1, 1);
+          MakeBlad(node);
+          return;
+        }
+        if (root.kind == 9) SetToken(node, "structure");
+        if (i > s) node.Left = child(s, i, root.kind == 9 ? 10 : 0);
+        if (i + len < e) node.Right = child(i + len, e, 0);
+        if (!node.Left && !node.Right) keepText();
+        return;
+      }
+      case 3: {
+        if (!NothingBeforeUnary(s, i)) {
+          SetError(i - s + 1, len);
+          keepText();
+          return;
+        }
+        if (i + len < e)
+          node.Right = child(i + len, e, 0);
+        else
+          keepText();
+        return;
+      }
+      case 4:
+      case 6: {
+        int nameStart = i;
+        while (nameStart > s && IsNameChar(t_[static_cast<size_t>(nameStart - 1)])) --nameStart;
+        SetToken(node, root.kind == 4 ? "function" : "array");
+        if (nameStart == i) {
+          keepText();
+          return;
+        }
+        auto *name = new TwrTree;
+        name->Kind = root.kind == 4 ? 5 : 0;
+        name->Text.assign(t_, static_cast<size_t>(nameStart), static_cast<size_t>(i - nameStart));
+        node.Left = name;
+        node.Right = child(i, MatchingEnd(i, e), 0);
+        return;
+      }
+      default:
+        keepText();
+        return;
+    }
+  }
+
+  static void MakeBlad(TwrTree &node) {
+    SetToken(node, "Blad");
+    node.Text = "Blad";
+    node.Target = "Blad";
+    node.Kind = 0;
+    node.Left = node.Right = nullptr;
+  }
+
+  // A grouping bracket must have something inside and nothing but blanks before it,
+  // or that text would vanish when the group is unwrapped.
+  bool GroupIsClean(int s, int i, int e) const {
+    if (i + 1 >= e) return false;
+    if (i - 1 < s || !IsOpen(t_[static_cast<size_t>(i - 1)])) return false;
+    for (int k = s; k < i - 1; ++k)
+      if (t_[static_cast<size_t>(k)] != ' ') return false;
+    return true;
+  }
+
+  // Text before a unary operator: only blanks outside quotes and "(" + group marker pairs.
+  bool NothingBeforeUnary(int s, int i) const {
+    bool inQuote = false;
+    for (int k = s; k < i; ++k) {
+      const char c = t_[static_cast<size_t>(k)];
+      if (c == '\'') {
+        inQuote = !inQuote;
+        return false;
+      }
+      if (inQuote) return false;
+      if (c == ' ') continue;
+      if (c == '(' && k + 1 < i && t_[static_cast<size_t>(k + 1)] == kGroupMarker) {
+        ++k;
+        continue;
+      }
+      return false;
+    }
+    return true;
+  }
+
+  // End (exclusive) of the argument text of the call or element whose bracket is at i:
+  // just past the matching bracket, or the end of the range when it has none.
+  int MatchingEnd(int i, int e) const {
+    int depth = 0;
+    bool inQuote = false;
+    for (int k = i; k < e; ++k) {
+      const char c = t_[static_cast<size_t>(k)];
+      if (c == '\'') inQuote = !inQuote;
+      if (inQuote) continue;
+      if (IsOpen(c)) ++depth;
+      else if (IsClose(c) && --depth == 0) return k + 1;
+    }
+    return e;
+  }
+
+  RootChoice ChooseRoot(int s, int e) {
+    struct Best {
+      int pos;
+      int depth;
+      uint8_t kind;
+    };
+    std::array<Best, kOperatorRowCount + 1> best;
+    best.fill({-1, INT_MAX, 0});
+    const RowIndex &rows = Rows();
+    int n = 0;
+    int quotes = 0;
+    for (int i = e - 1; i >= s; --i) {
+      const char c = t_[static_cast<size_t>(i)];
+      if (c == '\'') ++quotes;
+      if (quotes & 1) continue;
+      if (IsOpen(c)) {
+        --n;
+        const char prev = i == s ? t_[static_cast<size_t>(s)] : t_[static_cast<size_t>(i - 1)];
+        if (IsNameChar(prev)) {
+          const int row = c == '(' ? kRowOpenParen : kRowOpenBracket;
+          if (n < best[row].depth) best[row] = {i, n, static_cast<uint8_t>(c == '(' ? 4 : 6)};
+        }
+        continue;
+      }
+      if (IsClose(c)) {
+        ++n;
+        continue;
+      }
+      const auto uc = static_cast<unsigned char>(c);
+      for (int k = 0; k < rows.count[uc]; ++k) {
+        const int r = rows.rows[uc][k];
+        if (n >= best[r].depth) continue;
+        const std::string_view op = OperatorRow(r).Operator;
+        if (i + static_cast<int>(op.size()) > e ||
+            std::memcmp(t_.data() + i, op.data(), op.size()) != 0)
+          continue;
+        const int kind = Classify(r, op, i, s, e);
+        if (kind < 0) continue;
+        best[r] = {i, n, static_cast<uint8_t>(kind)};
+      }
+    }
+    RootChoice out;
+    int bestDepth = INT_MAX, bestGroup = 0;
+    for (int r = kOperatorRowCount; r >= 1; --r) {
+      const Best &b = best[r];
+      if (b.pos < 0) continue;
+      const TOperatorRow &row = OperatorRow(r);
+      const int group = row.GroupNumber();
+      bool take = b.depth < bestDepth;
+      if (!take && b.depth == bestDepth) {
+        const std::string_view bestOp = OperatorRow(out.row).Operator;
+        if (group == bestGroup)
+          take = out.pos + static_cast<int>(bestOp.size()) < b.pos + static_cast<int>(row.Operator.size());
+        else
+          take = bestOp.size() < row.Operator.size() && row.Operator.find(bestOp) != std::string_view::npos;
+      }
+      if (take) {
+        out = {b.pos, r, b.kind};
+        bestDepth = b.depth;
+        bestGroup = group;
+      }
+    }
+    return out;
+  }
+
+  // Node kind of an accepted occurrence, or -1 when the occurrence is rejected.
+  int Classify(int r, std::string_view op, int i, int s, int e) const {
+    const int j = i + static_cast<int>(op.size());
+    const bool nextName = j >= e || IsNameChar(t_[static_cast<size_t>(j)]);
+    const bool nextDigit = j >= e || IsDigit(t_[static_cast<size_t>(j)]);
+    if (r == kRowDot) return nextDigit ? -1 : 9;
+    if (IsUnaryRow(r)) {
+      if (!UnaryPrefixAllows(s, i + 1 - static_cast<int>(op.size()))) return -1;
+      if (r == 11 && nextName) return -1;
+      return 3;
+    }
+    if (r == kRowComma) return 7;
+    if (IsWordOperatorRow(r)) {
+      const bool prevName = IsNameChar(i == s ? t_[static_cast<size_t>(s)] : t_[static_cast<size_t>(i - 1)]);
+      if (prevName || nextName) return -1;
+    }
+    return 1;
+  }
+
+  // Of several unary operators in a row the leftmost is the root: one whose prefix
+  // [s, x) holds another unary operator is no operator here.
+  bool UnaryPrefixAllows(int s, int x) const {
+    if (x <= s) return true;
+    if (nextUnaryChar_[static_cast<size_t>(s)] < x) return false;
+    const int f = nextNot_[static_cast<size_t>(s)];
+    if (f + 3 > x) return true;
+    const int b = prevNonBlank_[static_cast<size_t>(f)];  // last non-blank before f
+    const bool beforeName = b < s ? true : IsNameChar(t_[static_cast<size_t>(b)]);
+    const int a = nextNonBlank_[static_cast<size_t>(f + 3)];
+    const bool afterName = a >= x ? true : IsNameChar(t_[static_cast<size_t>(a)]);
+    return beforeName && afterName;
+  }
+
+  void Precompute() {
+    const int n = static_cast<int>(t_.size());
+    nextUnaryChar_.assign(static_cast<size_t>(n) + 1, INT_MAX);
+    nextNot_.assign(static_cast<size_t>(n) + 1, INT_MAX / 2);
+    nextNonBlank_.assign(static_cast<size_t>(n) + 1, n);
+    prevNonBlank_.assign(static_cast<size_t>(n) + 1, -1);
+    for (int k = n - 1; k >= 0; --k) {
+      const char c = t_[static_cast<size_t>(k)];
+      const size_t u = static_cast<size_t>(k);
+      nextUnaryChar_[u] = (c == '!' || c == '~' || c == '@') ? k : nextUnaryChar_[u + 1];
+      nextNot_[u] = t_.compare(u, 3, "not") == 0 ? k : nextNot_[u + 1];
+      nextNonBlank_[u] = c != ' ' ? k : nextNonBlank_[u + 1];
+    }
+    // prevNonBlank_[k]: the last non-blank index below k.
+    for (int k = 1; k <= n; ++k) {
+      const size_t u = static_cast<size_t>(k);
+      prevNonBlank_[u] = t_[u - 1] != ' ' ? k - 1 : prevNonBlank_[u - 1];
+    }
+  }
+
+  std::string t_;
+  bool error_ = false;
+  int32_t position_ = 0;
+  int32_t length_ = 0;
+  std::vector<int> nextUnaryChar_, nextNot_, nextNonBlank_, prevNonBlank_;
+};
+
+void CleanLeaf(TwrTree &node) {
+  std::string out;
+  out.reserve(node.Text.size());
+  bool inQuote = false;
+  for (char c : node.Text) {
+    if (c == '\'') inQuote = !inQuote;
+    if (!inQuote && (c == ' ' || IsOpen(c) || IsClose(c))) continue;
+    out.push_back(c);
+  }
+  if (!out.empty() && out.front() == kDecMarker) {
+    out.erase(0, 1);
+    SetToken(node, "--!");
+  }
+  if (!out.empty() && out.back() == kDecMarker) {
+    out.pop_back();
+    SetToken(node, "!--");
+  }
+  if (!out.empty() && out.front() == kIncMarker) {
+    out.erase(0, 1);
+    SetToken(node, "++!");
+  }
+  if (!out.empty() && out.back() == kIncMarker) {
+    out.pop_back();
+    SetToken(node, "!++");
+  }
+  node.Text = std::move(out);
+}
+
+// Unwraps group-marker nodes, empties the text of inner nodes and cleans the leaves.
+TwrTree *NormaliseTree(TwrTree *root) {
+  struct Frame {
+    TwrTree **slot;
+    bool expanded;
+  };
+  std::vector<Frame> stack;
+  stack.push_back({&root, false});
+  while (!stack.empty()) {
+    Frame &f = stack.back();
+    if (!f.expanded) {
+      TwrTree *node = *f.slot;
+      while (node && node->Op == TokenOp::GroupMarker) {
+        TwrTree *replacement = node->Right;
+        FreeTree(node->Left);
+        delete node;
+        node = replacement;
+      }
+      *f.slot = node;
+      if (!node) {
+        stack.pop_back();
+        continue;
+      }
+      f.expanded = true;
+      TwrTree **right = &node->Right;
+      TwrTree **left = &node->Left;
+      stack.push_back({right, false});
+      stack.push_back({left, false});
+      continue;
+    }
+    TwrTree *node = *f.slot;
+    stack.pop_back();
+    if (node->Left || node->Right)
+      node->Text.clear();
+    else
+      CleanLeaf(*node);
+  }
+  return root;
+}
+
+}  // namespace
+
+std::string MarkIncDec(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool inQuote = false;
+  size_t a = 0;
+  while (a < text.size()) {
+    const char c = text[a];
+    if (c == '\'') inQuote = !inQuote;
+    if (!inQuote && a + 1 < text.size() && (c == '-' || c == '+') && text[a + 1] == c) {
+      const bool afterName = !out.empty() && IsLetterDigitUnderscore(out.back());
+      const bool beforeName = a + 2 < text.size() && IsLetterUnderscore(text[a + 2]);
+      if (afterName || beforeName) {
+        out.push_back(c == '-' ? kDecMarker : kIncMarker);
+        a += 2;
+        continue;
+      }
+    }
+    out.push_back(c);
+    ++a;
+  }
+  return out;
+}
+
+std::string InsertGroupMarkers(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  bool inQuote = false;
+  for (char c : text) {
+    out.push_back(c);
+    if (c == '\'') inQuote = !inQuote;
+    if (!inQuote && IsOpen(c)) out.push_back(kGroupMarker);
+  }
+  return out;
+}
+
+namespace {
+
+bool IsOperatorChar(char c) {
+  return std::strchr("+-*/%<>=!&|^~@:,", c) != nullptr && c != '\0';
+}
+
+// A minus is a sign at the start, after an operator (word operators included), after an
+// opening bracket (its group marker) or after a comma; after an operand it subtracts.
+bool MinusIsSign(const std::string &t, size_t p) {
+  size_t k = p;
+  while (k > 0 && t[k - 1] == ' ') --k;
+  if (k == 0) return true;
+  const char prev = t[k - 1];
+  if (prev == kGroupMarker || IsOpen(prev) || IsOperatorChar(prev)) return true;
+  if (!IsNameChar(prev)) return false;
+  size_t w = k;
+  while (w > 0 && IsNameChar(t[w - 1])) --w;
+  const std::string_view word(t.data() + w, k - w);
+  return word == "not" || word == "div" || word == "mod" || word == "shl" || word == "shr" || word == "and" ||
+         word == "or";
+}
+
+}  // namespace
+
+std::string WrapMinus(std::string_view text) {
+  std::string t(text);
+  bool inQuote = false;
+  for (size_t p = 0; p + 1 < t.size(); ++p) {
+    const char c = t[p];
+    if (c == '\'') inQuote = !inQuote;
+    if (inQuote || c != '-' || !IsNameChar(t[p + 1]) || !MinusIsSign(t, p)) continue;
+    t.insert(p, " (");
+    p += 2;  // at the "-" again
+    // The operand ends at the first character outside its own brackets that cannot
+    // continue a name or number; a bracket that closes the operand's own group stays in.
+    int depth = 0;
+    bool quoted = false, done = false;
+    for (size_t k = p + 1; k < t.size(); ++k) {
+      const char d = t[k];
+      if (quoted) {
+        if (d == '\'') quoted = false;
+        continue;
+      }
+      if (IsOpen(d)) {
+        ++depth;
+        continue;
+      }
+      if (IsClose(d)) {
+        --depth;
+        if (depth < 0) {
+          t.insert(k, ")");
+          done = true;
+          break;
+        }
+        if (depth == 0) {
+          t.insert(k + 1, ")");
+          done = true;
+          break;
+        }
+        continue;
+      }
+      if (depth > 0) {
+        if (d == '\'') quoted = true;
+        continue;
+      }
+      if (IsNameChar(d) || d == '.') continue;
+      t.insert(k, ")");
+      done = true;
+      break;
+    }
+    if (!done) t.push_back(')');
+  }
+  return t;
+}
+
+TwrTree *ParseExpression(std::string_view text, TParseErrorInfo &errorInfo) {
+  std::string marked = InsertGroupMarkers(MarkIncDec(text));
+  // Nesting is bounded before anything recursive looks at the text.
+  int depth = 0, tooDeepAt = 0;
+  bool inQuote = false;
+  for (size_t k = 0; k < marked.size() && tooDeepAt == 0; ++k) {
+    const char c = marked[k];
+    if (c == '\'') inQuote = !inQuote;
+    if (inQuote) continue;
+    if (IsOpen(c) && ++depth > kMaxBracketNesting) tooDeepAt = static_cast<int>(k) + 1;
+    if (IsClose(c) && depth > 0) --depth;
+  }
+  if (tooDeepAt == 0) marked = WrapMinus(marked);
+  Parser parser(std::move(marked));
+  if (tooDeepAt) parser.SetError(tooDeepAt, 1);
+  TwrTree *root = parser.Run(tooDeepAt != 0);
+  if (parser.failed()) {
+    gLastErrorPosition = parser.position();
+    gLastErrorLength = parser.length();
+  }
+  errorInfo.Failed = parser.failed() ? 1 : 0;
+  errorInfo.Position = gLastErrorPosition;
+  errorInfo.Length = gLastErrorLength;
+  return NormaliseTree(root);
+}
+
+}  // namespace quilo

@@ -1,0 +1,177 @@
+#include "language/ExpressionParser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "language/LanguageTables.h"
+
+namespace quilo {
+namespace {
+
+struct Parsed {
+  std::string tree;
+  TParseErrorInfo info;
+};
+
+Parsed Parse(const std::string &text) {
+  Parsed p;
+  TwrTree *root = ParseExpression(text, p.info);
+  p.tree = DescribeTree(root);
+  FreeTree(root);
+  return p;
+}
+
+struct TreeCase {
+  const char *text;
+  const char *tree;
+};
+
+class ParserTrees : public ::testing::TestWithParam<TreeCase> {};
+
+TEST_P(ParserTrees, GivesTheTreeShape) {
+  const Parsed p = Parse(GetParam().text);
+  EXPECT_EQ(p.tree, GetParam().tree) << "input: " << GetParam().text;
+  EXPECT_EQ(p.info.Failed, 0) << "input: " << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ParserTrees,
+    ::testing::Values(
+        TreeCase{"a+b*c", "(+ a (* b c))"}, TreeCase{"a - b - c", "(- (- a b) c)"},
+        TreeCase{"(a+b)*c", "(* (+ a b) c)"}, TreeCase{"x:=-1", "(:= x (- ~ 1))"},
+        TreeCase{"f(x, y)", "(function f (, x y))"},
+        TreeCase{"Power(Sqr(x), 2)", "(function Power (, (function Sqr x) 2))"},
+        TreeCase{"a[i]", "(array a i)"}, TreeCase{"x++", "!++:x"}, TreeCase{"--x", "--!:x"},
+        TreeCase{"x--", "!--:x"}, TreeCase{"++x", "++!:x"}, TreeCase{"!!a", "(! _ (! _ a))"},
+        TreeCase{"a <= b", "(<= a b)"}, TreeCase{"a <> b", "(<> a b)"}, TreeCase{"a<<b", "(<< a b)"},
+        TreeCase{"x := a == b", "(== (:= x a) b)"}, TreeCase{"band and cor", "(and band cor)"},
+        TreeCase{"1.5", "1.5"}, TreeCase{"'a(b'", "'a(b'"}, TreeCase{"a.b", "(structure a b)"},
+        TreeCase{"not a", "(not _ a)"}, TreeCase{"a mod b", "(mod a b)"},
+        TreeCase{"x := y", "(:= x y)"}, TreeCase{"a, b, c", "(, (, a b) c)"},
+        TreeCase{"", "~"}, TreeCase{"   ", "~"}, TreeCase{"((a))", "a"},
+        TreeCase{"a := 'x y' + 'z'", "(:= a (+ 'x y' 'z'))"},
+        // signs: only where a minus is a sign, closed right after its operand
+        TreeCase{"10-2-3", "(- (- 10 2) 3)"}, TreeCase{"3*-1+2", "(+ (* 3 (- ~ 1)) 2)"},
+        TreeCase{"a-b*c", "(- a (* b c))"}, TreeCase{"-x", "(- ~ x)"}, TreeCase{"(-a)", "(- ~ a)"},
+        TreeCase{"a - -b", "(- a (- ~ b))"}, TreeCase{"-a-b", "(- (- ~ a) b)"},
+        TreeCase{"x and -1", "(and x (- ~ 1))"}, TreeCase{"f(-x, -1.5)", "(function f (, (- ~ x) (- ~ 1.5)))"},
+        TreeCase{"-f(x)+1", "(+ (- ~ (function f x)) 1)"}, TreeCase{"a[-i]", "(array a (- ~ i))"},
+        // arguments end at the matching bracket
+        TreeCase{"f(g(x), y)", "(function f (, (function g x) y))"},
+        TreeCase{"x := Power(Sqr(x), 2) + f(g(1), h(2, 3))",
+                 "(:= x (+ (function Power (, (function Sqr x) 2)) (function f (, (function g 1) (function h (, 2 3))))))"},
+        TreeCase{"b[a[1], 2]", "(array b (, (array a 1) 2))"},
+        // quoted text is left alone by the marking passes
+        TreeCase{"'--x'", "'--x'"}, TreeCase{"'-a'", "'-a'"}, TreeCase{"x := '[a' + '(-b'", "(:= x (+ '[a' '(-b'))"},
+        TreeCase{"f('a)', b)", "(function f (, 'a)' b))"}));
+
+struct ErrorCase {
+  const char *text;
+  const char *tree;
+  int position;
+  int length;
+};
+
+class ParserErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ParserErrors, ReportsTheOffendingOperator) {
+  const Parsed p = Parse(GetParam().text);
+  EXPECT_EQ(p.info.Failed, 1) << "input: " << GetParam().text;
+  EXPECT_EQ(p.info.Position, GetParam().position) << "input: " << GetParam().text;
+  EXPECT_EQ(p.info.Length, GetParam().length) << "input: " << GetParam().text;
+  EXPECT_EQ(p.tree, GetParam().tree) << "input: " << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, ParserErrors,
+    ::testing::Values(
+        // text before a unary operator; later nodes are childless "Blad" operands
+        ErrorCase{"a !b", "(! _ _)", 3, 1}, ErrorCase{"a !b + c", "(+ (! _ _) Blad)", 3, 1},
+        ErrorCase{"x not y", "(not _ _)", 3, 3},
+        // an opening bracket with nothing after it
+        ErrorCase{"a[", "(array a Blad)", 2, 1}, ErrorCase{"x+[", "(+ x Blad)", 2, 1},
+        // text before a grouping bracket would be dropped
+        ErrorCase{"Sin (0.5)", "Blad", 6, 1}, ErrorCase{"(a)(b)", "Blad", 6, 1},
+        ErrorCase{"x := y (z)", "(:= x Blad)", 5, 1}));
+
+TEST(ExpressionParser, NestingBeyondTheLimitIsAnError) {
+  const std::string ok = std::string(kMaxBracketNesting, '(') + "a" + std::string(kMaxBracketNesting, ')');
+  Parsed p = Parse(ok);
+  EXPECT_EQ(p.info.Failed, 0);
+  EXPECT_EQ(p.tree, "a");
+  const std::string deep = "x+" + std::string(kMaxBracketNesting + 1, '[') + "a";
+  p = Parse(deep);
+  EXPECT_EQ(p.info.Failed, 1);
+  EXPECT_EQ(p.tree, "Blad");
+  EXPECT_EQ(p.info.Position, 3 + 2 * kMaxBracketNesting);  // each bracket is followed by its marker
+}
+
+TEST(ExpressionParser, SuccessKeepsTheLastErrorPosition) {
+  Parsed p = Parse("a !b");
+  ASSERT_EQ(p.info.Failed, 1);
+  p = Parse("a+b");
+  EXPECT_EQ(p.info.Failed, 0);
+  EXPECT_EQ(p.info.Position, 3);
+  EXPECT_EQ(p.info.Length, 1);
+}
+
+TEST(ExpressionParser, NodesCarryKindsMarksAndTokenCodes) {
+  TParseErrorInfo info;
+  TwrTree *root = ParseExpression("f(x) + a[1] * s.t", info);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->Token, "+");
+  EXPECT_EQ(root->Kind, 1);
+  EXPECT_TRUE(root->Text.empty());
+  const TwrTree *call = root->Left;
+  EXPECT_EQ(call->Op, TokenOp::Function);
+  EXPECT_EQ(call->Kind, 4);
+  EXPECT_EQ(call->Left->Kind, 5);
+  EXPECT_EQ(call->Left->Text, "f");
+  const TwrTree *times = root->Right;
+  EXPECT_EQ(times->Op, TokenOp::Star);
+  EXPECT_EQ(times->Left->Kind, 6);
+  EXPECT_EQ(times->Left->Left->Kind, 0);
+  EXPECT_EQ(times->Right->Kind, 9);
+  EXPECT_EQ(times->Right->Token, "structure");
+  // every node: built by the parser, Op in step with Token
+  std::vector<const TwrTree *> all{root};
+  while (!all.empty()) {
+    const TwrTree *n = all.back();
+    all.pop_back();
+    EXPECT_EQ(n->ParserMark, -1);
+    EXPECT_EQ(n->Op, TokenOpOf(n->Token)) << n->Token;
+    EXPECT_TRUE(n->Value.IsEmpty());
+    if (n->Left) all.push_back(n->Left);
+    if (n->Right) all.push_back(n->Right);
+  }
+  FreeTree(root);
+}
+
+TEST(ExpressionParser, IncrementMarkerOnlyBesideAName) {
+  EXPECT_EQ(MarkIncDec("x++"), "x\xfd");
+  EXPECT_EQ(MarkIncDec("--x"), "\xfcx");
+  EXPECT_EQ(MarkIncDec("a -- 1"), "a -- 1");  // a digit after the pair does not count
+  EXPECT_EQ(MarkIncDec("1--2"), "1\xfc" "2");
+  EXPECT_EQ(MarkIncDec("'x++'"), "'x++'");
+  EXPECT_EQ(InsertGroupMarkers("f(a['('])"), "f(\xfb" "a[\xfb'(']\x29");
+  EXPECT_EQ(WrapMinus("x:=-1"), "x:= (-1)");
+  EXPECT_EQ(WrapMinus("3*-1+2"), "3* (-1)+2");
+  EXPECT_EQ(WrapMinus("10-2-3"), "10-2-3");
+}
+
+TEST(ExpressionParser, LongChainsDoNotExhaustTheStack) {
+  std::string text = "x";
+  for (int i = 0; i < 20000; ++i) text += "+x";
+  TParseErrorInfo info;
+  TwrTree *root = ParseExpression(text, info);
+  EXPECT_EQ(info.Failed, 0);
+  int depth = 0;
+  for (const TwrTree *n = root; n; n = n->Left) ++depth;
+  EXPECT_EQ(depth, 20001);
+  EXPECT_FALSE(DescribeTree(root).empty());
+  FreeTree(root);
+}
+
+}  // namespace
+}  // namespace quilo

@@ -1,0 +1,121 @@
+#include "language/LanguageTables.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "language/ExprTree.h"
+
+namespace quilo {
+namespace {
+
+TEST(OperatorTable, RowsGroupsAndPlaceholders) {
+  ASSERT_EQ(OperatorTable.size(), 57u);
+  const std::string hashes(25, '#');
+  const int groupOfRow[58] = {0,  1,  1,  1,  1,  1,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,
+                              3,  3,  3,  3,  3,  4,  4,  5,  5,  5,  5,  6,  6,  6,  6,  7,  7,  7,  8,  8,
+                              9,  9,  9,  9,  10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 11, 12};
+  for (int r = 1; r <= 57; ++r) {
+    EXPECT_EQ(OperatorRow(r).Group.size(), 1u);
+    EXPECT_EQ(OperatorRow(r).GroupNumber(), groupOfRow[r]) << "row " << r;
+  }
+  for (int r : {5, 13, 14, 15, 17, 18, 19}) EXPECT_EQ(OperatorRow(r).Operator, hashes) << "row " << r;
+  EXPECT_EQ(OperatorRow(1).Operator, "(");
+  EXPECT_EQ(OperatorRow(8).Operator, "^.");
+  EXPECT_EQ(OperatorRow(11).Operator, "not");
+  EXPECT_EQ(OperatorRow(16).Operator, "@");
+  EXPECT_EQ(OperatorRow(24).Operator, "mod");
+  EXPECT_EQ(OperatorRow(37).Operator, "<>");
+  EXPECT_EQ(OperatorRow(45).Operator, ":=");
+  EXPECT_EQ(OperatorRow(55).Operator, "|=");
+  EXPECT_EQ(OperatorRow(56).Operator, ",");
+  EXPECT_EQ(OperatorRow(57).Operator, std::string(1, kGroupMarker));
+  EXPECT_EQ(FindOperatorRow(":="), 45);
+  EXPECT_EQ(FindOperatorRow(hashes), 5);
+  EXPECT_EQ(FindOperatorRow("function"), 0);
+}
+
+TEST(BuiltInFunctionTable, NamesAndHelpTexts) {
+  ASSERT_EQ(BuiltInFunctionTable.size(), 59u);
+  EXPECT_EQ(BuiltInFunction(1).Name, "Random");
+  EXPECT_EQ(BuiltInFunction(1).Help, "returns a random number from range\r\rEx: a := Random( range )");
+  EXPECT_EQ(BuiltInFunction(2).Help, "");
+  EXPECT_EQ(BuiltInFunction(20).Help, "Returns CTanH of the given angle\r\rEx: a := Coth( range )");
+  EXPECT_EQ(BuiltInFunction(33).Help, "Returns variable length\r\rNp: a := Length( 'abc' )");
+  EXPECT_EQ(BuiltInFunction(59).Name, "SystemToSystem");
+  EXPECT_EQ(BuiltInFunction(59).Help,
+            "Converts an number from decimal to any base\r\rEx: number := "
+            "SystemToSystem(systemBase,destinationSystemBase,'3A')");
+  int withHelp = 0;
+  for (const auto &f : BuiltInFunctionTable) {
+    if (f.Help.empty()) continue;
+    ++withHelp;
+    const size_t cr = f.Help.find("\r\r");
+    ASSERT_NE(cr, std::string_view::npos) << f.Name;
+    EXPECT_EQ(f.Help.find('\r', cr + 2), std::string_view::npos) << f.Name;
+  }
+  EXPECT_EQ(withHelp, 59 - 21);
+}
+
+TEST(BuiltInFunctionTable, LookupIgnoresCase) {
+  EXPECT_EQ(FindBuiltInFunction("sin"), 27);
+  EXPECT_EQ(FindBuiltInFunction("SIN"), 27);
+  EXPECT_EQ(FindBuiltInFunction("Sin"), 27);
+  EXPECT_EQ(FindBuiltInFunction("arctan2"), 13);
+  EXPECT_EQ(FindBuiltInFunction("Si"), -1);
+  EXPECT_EQ(FindBuiltInFunction(""), -1);
+}
+
+TEST(TokenOp, EveryOperatorAndLabelHasItsOwnCode) {
+  std::set<TokenOp> seen;
+  for (const auto &row : OperatorTable) {
+    const TokenOp op = TokenOpOf(row.Operator);
+    EXPECT_NE(op, TokenOp::None) << row.Operator;
+    EXPECT_EQ(TokenText(op), row.Operator);
+    seen.insert(op);
+  }
+  EXPECT_EQ(seen.size(), 57u - 6u);  // the placeholder text stands in seven rows
+  for (const char *label : {"array", "function", "structure", "dim", "set", "read", "write", "--!", "!--", "++!",
+                            "!++", "Blad"}) {
+    const TokenOp op = TokenOpOf(label);
+    EXPECT_NE(op, TokenOp::None) << label;
+    EXPECT_TRUE(seen.insert(op).second) << label;
+    EXPECT_EQ(TokenText(op), label);
+  }
+  EXPECT_EQ(TokenOpOf(""), TokenOp::None);
+  EXPECT_EQ(TokenOpOf("AND"), TokenOp::None);  // a Token comparison is exact
+  EXPECT_EQ(TokenOpOf("x"), TokenOp::None);
+}
+
+TEST(ExprTree, FreeAndResetWalkTheWholeTree) {
+  FreeTree(nullptr);
+  ResetTreeValues(nullptr);
+  auto *leaf = new TwrTree;
+  leaf->Text = "5";
+  leaf->Value.SetInt(5);
+  ResetTreeValues(leaf);
+  EXPECT_EQ(leaf->Text, "5");
+  EXPECT_TRUE(leaf->Value.IsInt());
+  auto *root = new TwrTree;
+  SetToken(*root, "+");
+  EXPECT_EQ(root->Op, TokenOp::Plus);
+  root->Text = "stale";
+  root->Value.SetInt(7);
+  root->Right = leaf;
+  auto *inner = new TwrTree;
+  inner->Value.SetText("t");
+  inner->Left = new TwrTree;
+  inner->Left->Value.SetReal(1.5);
+  root->Left = inner;
+  ResetTreeValues(root);
+  EXPECT_TRUE(root->Text.empty());
+  EXPECT_TRUE(root->Value.IsEmpty());
+  EXPECT_TRUE(inner->Value.IsEmpty());
+  EXPECT_TRUE(inner->Left->Value.IsReal());
+  EXPECT_TRUE(leaf->Value.IsInt());
+  FreeTree(root);
+}
+
+}  // namespace
+}  // namespace quilo

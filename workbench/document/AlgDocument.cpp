@@ -103,8 +103,7 @@ TAlgVersion AlgorithmVersion(std::span<const uint8_t> data) {
   }
 }
 
-// Weak: an equivalent definition elsewhere in the program may stand in for this one.
-[[gnu::weak]] bool IsAlgorithmFile(const std::string &path) {
+bool IsAlgorithmFile(const std::string &path) {
   std::FILE *f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
   uint8_t head[4];

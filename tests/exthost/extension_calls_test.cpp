@@ -170,7 +170,10 @@ TEST_F(ExtensionCalls, MissingEntryPointsDoNothing) {
 
 // Real numbers cross as "1.5" even where the C library would write "1,5".
 TEST_F(ExtensionCalls, RealsIgnoreACommaDecimalLocale) {
-  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  struct Restore {
+    std::string saved = std::setlocale(LC_ALL, nullptr);
+    ~Restore() { std::setlocale(LC_ALL, saved.c_str()); }
+  } restore;
   const char *comma = nullptr;
   for (const char *name : {"pl_PL.UTF-8", "pl_PL.utf8", "de_DE.UTF-8", "de_DE.utf8"})
     if (std::setlocale(LC_ALL, name)) {
@@ -189,8 +192,6 @@ TEST_F(ExtensionCalls, RealsIgnoreACommaDecimalLocale) {
   Variant read;
   DllWykonajFunkcje(raw.id(), "real|1.5|", error, read);
   EXPECT_TRUE(read.Identical(Variant::FromReal(1.5)));
-
-  std::setlocale(LC_ALL, saved.c_str());
 }
 
 TEST(ExtensionModules, ReleasedModuleGoesStaleAndReloadStartsAfresh) {

@@ -106,6 +106,16 @@ TEST_F(ExtensionList, LoadKeepsEnabledRecordsWhoseLibraryExistsAndStartsThem) {
   EXPECT_EQ(Hooks(), "IZ");
 }
 
+TEST_F(ExtensionList, FileNamesAreCodePage1250) {
+  Install("QuiloTestExt.so", "\u0141\u00F3d\u017A.so");  // "Łódź.so" on disk
+  WriteFile(ListFile(), ToBytes({Record("\xA3\xF3" "d\x9F.so", 1)}));
+  ExtensionHost host(dir);
+  EXPECT_TRUE(host.LoadExtensions());
+  ASSERT_EQ(host.ExtensionList.size(), 1u);
+  EXPECT_NE(host.ExtensionList[0].Handle, 0u);
+  host.UnloadExtensions();
+}
+
 TEST_F(ExtensionList, MissingFileIsAnEmptyListAndNothingIsWritten) {
   ExtensionHost host(dir);
   host.ExtensionList.push_back(Record("Old.so", 1));

@@ -1,0 +1,51 @@
+#include "language/KompilatorVX.h"
+
+namespace quilo {
+
+Trozkaz::~Trozkaz() {
+  Nodes.clear();
+  FreeTree(Tree);
+  Tree = nullptr;
+}
+
+TKompilatorVX::TKompilatorVX() : FallbackInstance(std::make_unique<TInstancjaZmiennej>()) {}
+
+TKompilatorVX::~TKompilatorVX() { Clear(); }
+
+void TKompilatorVX::AddError(const std::string &message, int32_t commandIndex) {
+  if (ExpressionMode) {
+    if (!ExpressionErrors.empty()) ExpressionErrors += '\r';
+    ExpressionErrors += "Error: ";
+    ExpressionErrors += message;
+    return;
+  }
+  if (commandIndex < CommandCount()) {
+    TBlad e;
+    e.Message = message;
+    e.CommandIndex = commandIndex;
+    e.BlockIndex = commandIndex < 0 ? -1 : Rozkazy[commandIndex]->BlockIndex;
+    Bledy.push_back(std::move(e));
+  }
+}
+
+void TKompilatorVX::AddWarning(const std::string &message, int32_t commandIndex) {
+  if (ExpressionMode) {
+    if (!ExpressionErrors.empty()) ExpressionErrors += '\r';
+    ExpressionErrors += "Warning: ";
+    ExpressionErrors += message;
+    return;
+  }
+  TOstrzezenie w;
+  w.Message = message;
+  w.CommandIndex = commandIndex;
+  // A command index beyond the list (the ended program counter) names no block.
+  w.BlockIndex = commandIndex >= 0 && commandIndex < CommandCount() ? Rozkazy[commandIndex]->BlockIndex : -1;
+  Ostrzezenia.push_back(std::move(w));
+}
+
+void TKompilatorVX::RunTimeError(const std::string &message) {
+  AddError(message, ProgramCounter);
+  ZakonczWykonywanie();
+}
+
+}  // namespace quilo

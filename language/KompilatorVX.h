@@ -1,0 +1,246 @@
+// The compiler and interpreter of the algorithm language: its commands, errors, variables,
+// options and the five events through which it reports to the workbench.
+//
+// The methods are spread over one file per concern:
+//   KompilatorVX.cpp      construction, teardown, errors and warnings
+//   Variables.cpp         variables, cells, DIM, value lists and variable texts
+//   Annotation.cpp        literals, variables and functions of compiled trees
+//   StatementParser.cpp   statements into trees and node lists
+//   NodeEvaluation.cpp    the value of one node
+//   BuiltInFunctions.cpp  the built-in function table's computations
+//   MicroStep.cpp         one node per step: keywords, operators, assignment
+//   Executive.cpp         ending a run and the index check (the run control lives there too)
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "language/BlockRecords.h"
+#include "language/ExprTree.h"
+#include "language/ExpressionParser.h"
+#include "language/PlugInEntry.h"
+#include "language/Variables.h"
+#include "language/Variant.h"
+
+namespace quilo {
+
+enum TKompilatorState : uint8_t {
+  ksStopped = 0,
+  ksPaused = 2,
+  ksRunning = 4,
+  ksReady = 5,
+  ksError = 6,
+  ksBreakPoint = 7,
+  ksCleared = 8,
+};
+
+enum TStepKind : uint8_t {
+  skInstruction = 0,
+  skMicroInstruction = 1,
+  skStop = 2,
+};
+
+// Sender is the compiler, or the command (Trozkaz) for variable changes made by a statement
+// and for conversions.
+using TStateChangeEvent = std::function<void(TObject *Sender, TKompilatorState State)>;
+using TVariableChangeEvent = std::function<void(TObject *Sender, int32_t Index)>;
+using TStepEvent = std::function<void(TObject *Sender, TStepKind Kind)>;
+using TInputOutputEvent = std::function<void(TObject *Sender, const std::string &Value,
+                                             const std::string &Name, bool IsOutput, bool &Flag,
+                                             std::string &Answer)>;
+using TConversionEvent = std::function<void(TObject *Sender, int32_t FromBase, int32_t ToBase,
+                                            const std::string &Text)>;
+
+inline constexpr int32_t kProgramEnded = 0x3FFFFFFF;
+inline constexpr int32_t kVariableAddressBase = 64000;
+
+// One compiled statement.
+class Trozkaz : public TObject {
+ public:
+  explicit Trozkaz(TKompilatorVX *owner) : Owner(owner) {}
+  ~Trozkaz() override;
+  Trozkaz(const Trozkaz &) = delete;
+  Trozkaz &operator=(const Trozkaz &) = delete;
+
+  // Statement parser.
+  void ParseStatement(const std::string &text, TParseErrorInfo &errorInfo);
+  void AppendNodes(TwrTree *node);
+  void RebuildNodeList();
+
+  // Evaluation.
+  void ResetValues();
+  void Execute();
+  void EvaluateNode(TwrTree *node, TwrTree *parent, Variant &result);
+  bool MicroStep();
+
+  TwrTree *Tree = nullptr;  // owned
+  std::vector<TwrTree *> Nodes;
+  int32_t NodesDone = 0;
+  int32_t Next = 0;
+  int32_t Jump = 0;
+  std::string Text;
+  int32_t BlockKind = 0;
+  int32_t BlockIndex = 0;
+  int32_t Line = 0;
+  int32_t Column = 0;
+  int32_t Length = 0;
+  TKompilatorVX *Owner = nullptr;
+
+ private:
+  // The value of a node without copying it where it already lives (a cell or a node);
+  // `scratch` holds the values computed on the spot.
+  const Variant &ValueOf(TwrTree *node, TwrTree *parent, Variant &scratch);
+  // Fills Indices with the index values of an index expression.
+  void CollectIndices(TwrTree *indexList);
+  const Variant &EvaluateArrayElement(TwrTree *node);
+  const Variant &EvaluateCall(TwrTree *node);
+  void CallBuiltIn(TwrTree *node, const Variant *args, int32_t count, Variant &result);
+  void CallExtension(TwrTree *node, const Variant *args, int32_t count, Variant &result);
+  bool StepNode(TwrTree *node);
+  bool StepDim(TwrTree *node);
+  bool StepSet(TwrTree *node);
+  bool StepRead(TwrTree *node);
+  bool StepWrite(TwrTree *node);
+  bool StepUnary(TwrTree *node);
+  bool StepBinary(TwrTree *node);
+  bool StepAssign(TwrTree *node);
+  void VariableChanged(int32_t index);
+};
+
+class TBlad {
+ public:
+  std::string Message;
+  int32_t CommandIndex = -1;
+  int32_t BlockIndex = -1;
+};
+
+class TOstrzezenie {
+ public:
+  std::string Message;
+  int32_t CommandIndex = -1;
+  int32_t BlockIndex = -1;
+};
+
+class TKompilatorVX : public TObject {
+ public:
+  TKompilatorVX();
+  ~TKompilatorVX() override;
+  TKompilatorVX(const TKompilatorVX &) = delete;
+  TKompilatorVX &operator=(const TKompilatorVX &) = delete;
+
+  // Errors and warnings (as text lines in expression mode).
+  void AddError(const std::string &message, int32_t commandIndex);
+  void AddWarning(const std::string &message, int32_t commandIndex);
+  // A run-time error of the current command: recorded, then the run ends.
+  void RunTimeError(const std::string &message);
+
+  // Variables.
+  int32_t DeclareVariable(const std::string &name);
+  int32_t FindVariable(const std::string &name) const;
+  void DimInit(int32_t variableIndex, const std::vector<int32_t> &bounds);
+  void AssignList(int32_t variableIndex, const std::string &text);
+  std::string GetVariableText(int32_t index) const;
+  static bool CheckBrackets(const std::string &text);
+  void ClearVariables();
+
+  // Annotation of compiled trees.
+  void AnnotateAll();
+  void AnnotateTree(TwrTree *node, TwrTree *parent);
+  static Variant ParseLiteral(const std::string &text);
+  void ResolveAll();
+  void ResolveFunctions(TwrTree *node);
+
+  // Executive (the part the interpreter needs).
+  void ZakonczWykonywanie();
+  bool CheckIndices();
+  void Clear();
+
+  // Compiler (Compiler.cpp).
+  bool Kompiluj(const TBlockArray &Bloki, const TBreakPointArray &BreakPoints,
+                const std::vector<TPlugInEntry> &Rozszerzenia);
+  void CompileBlock(const Tobj &Block, int32_t BlockIndex);
+  void AddCommand(const std::string &Text, int32_t BlockKind, int32_t BlockIndex, int32_t Line,
+                  int32_t Column, int32_t Length);
+  int32_t FirstCommandOf(int32_t blockIndex) const;
+
+  // Run control (RunControl.cpp). While a step is under way (any depth) only Wstrzymaj and
+  // ZakonczWykonywanie act: compiling, resetting, clearing and further steps are refused.
+  void Reset();
+  void UruchomKrokPoKroku() { Reset(); }
+  void Uruchom();
+  void Wstrzymaj();
+  bool NastepnyBlok();
+  bool NastepnaInstrukcja();
+  bool NastepnaMikroInstrukcja();
+  void AdvancePc();
+  bool IsEmpty() const { return Zmienne.empty() && Rozkazy.empty(); }
+  bool IsFinished() const { return ProgramCounter >= CommandCount(); }
+  bool InsideStep() const { return StepDepth > 0; }
+
+  // Listings, hints and immediate evaluation (Listings.cpp, ImmediateEvaluation.cpp).
+  bool HasErrors() const { return !Bledy.empty(); }
+  std::vector<std::string> ListErrors() const;
+  std::vector<std::string> ListProgram() const;
+  std::string ShowPseudocode() const;
+  bool DescribeWord(const std::string &Word, std::string &Description);
+  int32_t FindCommand(int32_t BlockIndex, int32_t Line) const;
+  void GetCommandSpan(int32_t BlockIndex, int32_t Line, int32_t &Column, int32_t &Length) const;
+  TwrTree *CurrentMicroNode() const;
+  Variant EvaluateExpression(const std::string &Text, TParseErrorInfo &ErrorInfo,
+                             std::string &ErrorText, bool AutoDeclare);
+
+  TStateChangeEvent OnStateChange;
+  TVariableChangeEvent OnVariableChange;
+  TStepEvent OnStep;
+  TInputOutputEvent OnInputOutput;
+  TConversionEvent OnConversion;
+  int32_t AnnotatedCommand = 0;
+  bool BreakPointHit = false;
+  std::vector<std::unique_ptr<Tzmienna>> Zmienne;
+  std::unique_ptr<TInstancjaZmiennej> FallbackInstance;
+  std::vector<std::unique_ptr<Trozkaz>> Rozkazy;
+  std::vector<TBlad> Bledy;
+  std::vector<TOstrzezenie> Ostrzezenia;
+  std::vector<TPlugInEntry> Rozszerzenia;
+  std::string ExpressionErrors;
+  bool ExpressionMode = false;
+  std::vector<int32_t> Indices;
+  std::vector<Variant> Arguments;
+  int32_t ProgramCounter = kProgramEnded;
+  bool DynamiczneTablice = true;
+  bool DynamicStructures = true;
+  bool WielkoscLiter = true;
+  bool AutoDeclare = true;
+  bool Running = false;
+  uint8_t PendingState = 9;
+  int32_t SelectedError = -1;
+  int32_t SelectedWarning = -1;
+  int32_t SelectedCommand = -1;
+  bool BreakPointSelected = false;
+  int32_t SelectedBreakPointBlock = -1;
+  int32_t SelectedBreakPointLine = -1;
+  TBreakPointArray BreakPoints;
+  int32_t LastBreakPointBlock = -1;
+  int32_t LastBreakPointLine = -1;
+  int32_t StepDepth = 0;  // nesting of run steps and immediate evaluations under way
+  // Breakpoint conditions parsed once per compilation, by their text (null: brackets do not match).
+  std::vector<std::pair<std::string, std::unique_ptr<Trozkaz>>> ConditionCache;
+
+  void SendState(TKompilatorState state) {
+    if (OnStateChange) OnStateChange(this, state);
+  }
+  void SendStep(TStepKind kind) {
+    if (OnStep) OnStep(this, kind);
+  }
+  void ResetSelection() {
+    SelectedError = SelectedWarning = SelectedCommand = -1;
+    BreakPointSelected = false;
+  }
+  int32_t CommandCount() const { return static_cast<int32_t>(Rozkazy.size()); }
+};
+
+}  // namespace quilo

@@ -1,0 +1,56 @@
+// How run-time values combine, compare and become text. Every failure throws ERunTime
+// with the text of the run-time error it becomes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "language/ExprTree.h"
+#include "language/Variant.h"
+
+namespace quilo {
+
+// Nearest integer, halves to the even neighbour; throws when the result leaves 64 bits.
+int64_t RoundHalfEven(double value);
+
+// "Read as a number": texts by the decimal separator in force, true -1, false 0, empty 0.
+double ReadNumber(const Variant &v);
+// "Read as an integer": reals and number texts rounded halves to even; throws outside 32 bits.
+int32_t ReadInteger(const Variant &v);
+// True/False (any case) or a number text (non-zero is true); empty is false.
+bool ReadBoolean(const Variant &v);
+
+// A text that spells a 32-bit integer (optional sign, digits, blanks around).
+bool TryTextToInt(std::string_view text, int32_t &out);
+// A text that spells a number with the given decimal separator (optional exponent).
+bool TryTextToReal(std::string_view text, char separator, double &out);
+
+// Text of a value: integers in decimal, reals in the general 15-digit format,
+// booleans "True"/"False", the empty value as the empty text.
+std::string ValueToText(const Variant &v);
+void AppendValueText(std::string &out, const Variant &v);
+
+// Copies a value without touching the text buffer when neither side is a text.
+inline void AssignValue(Variant &dst, const Variant &src) {
+  switch (src.Type()) {
+    case VarType::Integer: dst.SetInt(src.Int()); break;
+    case VarType::Real: dst.SetReal(src.Real()); break;
+    case VarType::Boolean: dst.SetBool(src.Bool()); break;
+    case VarType::Empty: dst.Clear(); break;
+    case VarType::String: dst.SetText(src.Text()); break;
+  }
+}
+
+// Operators with two operands that compute a value ("+", "-", "*", "/", "div", "mod", "%",
+// the comparisons, "and", "&&", "or", "||", "shl", "<<", "shr", ">>"). Any other token leaves
+// `out` empty. `out` may not alias an operand.
+void BinaryOperation(TokenOp op, const Variant &a, const Variant &b, Variant &out);
+// "!" and "not".
+void NotOperation(const Variant &a, Variant &out);
+
+// Order of two values by the comparison rules: negative, zero or positive.
+int CompareValues(const Variant &a, const Variant &b);
+bool ValuesEqual(const Variant &a, const Variant &b);
+
+}  // namespace quilo

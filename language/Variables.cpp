@@ -1,0 +1,297 @@
+#include <algorithm>
+#include <charconv>
+
+#include "language/DecimalSeparator.h"
+#include "language/KompilatorVX.h"
+#include "language/ValueRules.h"
+#include "language/text/Cp1250.h"
+#include "language/text/NumberFormat.h"
+
+namespace quilo {
+
+namespace {
+
+constexpr const char *kMsgIndexOutOfBound = "Array index out of bound (dynamic arrays are turned off)";
+constexpr const char *kMsgArrayTooLarge = "Array too large: more than 16777216 cells in one variable.";
+constexpr const char *kMsgListSyntax = "Syntax error while trying to assign to an array.";
+// Deeper value lists are refused as a syntax error: the cell tree and its text are walked
+// recursively.
+constexpr int32_t kMaxListDepth = 256;
+
+bool IsNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool ValidName(const std::string &name) {
+  size_t end = name.find('[');
+  if (end == std::string::npos) end = name.size();
+  for (size_t i = 0; i < end; ++i)
+    if (!IsNameChar(name[i])) return false;
+  return name.empty() || !(name[0] >= '0' && name[0] <= '9');
+}
+
+}  // namespace
+
+// ---- TCellList ----
+
+TCellList::~TCellList() = default;
+
+void TCellList::Clear() {
+  chunks_.clear();
+  count_ = 0;
+  capacity_ = 0;
+}
+
+void TCellList::GrowTo(int32_t n) {
+  while (capacity_ < n) {
+    size_t size = size_t{1} << (chunks_.size() + kFirstChunkBits);
+    chunks_.emplace_back(new TInstancjaZmiennej[size]);
+    capacity_ += static_cast<int64_t>(size);
+  }
+  if (n > count_) count_ = n;
+}
+
+// ---- Tzmienna ----
+
+Tzmienna::Tzmienna(TKompilatorVX *owner) : Root(new TInstancjaZmiennej), Owner(owner) {}
+
+Tzmienna::~Tzmienna() { FreeInstances(); }
+
+void Tzmienna::FreeInstances() {
+  delete Root;
+  Root = nullptr;
+  CellCount = 0;
+}
+
+TInstancjaZmiennej *Tzmienna::GetInstance(const int32_t *path, int32_t last) {
+  if (!Root) Root = new TInstancjaZmiennej;
+  TInstancjaZmiennej *cell = Root;
+  for (int32_t k = 0; k <= last; ++k) {
+    int32_t i = path[k];
+    if (i < 1) return Owner->FallbackInstance.get();  // callers reject these first
+    if (cell->Children.Count() < i) {
+      if (!Owner->DynamiczneTablice) {
+        Owner->RunTimeError(kMsgIndexOutOfBound);
+        return Owner->FallbackInstance.get();
+      }
+      int64_t added = int64_t{i} - cell->Children.Count();
+      if (CellCount + added > kMaxCellsPerVariable) {
+        Owner->RunTimeError(kMsgArrayTooLarge);
+        return Owner->FallbackInstance.get();
+      }
+      cell->Children.GrowTo(i);
+      CellCount += added;
+    }
+    cell = &cell->Children[i - 1];
+  }
+  return cell;
+}
+
+// ---- value texts ----
+
+namespace {
+
+void AppendCellText(std::string &out, const TInstancjaZmiennej *cell) {
+  if (!cell->Children.Empty()) {
+    out += '(';
+    for (int32_t i = 0; i < cell->Children.Count(); ++i) {
+      if (i) out += ',';
+      AppendCellText(out, &cell->Children[i]);
+    }
+    out += ')';
+    return;
+  }
+  const Variant &v = cell->Value;
+  if (v.IsEmpty()) {
+    out += '?';
+  } else if (ValuesEqual(v, Variant())) {
+    out += '0';
+  } else if (v.IsReal()) {
+    out += FormatFixed4(v.Real(), DecimalSeparator());
+  } else {
+    AppendValueText(out, v);
+  }
+}
+
+}  // namespace
+
+std::string ValueText(const TInstancjaZmiennej *cell) {
+  std::string out;
+  if (cell) AppendCellText(out, cell);
+  return out;
+}
+
+// ---- TKompilatorVX: variables ----
+
+int32_t TKompilatorVX::DeclareVariable(const std::string &name) {
+  if (!ValidName(name)) AddError("Incorrect variable name \"" + name + "\"", AnnotatedCommand);
+  int32_t count = static_cast<int32_t>(Zmienne.size());
+  if (WielkoscLiter) {
+    for (int32_t i = 0; i < count; ++i) {
+      const std::string &existing = Zmienne[i]->Name;
+      if (existing == name) return i;
+      if (SameTextAscii(existing, name))
+        AddWarning("A variable with a similar name already exists \"" + name + "\", o nazwie \"" +
+                       existing + "\". Because variable name is case sensitive",
+                   AnnotatedCommand);
+    }
+  } else {
+    for (int32_t i = 0; i < count; ++i)
+      if (SameTextAscii(Zmienne[i]->Name, name)) return i;
+  }
+  if (!AutoDeclare) {
+    AddError("Variable " + name + "\" nie jest zadeklarowana!", AnnotatedCommand);
+    return -1;
+  }
+  auto v = std::make_unique<Tzmienna>(this);
+  v->Name = name;
+  bool dynamic = DynamiczneTablice;
+  DynamiczneTablice = true;
+  static const int32_t one = 1;
+  v->GetInstance(&one, 0)->Value.Clear();
+  DynamiczneTablice = dynamic;
+  Zmienne.push_back(std::move(v));
+  return count;
+}
+
+int32_t TKompilatorVX::FindVariable(const std::string &name) const {
+  int32_t count = static_cast<int32_t>(Zmienne.size());
+  for (int32_t i = 0; i < count; ++i) {
+    const std::string &existing = Zmienne[i]->Name;
+    if (WielkoscLiter ? existing == name : SameTextCp1250(existing, name)) return i;
+  }
+  return -1;
+}
+
+void TKompilatorVX::DimInit(int32_t variableIndex, const std::vector<int32_t> &bounds) {
+  if (variableIndex < 0 || variableIndex >= static_cast<int32_t>(Zmienne.size()) || bounds.empty())
+    return;
+  Tzmienna &var = *Zmienne[variableIndex];
+  // Refuse what cannot fit before making any cell: every level's cells are counted.
+  int64_t total = 0, level = 1;
+  for (int32_t b : bounds) {
+    if (b < 1) return;
+    level *= b;
+    total += level;
+    if (level > kMaxCellsPerVariable || total > kMaxCellsPerVariable) {
+      RunTimeError(kMsgArrayTooLarge);
+      return;
+    }
+  }
+  std::vector<int32_t> counter(bounds.size(), 1);
+  const int32_t last = static_cast<int32_t>(bounds.size()) - 1;
+  for (;;) {
+    TInstancjaZmiennej *cell = var.GetInstance(counter.data(), last);
+    if (cell == FallbackInstance.get()) return;  // reported by GetInstance
+    cell->Value.Clear();
+    size_t k = 0;
+    while (k < counter.size()) {
+      if (++counter[k] <= bounds[k]) break;
+      for (size_t j = 0; j <= k; ++j) counter[j] = 1;
+      ++k;
+    }
+    if (k == counter.size()) break;
+  }
+}
+
+void TKompilatorVX::AssignList(int32_t variableIndex, const std::string &textIn) {
+  if (!CheckBrackets(textIn)) AddError("Brackets do not match", ProgramCounter);
+  // Blanks go, except inside quotes; so do CR LF pairs.
+  std::string text;
+  text.reserve(textIn.size());
+  bool quoted = false;
+  for (size_t i = 0; i < textIn.size(); ++i) {
+    char c = textIn[i];
+    if (c == '\'') quoted = !quoted;
+    if (c == ' ' && !quoted) continue;
+    if (c == '\r' && i + 1 < textIn.size() && textIn[i + 1] == '\n') {
+      ++i;
+      continue;
+    }
+    text += c;
+  }
+  Tzmienna *var = variableIndex >= 0 && variableIndex < static_cast<int32_t>(Zmienne.size())
+                      ? Zmienne[variableIndex].get()
+                      : nullptr;
+  int32_t depth = 0;
+  int32_t quotes = 0;
+  std::string item;
+  std::vector<int32_t> path;
+  for (char c : text) {
+    if (quotes % 2 == 1 && c != '\'') {
+      item += c;
+      continue;
+    }
+    if (c == '\'') {
+      ++quotes;
+      item += c;
+      continue;
+    }
+    if (c == '(') {
+      ++depth;
+      if (depth > kMaxListDepth) {
+        RunTimeError(kMsgListSyntax);
+        return;
+      }
+      if (depth > static_cast<int32_t>(path.size())) path.push_back(1);
+      continue;
+    }
+    if (c != ')' && c != ',') {
+      item += c;
+      continue;
+    }
+    if (c == ')') {
+      --depth;
+      if (depth < 0) {
+        RunTimeError(kMsgListSyntax);
+        return;
+      }
+    } else if (depth == 0) {
+      RunTimeError(kMsgListSyntax);
+      return;
+    }
+    if (!item.empty()) {
+      Variant value = ParseLiteral(item);
+      if (value.IsEmpty()) {
+        RunTimeError("Cannot assign value:\"" + item + "\"");
+        return;
+      }
+      if (var && !path.empty()) {
+        TInstancjaZmiennej *cell = var->GetInstance(path);
+        cell->Value = std::move(value);
+      }
+    }
+    if (c == ')') {
+      path[depth] = 1;
+    } else {
+      path[depth - 1] += 1;
+    }
+    item.clear();
+  }
+}
+
+std::string TKompilatorVX::GetVariableText(int32_t index) const {
+  if (index < 0 || index >= static_cast<int32_t>(Zmienne.size())) return std::string();
+  std::string text = ValueText(Zmienne[index]->Root);
+  if (text.find(',') == std::string::npos) {
+    if (text.size() >= 2) text = text.substr(1, text.size() - 2);
+    else text.clear();
+  }
+  return text;
+}
+
+bool TKompilatorVX::CheckBrackets(const std::string &text) {
+  int64_t open = 0, close = 0;
+  for (char c : text) {
+    if (c == '(') ++open;
+    else if (c == ')' && ++close > open) return false;
+  }
+  return open == close;
+}
+
+void TKompilatorVX::ClearVariables() {
+  Zmienne.clear();
+  if (OnVariableChange) OnVariableChange(this, -1);
+}
+
+}  // namespace quilo

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include "InterpreterFixture.h"
+
+namespace quilo {
+namespace {
+
+using testing_support::Describe;
+using testing_support::Interpreter;
+using VariablesTest = Interpreter;
+
+struct ListCase {
+  const char *statement;
+  const char *text;    // the variable's text afterwards
+  const char *errors;  // "|"-separated
+};
+
+TEST_F(VariablesTest, ValueLists) {
+  const ListCase cases[] = {
+      {"SET a := (1, 2, 3)", "(1,2,3)", ""},
+      {"SET a = (1,2,3)", "(1,2,3)", ""},
+      {"SET m := ((1,4),(2,5),(3,6))", "((1,4),(2,5),(3,6))", ""},
+      {"SET a := (1,,3)", "(1,?,3)", ""},
+      {"SET a := (5)", "5", ""},
+      {"SET a := 5", "?", ""},
+      {"SET a := ((1,2),3)", "((1,2),(3))", ""},
+      {"SET a := 1,2", "?", "Syntax error while trying to assign to an array."},
+      {"SET a := (1,2))", "(1,2)", "Brackets do not match|Syntax error while trying to assign to an array."},
+      {"SET a := (abc)", "?", "Cannot assign value:\"abc\""},
+      {"SET a := ('a,b')", "(a,b)", ""},  // one text that looks like two elements
+      {"SET a := ('a b', 2.5, true)", "(a b,2.5000,True)", ""},
+      {"SET a := (0, 0.0, '', false)", "(0,0,0,0)", ""},
+  };
+  for (const ListCase &c : cases) {
+    Run({c.statement});
+    const char *name = std::string(c.statement).find(" m ") != std::string::npos ? "m" : "a";
+    EXPECT_EQ(Var(name), c.text) << c.statement;
+    EXPECT_EQ(Errors(), c.errors) << c.statement;
+  }
+}
+
+TEST_F(VariablesTest, ValueListCellsAndPaths) {
+  Run({"SET m := ((1,4),(2,5),(3,6))", "x := m[2,1]", "y := m[3,2]", "z := m"});
+  EXPECT_EQ(Var("x"), "2");
+  EXPECT_EQ(Var("y"), "6");
+  EXPECT_EQ(Var("z"), "?");  // m stands for m[1], a cell with children and no value
+  Run({"SET a := (1,2,3)", "x := a"});
+  EXPECT_EQ(Var("x"), "1");
+}
+
+TEST_F(VariablesTest, DimCreatesEmptyCellsAndNeverShrinks) {
+  Run({"DIM a[2,3]"});
+  EXPECT_EQ(Var("a"), "((?,?,?),(?,?,?))");
+  Run({"SET a := ((1,2,3),(4,5,6))", "DIM a[1,2]"});
+  EXPECT_EQ(Var("a"), "((?,?,3),(4,5,6))");
+  Run({"DIM a[3], b"});
+  EXPECT_EQ(Var("a"), "(?,?,?)");
+  EXPECT_EQ(Var("b"), "?");
+}
+
+TEST_F(VariablesTest, DimErrors) {
+  Run({"DIM a[0]"});
+  EXPECT_EQ(Errors(), "Out of bound table index.");
+  Run({"DIM a[x]"});
+  EXPECT_EQ(Errors(), "Type conversion error - integer expected. ");
+  Run({"DIM a[5000,5000]"});
+  EXPECT_EQ(Errors(), "Array too large: more than 16777216 cells in one variable.");
+  EXPECT_EQ(Var("a"), "?");
+}
+
+TEST_F(VariablesTest, FailedDimOrSetRestoresDynamicArrays) {
+  k.DynamiczneTablice = false;
+  Run({"DIM a[x]"});
+  EXPECT_FALSE(k.DynamiczneTablice);
+  Run({"SET a := (1,2,3)"});
+  EXPECT_EQ(Var("a"), "(1,2,3)");
+  EXPECT_FALSE(k.DynamiczneTablice);
+}
+
+TEST_F(VariablesTest, DynamicArraysOffUsesTheSpareCell) {
+  k.DynamiczneTablice = false;
+  k.FallbackInstance->Value = Variant::FromInt(77);
+  Run({"x := a[5]", "y := 1"});
+  EXPECT_EQ(Errors(), "Array index out of bound (dynamic arrays are turned off)");
+  // The element's node holds the spare cell's value, but the run ended before the assignment.
+  EXPECT_EQ(Describe(k.Rozkazy[0]->Tree->Right->Value), "int 77");
+  EXPECT_EQ(Var("x"), "?");
+  EXPECT_EQ(Var("y"), "?");
+  EXPECT_EQ(k.ProgramCounter, kProgramEnded);
+}
+
+TEST_F(VariablesTest, IndexBeyondTheCellLimit) {
+  Run({"a[16777217] := 1"});
+  EXPECT_EQ(Errors(), "Array too large: more than 16777216 cells in one variable.");
+}
+
+TEST_F(VariablesTest, CellsKeepTheirAddressesWhileArraysGrow) {
+  Load({"a := 1"});
+  Tzmienna &a = *k.Zmienne[0];
+  TInstancjaZmiennej *first = a.First();
+  first->Value = Variant::FromInt(42);
+  std::vector<int32_t> path{1000};
+  a.GetInstance(path)->Value = Variant::FromInt(7);
+  EXPECT_EQ(a.First(), first);
+  EXPECT_EQ(a.Root->Children.Count(), 1000);
+  EXPECT_EQ(a.CellCount, 1000);
+  EXPECT_EQ(first->Value.Int(), 42);
+  path = {3, 2};
+  a.GetInstance(path)->Value = Variant::FromInt(9);
+  EXPECT_EQ(a.Root->Children[2].Children.Count(), 2);
+  EXPECT_EQ(a.CellCount, 1002);
+}
+
+TEST_F(VariablesTest, Declaration) {
+  k.AnnotatedCommand = -1;
+  EXPECT_EQ(k.DeclareVariable("suma"), 0);
+  EXPECT_EQ(k.DeclareVariable("Suma"), 1);
+  EXPECT_EQ(k.DeclareVariable("Suma"), 1);
+  EXPECT_EQ(Warnings(),
+            "A variable with a similar name already exists \"Suma\", o nazwie \"suma\". Because "
+            "variable name is case sensitive|"
+            "A variable with a similar name already exists \"Suma\", o nazwie \"suma\". Because "
+            "variable name is case sensitive");
+  EXPECT_EQ(k.DeclareVariable("1abc"), 2);
+  EXPECT_EQ(k.DeclareVariable("a b[1 2]"), 3);
+  EXPECT_EQ(k.DeclareVariable("t[a b]"), 4);
+  EXPECT_EQ(k.DeclareVariable(""), 5);
+  EXPECT_EQ(Errors(), "Incorrect variable name \"1abc\"|Incorrect variable name \"a b[1 2]\"");
+  EXPECT_EQ(k.GetVariableText(0), "?");
+  EXPECT_EQ(k.FindVariable("SUMA"), -1);
+
+  k.WielkoscLiter = false;
+  EXPECT_EQ(k.FindVariable("SUMA"), 0);
+  EXPECT_EQ(k.DeclareVariable("SUMA"), 0);
+  EXPECT_EQ(k.Zmienne[0]->Name, "suma");
+
+  k.AutoDeclare = false;
+  EXPECT_EQ(k.DeclareVariable("nowa"), -1);
+  EXPECT_NE(Errors().find("Variable nowa\" nie jest zadeklarowana!"), std::string::npos);
+}
+
+TEST_F(VariablesTest, CaseInsensitiveNamesShareOneVariable) {
+  k.WielkoscLiter = false;
+  Run({"suma := 1", "Suma := Suma + 1"});
+  EXPECT_EQ(k.Zmienne.size(), 1u);
+  EXPECT_EQ(k.Zmienne[0]->Name, "suma");
+  EXPECT_EQ(Var("suma"), "2");
+  k.WielkoscLiter = true;
+  Run({"suma := 1", "Suma := 5"});
+  EXPECT_EQ(k.Zmienne.size(), 2u);
+  EXPECT_EQ(Warnings(),
+            "A variable with a similar name already exists \"Suma\", o nazwie \"suma\". Because "
+            "variable name is case sensitive");
+}
+
+TEST_F(VariablesTest, VariableTexts) {
+  Run({"a := 2.5", "b := 0", "c := ''", "d := false", "e := true", "f := 'x'", "g := 1 / 4"});
+  EXPECT_EQ(Var("a"), "2.5000");
+  EXPECT_EQ(Var("b"), "0");
+  EXPECT_EQ(Var("c"), "0");
+  EXPECT_EQ(Var("d"), "0");
+  EXPECT_EQ(Var("e"), "True");
+  EXPECT_EQ(Var("f"), "x");
+  EXPECT_EQ(Var("g"), "0.2500");
+  EXPECT_EQ(Var("never"), "");
+  SetDecimalSeparator(',');
+  EXPECT_EQ(Var("a"), "(2,5000)");  // a "," in the text keeps the outer brackets
+}
+
+TEST_F(VariablesTest, BracketCheck) {
+  EXPECT_TRUE(TKompilatorVX::CheckBrackets("(a(b)c)"));
+  EXPECT_TRUE(TKompilatorVX::CheckBrackets(""));
+  EXPECT_FALSE(TKompilatorVX::CheckBrackets(")("));
+  EXPECT_FALSE(TKompilatorVX::CheckBrackets("(()"));
+  EXPECT_FALSE(TKompilatorVX::CheckBrackets("')'("));  // quotes are not considered
+}
+
+TEST_F(VariablesTest, ClearingReportsTheWholeTable) {
+  std::vector<int32_t> events;
+  k.OnVariableChange = [&](TObject *sender, int32_t index) {
+    EXPECT_EQ(sender, &k);
+    events.push_back(index);
+  };
+  k.DeclareVariable("a");
+  k.ClearVariables();
+  EXPECT_TRUE(k.Zmienne.empty());
+  EXPECT_EQ(events, std::vector<int32_t>{-1});
+}
+
+TEST_F(VariablesTest, FillingALargeArrayInALoop) {
+  // One command run many times, as a loop would: growth must be amortised.
+  Load({"a[i] := i", "i := i + 1"});
+  k.Zmienne[k.FindVariable("i")]->First()->Value = Variant::FromInt(1);
+  for (int n = 0; n < 100000; ++n) {
+    for (int32_t c = 0; c < 2; ++c) {
+      k.ProgramCounter = c;
+      k.Rozkazy[c]->Execute();
+    }
+  }
+  Tzmienna &a = *k.Zmienne[k.FindVariable("a")];
+  EXPECT_EQ(a.Root->Children.Count(), 100000);
+  EXPECT_EQ(a.Root->Children[99999].Value.Int(), 100000);
+  std::string text = Var("a");
+  EXPECT_EQ(text.substr(0, 8), "(1,2,3,4");
+  EXPECT_EQ(text.substr(text.size() - 7), "100000)");
+}
+
+}  // namespace
+}  // namespace quilo

@@ -21,7 +21,15 @@ class Interpreter : public ::testing::Test {
     savedSeparator_ = DecimalSeparator();
     SetDecimalSeparator('.');
   }
-  void TearDown() override { SetDecimalSeparator(savedSeparator_); }
+  void TearDown() override {
+    // The compiler outlives the test body; its destructor must not call into the body's locals.
+    k.OnStateChange = nullptr;
+    k.OnVariableChange = nullptr;
+    k.OnStep = nullptr;
+    k.OnInputOutput = nullptr;
+    k.OnConversion = nullptr;
+    SetDecimalSeparator(savedSeparator_);
+  }
 
   // Statements separated by ";" become one command each, annotated and resolved.
   void Load(const std::vector<std::string> &statements, int32_t blockKind = 3) {

@@ -431,6 +431,20 @@ TEST_F(AlgDocumentTest, FilesAreReplacedOnlyByACompleteWrite) {
   EXPECT_FALSE(ReadAlgorithmFile(dir.Path(), back, settings, Sink()));
 }
 
+TEST_F(AlgDocumentTest, ReplacingKeepsPermissionsAndFollowsLinks) {
+  namespace fs = std::filesystem;
+  testing::TempDir dir;
+  const std::string target = dir.File("real.alg"), link = dir.File("link.alg");
+  ASSERT_TRUE(WriteAlgorithmFile(target, {}, "1"));
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink(target, link);
+  ASSERT_TRUE(WriteAlgorithmFile(link, {ExampleStart()}, "1"));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(FileContents(target), Write({ExampleStart()}, "1"));
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 TEST_F(AlgDocumentTest, RecognisesTheThreeMagicNumbers) {
   testing::TempDir dir;
   const struct {

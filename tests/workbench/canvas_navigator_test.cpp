@@ -1,0 +1,139 @@
+// The canvas widget, the navigator and the zoom list.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+
+#include "tests/workbench/canvas_test_app.h"
+#include "workbench/FlowchartCanvas.h"
+#include "workbench/Navigator.h"
+
+namespace quilo {
+namespace {
+
+class NavigatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureCanvasTestApp();
+    canvas = std::make_unique<TFlowchartCanvas>(model);
+    canvas->resize(800, 600);
+    navigator = std::make_unique<TNavigator>(canvas.get());
+    navigator->resize(190, 140);
+    comboBox = std::make_unique<QComboBox>();
+    TZoomControl::FillZoomList(comboBox.get());
+    zoom = new TZoomControl(comboBox.get(), canvas.get());
+    zoom->DockTopWidth = [] { return 1000; };
+    zoom->StatusBarTop = [] { return 700; };
+  }
+
+  void AddBlock(int32_t kind, int32_t x, int32_t y, int32_t w, int32_t h) {
+    Tobj b;
+    b.Kind = kind;
+    b.X = x, b.Y = y, b.Width = w, b.Height = h;
+    b.Styl = {0xFFFFFF, 0, 0, 0, 0, 0, "Arial", 10};
+    store.Bloki.push_back(b);
+  }
+
+  void Choose(const QString &entry) {
+    combo().setCurrentIndex(combo().findText(entry));
+    zoom->tbComboBoxLupaChange();
+  }
+
+  TCanvasStore store;
+  TCanvasModel model = store.Bind();
+  std::unique_ptr<TFlowchartCanvas> canvas;
+  std::unique_ptr<TNavigator> navigator;
+  std::unique_ptr<QComboBox> comboBox;
+  QComboBox &combo() { return *comboBox; }
+  TZoomControl *zoom = nullptr;
+};
+
+TEST_F(NavigatorTest, ZoomListEntries) {
+  ASSERT_EQ(combo().count(), 9);
+  EXPECT_EQ(combo().itemText(0), "10%");
+  EXPECT_EQ(combo().itemText(8), "Adapt");
+  EXPECT_EQ(combo().currentIndex(), 4);
+  EXPECT_EQ(combo().maxVisibleItems(), 12);
+}
+
+TEST_F(NavigatorTest, AdaptFitsTheDocument) {
+  // Nodes keep their 15 x 15 size through a render; notes of unknown kind keep theirs.
+  AddBlock(9, 50, 20, 500, 250);
+  AddBlock(9, 550, 270, 500, 250);
+  MeasureExtents(model);  // 1000 x 500 from (50, 20)
+  Choose("Adapt");
+  EXPECT_DOUBLE_EQ(store.ZoomPercent, 80);
+  EXPECT_EQ(combo().currentText(), "80%");
+  EXPECT_EQ(combo().currentIndex(), 8);
+  EXPECT_EQ(store.OffsetX, -50 + 10);
+  EXPECT_EQ(store.OffsetY, -20 + 10);
+}
+
+TEST_F(NavigatorTest, AdaptOnAnEmptyDocumentShowsOneHundred) {
+  store.ZoomPercent = 50;
+  store.OffsetX = 3;
+  Choose("Adapt");
+  EXPECT_EQ(combo().currentText(), "100%");
+  EXPECT_DOUBLE_EQ(store.ZoomPercent, 50);
+  EXPECT_EQ(store.OffsetX, 3);
+}
+
+TEST_F(NavigatorTest, PercentEntryCentresOnTheDockAndStatusBar) {
+  AddBlock(9, 100, 40, 300, 200);
+  MeasureExtents(model);
+  Choose("150%");
+  EXPECT_DOUBLE_EQ(store.ZoomPercent, 150);
+  EXPECT_EQ(store.OffsetX, 500 - 225 - 150);
+  EXPECT_EQ(store.OffsetY, 350 - 150 - 60);
+}
+
+TEST_F(NavigatorTest, MiniatureAndVisibleArea) {
+  AddBlock(9, 0, 0, 1000, 500);
+  MeasureExtents(model);
+  canvas->RenderDocument(rmScreen);  // redraws the navigator too
+  EXPECT_EQ(navigator->PaintBoxLupa->width(), 172);
+  EXPECT_EQ(navigator->PaintBoxLupa->height(), 87);
+  EXPECT_EQ(navigator->PaintBoxLupa->x(), 95 - 86);
+  const TIntRect v = navigator->LastLayout.Visible;
+  EXPECT_EQ(v.Left, 2);
+  EXPECT_EQ(v.Top, 2);
+  EXPECT_EQ(v.Right, Round32(800 / (1000 / 170.0)));
+  // The grey frame and the blue-ish visible-area pen are on the bitmap.
+  EXPECT_EQ(navigator->Bitmap.pixelColor(0, 40), QColor(0x80, 0x80, 0x80));
+  EXPECT_EQ(navigator->Bitmap.pixelColor(170, 40), QColor(0x80, 0x80, 0x80));
+  EXPECT_EQ(navigator->Bitmap.pixelColor(150, 85), QColor(0x80, 0x80, 0x80));
+  EXPECT_EQ(navigator->Bitmap.pixelColor(150, 87), QColor(Qt::white));
+  EXPECT_EQ(navigator->Bitmap.pixelColor(136, 40), QColor(0x31, 0x69, 0xC6));
+}
+
+TEST_F(NavigatorTest, ClickingTheCentreCentresTheDocument) {
+  AddBlock(9, 0, 0, 1700, 1200);
+  MeasureExtents(model);
+  canvas->resize(850, 600);
+  canvas->RenderDocument(rmScreen);
+  navigator->PaintBoxLupaMouseDown(86, 61);
+  // The view's centre is now the document's centre (within a navigator pixel).
+  const double centreX = -store.OffsetX + 850 / 2.0;
+  const double centreY = -store.OffsetY + 600 / 2.0;
+  EXPECT_NEAR(centreX, 850, 10);
+  EXPECT_NEAR(centreY, 600, 10);
+}
+
+TEST_F(NavigatorTest, ScreenBufferShowsTheDocumentAtTheOffset) {
+  AddBlock(bkPrzetwarzanie, 0, 0, 50, 50);
+  store.Bloki[0].Kod = "a";
+  store.Bloki[0].Styl.KolorObrysu = 0xFF0000;  // blue
+  store.OffsetX = 10;
+  store.OffsetY = 20;
+  MeasureExtents(model);
+  canvas->RenderDocument(rmScreen);
+  EXPECT_EQ(canvas->ScreenBuffer().pixelColor(10, 30), QColor(0, 0, 255));
+  EXPECT_EQ(canvas->ScreenBuffer().pixelColor(9, 30), QColor(Qt::white));
+  // At 50 % the offset is scaled too: Round(10 * 0.5) = 5.
+  store.ZoomPercent = 50;
+  canvas->RenderDocument(rmScreen);
+  EXPECT_EQ(canvas->ScreenBuffer().pixelColor(5, 15), QColor(0, 0, 255));
+  EXPECT_EQ(canvas->ScreenBuffer().pixelColor(4, 15), QColor(Qt::white));
+}
+
+}  // namespace
+}  // namespace quilo

@@ -1,8 +1,10 @@
 #include "language/ExpressionParser.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "language/LanguageTables.h"
@@ -67,19 +69,14 @@ class Parser {
   TwrTree *Run(bool startWithError) {
     error_ = startWithError;
     auto *root = new TwrTree;
-    struct Work {
-      TwrTree *node;
-      int s, e;
-      bool isRoot;
-    };
     std::vector<Work> stack;
-    stack.push_back({root, 0, static_cast<int>(t_.size()), true});
+    stack.push_back({root, 0, static_cast<int>(t_.size()), true, nullptr});
     std::vector<Work> children;
     while (!stack.empty()) {
       Work w = stack.back();
       stack.pop_back();
       children.clear();
-      Split(*w.node, w.s, w.e, w.isRoot, children);
+      Split(*w.node, w.s, w.e, w.isRoot, std::move(w.scan), children);
       // Left side first, as a recursive split would go.
       for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
     }
@@ -97,15 +94,38 @@ class Parser {
   }
 
  private:
-  template <class W>
-  void Split(TwrTree &node, int s, int e, bool isRoot, std::vector<W> &children) {
+  // Every accepted operator occurrence of one range [s, end), by row, positions ascending.
+  // A left side [s, p) cut at a root chosen from it is answered from the same scan: depths
+  // only shift by a constant and quote parity is unchanged, so long chains are scanned once.
+  struct Occurrence {
+    int pos;
+    int depth;
+    int rightmostMin;  // index (in the row's run) of the rightmost smallest depth up to here
+    uint8_t kind;
+  };
+  struct Scan {
+    int s = 0, end = 0;
+    std::vector<Occurrence> occ;
+    std::array<int, kOperatorRowCount + 2> start{};  // run of row r: [start[r], start[r + 1])
+    std::vector<uint8_t> rows;                        // rows with occurrences, descending
+  };
+  struct Work {
+    TwrTree *node;
+    int s, e;
+    bool isRoot;
+    std::shared_ptr<const Scan> scan;  // a scan of [s, end) with end >= e, or null
+  };
+
+  void Split(TwrTree &node, int s, int e, bool isRoot, std::shared_ptr<const Scan> scan,
+             std::vector<Work> &children) {
     node.Left = node.Right = nullptr;
     node.ParserMark = -1;
     if (error_) {
       MakeBlad(node);
       return;
     }
-    const RootChoice root = ChooseRoot(s, e);
+    if (!scan) scan = ScanRange(s, e);
+    const RootChoice root = ChooseRoot(*scan, e);
     if (root.pos < 0) {
       SetToken(node, {});
       node.Kind = 0;
@@ -124,8 +144,7 @@ class Parser {
     auto child = [&](int cs, int ce, uint8_t kind) {
       auto *c = new TwrTree;
       c->Kind = kind;
-      c->Text.assign(t_, static_cast<size_t>(cs), static_cast<size_t>(ce - cs));
-      children.push_back({c, cs, ce, false});
+      children.push_back({c, cs, ce, false, cs == s ? scan : nullptr});
       return c;
     };
     switch (root.kind) {
@@ -230,14 +249,13 @@ class Parser {
     return e;
   }
 
-  RootChoice ChooseRoot(int s, int e) {
-    struct Best {
-      int pos;
-      int depth;
-      uint8_t kind;
-    };
-    std::array<Best, kOperatorRowCount + 1> best;
-    best.fill({-1, INT_MAX, 0});
+  std::shared_ptr<const Scan> ScanRange(int s, int e) {
+    auto scan = std::make_shared<Scan>();
+    scan->s = s;
+    scan->end = e;
+    std::vector<Found> &found = found_;
+    found.clear();
+    std::array<int, kOperatorRowCount + 2> count{};
     const RowIndex &rows = Rows();
     int n = 0;
     int quotes = 0;
@@ -250,7 +268,8 @@ class Parser {
         const char prev = i == s ? t_[static_cast<size_t>(s)] : t_[static_cast<size_t>(i - 1)];
         if (IsNameChar(prev)) {
           const int row = c == '(' ? kRowOpenParen : kRowOpenBracket;
-          if (n < best[row].depth) best[row] = {i, n, static_cast<uint8_t>(c == '(' ? 4 : 6)};
+          found.push_back({i, n, row, static_cast<uint8_t>(c == '(' ? 4 : 6)});
+          ++count[static_cast<size_t>(row)];
         }
         continue;
       }
@@ -261,28 +280,63 @@ class Parser {
       const auto uc = static_cast<unsigned char>(c);
       for (int k = 0; k < rows.count[uc]; ++k) {
         const int r = rows.rows[uc][k];
-        if (n >= best[r].depth) continue;
         const std::string_view op = OperatorRow(r).Operator;
-        if (i + static_cast<int>(op.size()) > e ||
-            std::memcmp(t_.data() + i, op.data(), op.size()) != 0)
+        if (i + static_cast<int>(op.size()) > e || std::memcmp(t_.data() + i, op.data(), op.size()) != 0)
           continue;
         const int kind = Classify(r, op, i, s, e);
         if (kind < 0) continue;
-        best[r] = {i, n, static_cast<uint8_t>(kind)};
+        found.push_back({i, n, r, static_cast<uint8_t>(kind)});
+        ++count[static_cast<size_t>(r)];
       }
     }
+    // Group by row; the scan ran right to left, so walking it backwards gives ascending positions.
+    int total = 0;
+    for (int r = 0; r <= kOperatorRowCount; ++r) {
+      scan->start[static_cast<size_t>(r)] = total;
+      total += count[static_cast<size_t>(r)];
+    }
+    scan->start[kOperatorRowCount + 1] = total;
+    for (int r = kOperatorRowCount; r >= 1; --r)
+      if (count[static_cast<size_t>(r)]) scan->rows.push_back(static_cast<uint8_t>(r));
+    scan->occ.resize(static_cast<size_t>(total));
+    std::array<int, kOperatorRowCount + 2> fill = scan->start;
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+      const int slot = fill[static_cast<size_t>(it->row)]++;
+      const int first = scan->start[static_cast<size_t>(it->row)];
+      int best = slot - first;
+      if (slot > first) {
+        const Occurrence &before = scan->occ[static_cast<size_t>(slot - 1)];
+        const int prevBest = before.rightmostMin;
+        if (scan->occ[static_cast<size_t>(first + prevBest)].depth < it->depth) best = prevBest;
+      }
+      scan->occ[static_cast<size_t>(slot)] = {it->pos, it->depth, best, it->kind};
+    }
+    return scan;
+  }
+
+  // The root of [scan.s, e): per row the rightmost occurrence at its smallest depth, then the
+  // rows from the loosest group on.
+  RootChoice ChooseRoot(const Scan &scan, int e) const {
     RootChoice out;
     int bestDepth = INT_MAX, bestGroup = 0;
-    for (int r = kOperatorRowCount; r >= 1; --r) {
-      const Best &b = best[r];
-      if (b.pos < 0) continue;
+    for (const uint8_t r : scan.rows) {
       const TOperatorRow &row = OperatorRow(r);
+      const int len = static_cast<int>(row.Operator.size());
+      const Occurrence *first = scan.occ.data() + scan.start[r];
+      const Occurrence *last = scan.occ.data() + scan.start[r + 1];
+      // occurrences that end at or before e
+      const Occurrence *upto = std::upper_bound(first, last, e - len,
+                                                [](int p, const Occurrence &o) { return p < o.pos; });
+      if (upto != first && e < scan.end && (upto - 1)->pos + len == e && Classify(r, row.Operator, e - len, scan.s, e) < 0)
+        --upto;  // the end of the range now follows it
+      if (upto == first) continue;
+      const Occurrence &b = first[(upto - 1)->rightmostMin];
       const int group = row.GroupNumber();
       bool take = b.depth < bestDepth;
       if (!take && b.depth == bestDepth) {
         const std::string_view bestOp = OperatorRow(out.row).Operator;
         if (group == bestGroup)
-          take = out.pos + static_cast<int>(bestOp.size()) < b.pos + static_cast<int>(row.Operator.size());
+          take = out.pos + static_cast<int>(bestOp.size()) < b.pos + len;
         else
           take = bestOp.size() < row.Operator.size() && row.Operator.find(bestOp) != std::string_view::npos;
       }
@@ -353,6 +407,11 @@ class Parser {
   int32_t position_ = 0;
   int32_t length_ = 0;
   std::vector<int> nextUnaryChar_, nextNot_, nextNonBlank_, prevNonBlank_;
+  struct Found {
+    int pos, depth, row;
+    uint8_t kind;
+  };
+  std::vector<Found> found_;
 };
 
 void CleanLeaf(TwrTree &node) {

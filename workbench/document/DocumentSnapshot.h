@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "language/BlockRecords.h"
+#include "workbench/document/AlgDocument.h"
 
 namespace quilo {
 
@@ -16,15 +17,12 @@ class TWorkbenchHost;
 bool EncodeAlgorithm(const TBlockArray &blocks, const std::string &version, std::vector<uint8_t> &out,
                      std::string *error);
 // Reads a document file's bytes, showing the format's notices through the host; false (after
-// telling the user) when the bytes are not a readable document.
-bool DecodeAlgorithm(std::span<const uint8_t> bytes, TBlockArray &out, TWorkbenchHost &host);
+// the notice) when the bytes are not a readable document.
+bool DecodeAlgorithm(std::span<const uint8_t> bytes, TBlockArray &out, const TLegacyStyleSettings &settings,
+                     TWorkbenchHost &host);
 // Reads a snapshot back, silently.
 bool DecodeSnapshot(std::span<const uint8_t> bytes, TBlockArray &out);
 
-bool LooksLikeAlgorithmFile(const std::string &path);
-bool ReadAlgorithmFileBytes(const std::string &path, std::vector<uint8_t> &out, std::string *error);
-// A temporary file renamed over the target: a failed write leaves the old file as it was.
-bool ReplaceAlgorithmFileBytes(const std::string &path, std::span<const uint8_t> bytes, std::string *error);
 // False when the file's state cannot be read; a missing file is not read-only.
 bool FileIsReadOnly(const std::string &path, bool &readOnly);
 bool MakeFileWritable(const std::string &path);

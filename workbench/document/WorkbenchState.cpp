@@ -6,6 +6,7 @@
 
 #include "language/text/Cp1250.h"
 #include "workbench/document/DocumentSnapshot.h"
+#include "workbench/document/FileBytes.h"
 
 namespace quilo {
 
@@ -127,15 +128,15 @@ void TWorkbenchState::Otwrz1Click() {
 bool TWorkbenchState::ReadDocumentFile(const std::string &path, TBlockArray &blocks) {
   std::vector<uint8_t> bytes;
   std::string why;
-  if (!ReadAlgorithmFileBytes(path, bytes, &why)) {
-    host_->ShowInfoMessage("File error", "Cannot read the algorithm file.");
+  if (!ReadFileBytes(path, bytes, &why)) {
+    host_->ShowInfoMessage(kAlgFormatCaption, kAlgFormatMessage);
     return false;
   }
-  return DecodeAlgorithm(bytes, blocks, *host_);
+  return DecodeAlgorithm(bytes, blocks, LegacySettings, *host_);
 }
 
 bool TWorkbenchState::OpenAlgorithmFile(const std::string &path) {
-  if (!LooksLikeAlgorithmFile(path)) {
+  if (!IsAlgorithmFile(path)) {
     host_->ShowInfoMessage("File error", kNotAlgorithm);
     return false;
   }
@@ -193,7 +194,7 @@ bool TWorkbenchState::SaveAlgorithmFile(const std::string &path) {
   TSnapshot bytes;
   std::string why;
   if (!EncodeAlgorithm(Bloki, VersionText, bytes, &why)) return writeError();
-  if (!ReplaceAlgorithmFileBytes(path, bytes, &why)) return writeError();
+  if (!ReplaceFileBytes(path, bytes, &why)) return writeError();
   return true;
 }
 
@@ -286,6 +287,9 @@ void TWorkbenchState::ActivateDocument(int index) {
   host_->SetCaption(DocumentCaption());
 
   TOtwartePliki &doc = OtwartePliki[static_cast<size_t>(index - 1)];
+  treeChanging_ = true;
+  host_->SelectTreeNode(doc.TreeNode);
+  treeChanging_ = false;
   TBlockArray blocks;
   if (!doc.UndoStack.empty() && DecodeSnapshot(doc.UndoStack.front(), blocks))
     Bloki = std::move(blocks);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "language/BlockRecords.h"
+#include "workbench/document/AlgDocument.h"
 
 namespace quilo {
 
@@ -86,6 +87,7 @@ class TWorkbenchHost {
   // Tree of open documents; the record keeps the node the host returns.
   virtual void *AddTreeNode(const TOtwartePliki & /*doc*/) { return nullptr; }
   virtual void UpdateTreeNode(const TOtwartePliki & /*doc*/) {}
+  virtual void SelectTreeNode(void * /*node*/) {}  // shows the active document's node as selected
   virtual void RemoveTreeNode(void * /*node*/) {}
   virtual void ExpandTree() {}
 };
@@ -121,6 +123,8 @@ class TWorkbenchState {
 
   // Written into every document and snapshot.
   std::string VersionText;
+  // Style of the blocks of converted old documents (the settings of new blocks).
+  TLegacyStyleSettings LegacySettings;
 
   TOtwartePliki *ActiveRecord();
   const TOtwartePliki *ActiveRecord() const;

@@ -1,0 +1,122 @@
+// One statement evaluated outside the compiled program, on the live program state: the
+// console, the breakpoint dialog and the breakpoint check.
+#include <exception>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+#include "language/ExpressionParser.h"
+#include "language/KompilatorVX.h"
+#include "language/RunErrors.h"
+
+namespace quilo {
+
+Variant EvaluateBreakPointCondition(TKompilatorVX &k, const std::string &condition);
+
+namespace {
+
+// Expression mode for the scope's lifetime; an evaluation started from inside another one
+// (an event of the outer one) gives the outer one its state back.
+class ExpressionScope {
+ public:
+  ExpressionScope(TKompilatorVX &k, bool autoDeclare)
+      : k_(k), mode_(k.ExpressionMode), auto_(k.AutoDeclare), errors_(std::move(k.ExpressionErrors)) {
+    k.AutoDeclare = autoDeclare;
+    k.ExpressionErrors.clear();
+    k.ExpressionMode = true;
+    ++k.StepDepth;
+  }
+  ~ExpressionScope() {
+    --k_.StepDepth;
+    k_.AutoDeclare = auto_;
+    k_.ExpressionMode = mode_;
+    k_.ExpressionErrors = std::move(errors_);
+  }
+  ExpressionScope(const ExpressionScope &) = delete;
+  ExpressionScope &operator=(const ExpressionScope &) = delete;
+
+ private:
+  TKompilatorVX &k_;
+  bool mode_, auto_;
+  std::string errors_;
+};
+
+// A failure of one stage becomes an error line of the evaluation.
+template <class F>
+void Stage(TKompilatorVX &k, F &&body) {
+  if (!k.ExpressionErrors.empty()) return;
+  try {
+    body();
+  } catch (const ERunTime &e) {
+    k.AddError(e.what(), k.ProgramCounter);
+  } catch (const std::bad_alloc &) {
+    k.AddError(kMsgOutOfMemory, k.ProgramCounter);
+  } catch (const std::length_error &) {
+    k.AddError(kMsgOutOfMemory, k.ProgramCounter);
+  } catch (const std::exception &e) {
+    k.AddError(e.what(), k.ProgramCounter);
+  } catch (...) {
+    k.AddError(kMsgInvalidFloat, k.ProgramCounter);
+  }
+}
+
+// Annotation, resolution, execution and the result of a parsed statement.
+Variant RunParsed(TKompilatorVX &k, Trozkaz &command) {
+  Stage(k, [&] { k.AnnotateTree(command.Tree, nullptr); });
+  Stage(k, [&] {
+    if (k.AutoDeclare && k.OnVariableChange) k.OnVariableChange(&k, -1);
+  });
+  Stage(k, [&] { k.ResolveFunctions(command.Tree); });
+  Stage(k, [&] { command.Execute(); });
+  Variant result;
+  Stage(k, [&] {
+    if (command.Tree) command.EvaluateNode(command.Tree, nullptr, result);
+  });
+  if (!k.ExpressionErrors.empty()) result = Variant::FromText("Error!");
+  return result;
+}
+
+}  // namespace
+
+Variant TKompilatorVX::EvaluateExpression(const std::string &Text, TParseErrorInfo &ErrorInfo,
+                                          std::string &ErrorText, bool AutoDeclare) {
+  auto command = std::make_unique<Trozkaz>(this);
+  ExpressionScope scope(*this, AutoDeclare);
+  if (!CheckBrackets(Text)) AddError("Brackets do not match", ProgramCounter);
+  Stage(*this, [&] { command->ParseStatement(Text, ErrorInfo); });
+  Variant result = Variant::FromText("Error!");
+  if (ExpressionErrors.empty()) result = RunParsed(*this, *command);
+  ErrorText = ExpressionErrors;
+  return result;
+}
+
+// The condition is parsed once per compilation; each check annotates, resolves and runs it
+// exactly as EvaluateExpression would, without automatic declaration.
+Variant EvaluateBreakPointCondition(TKompilatorVX &k, const std::string &condition) {
+  std::unique_ptr<Trozkaz> *cached = nullptr;
+  for (auto &entry : k.ConditionCache)
+    if (entry.first == condition) {
+      cached = &entry.second;
+      break;
+    }
+  if (!cached) {
+    std::unique_ptr<Trozkaz> command;
+    if (TKompilatorVX::CheckBrackets(condition)) {
+      command = std::make_unique<Trozkaz>(&k);
+      TParseErrorInfo info;
+      try {
+        command->ParseStatement(condition, info);
+      } catch (const std::exception &) {
+        command.reset();
+      }
+    }
+    k.ConditionCache.emplace_back(condition, std::move(command));
+    cached = &k.ConditionCache.back().second;
+  }
+  if (!*cached) return Variant::FromText("Error!");
+  Trozkaz &command = **cached;
+  ExpressionScope scope(k, false);
+  return RunParsed(k, command);
+}
+
+}  // namespace quilo

@@ -1,0 +1,142 @@
+// The compiled program as the workbench shows it: error list, listing, hover help, the commands
+// of a block line and the node of the next micro-step.
+#include <string>
+#include <vector>
+
+#include "language/ExtensionCalls.h"
+#include "language/KompilatorVX.h"
+#include "language/LanguageTables.h"
+#include "language/text/Cp1250.h"
+
+namespace quilo {
+
+namespace {
+
+// Same bound as name resolution: a library that never ends its list must not hang the hint.
+constexpr int kMaxExtensionFunctions = 65536;
+
+template <class Entry>
+std::string ErrorItem(const char *prefix, const Entry &e, const TKompilatorVX &k) {
+  std::string item = prefix;
+  item += e.Message;
+  item += std::to_string(e.BlockIndex);
+  if (e.CommandIndex >= 0 && e.CommandIndex < k.CommandCount()) {
+    item += " Line ";
+    item += std::to_string(k.Rozkazy[e.CommandIndex]->Line);
+  }
+  return item;
+}
+
+}  // namespace
+
+std::vector<std::string> TKompilatorVX::ListErrors() const {
+  std::vector<std::string> items;
+  items.reserve(Bledy.size() + Ostrzezenia.size());
+  for (const TBlad &e : Bledy) items.push_back(ErrorItem("Error: ", e, *this));
+  for (const TOstrzezenie &w : Ostrzezenia) items.push_back(ErrorItem("Warning: ", w, *this));
+  return items;
+}
+
+std::vector<std::string> TKompilatorVX::ListProgram() const {
+  std::vector<std::string> items;
+  items.reserve(Rozkazy.size());
+  for (const auto &command : Rozkazy) {
+    const Trozkaz &c = *command;
+    const std::string next = std::to_string(c.Next);
+    switch (c.BlockKind) {
+      case bkStart: items.push_back("Start from line " + next); break;
+      case bkKoniec: items.push_back("Quit"); break;
+      case bkPrzetwarzanie:
+        if (c.Text == " ")
+          items.push_back("No command, Jump to line " + next);
+        else
+          items.push_back("Execute" + c.Text + " then jump to line " + next);
+        break;
+      case bkWarunek:
+        if (c.Text.empty())
+          items.push_back("No command, Jump to line" + next);
+        else
+          items.push_back("If " + c.Text + " then jump to line " + std::to_string(c.Jump) +
+                          " otherwise jump to line " + next);
+        break;
+      case bkWezel: items.push_back("Node, jump to line " + next); break;
+      case bkWeWY: items.push_back("Conditional blockjump to line " + next); break;
+      default: break;  // an unrecognised kind gets no row
+    }
+  }
+  return items;
+}
+
+std::string TKompilatorVX::ShowPseudocode() const { return "Pseudocode not available"; }
+
+bool TKompilatorVX::DescribeWord(const std::string &Word, std::string &Description) {
+  Description.clear();
+  const std::string w = UpperCp1250(Word);
+  bool known = false;
+  for (const TBuiltInFunction &f : BuiltInFunctionTable)
+    if (UpperCp1250(f.Name) == w && FindVariable(Word) == -1) {
+      Description = " - Function: ";
+      Description += f.Help;
+      known = true;
+    }
+  for (size_t e = 0; e < Rozszerzenia.size(); ++e) {
+    if (e > 0 && known) break;
+    const TPlugInEntry &ext = Rozszerzenia[e];
+    std::string fn = DllPobierzPierwszaFunkcje(ext.Handle);
+    for (int n = 0; !fn.empty() && n < kMaxExtensionFunctions; ++n) {
+      if (UpperCp1250(fn) == w) {
+        Description = " - Function: " + DllPobierzOpisFunkcji(ext.Handle) + "\r(Extension function " +
+                      ext.Name.Text() + ")";
+        known = true;
+        break;
+      }
+      fn = DllPobierzNastepnaFunkcje(ext.Handle);
+    }
+  }
+  if (known) return true;
+  static const struct {
+    const char *word, *description;
+  } kKeywords[] = {
+      {"READ", " - Input block defining keyword (data entry)"},
+      {"WRITE", " - Output block defining keyword (data display)"},
+      {"SET", " - Table data entry keyword"},
+      {"DIM", " - Array and table size defining keyword"},
+      {"STRUCT", " - Structure declaration keyword"},
+  };
+  for (const auto &kw : kKeywords)
+    if (w == kw.word) {
+      Description = kw.description;
+      return true;
+    }
+  return false;
+}
+
+int32_t TKompilatorVX::FindCommand(int32_t BlockIndex, int32_t Line) const {
+  for (int32_t i = 0; i < CommandCount(); ++i)
+    if (Rozkazy[i]->BlockIndex == BlockIndex && Rozkazy[i]->Line == Line) return i;
+  return -1;
+}
+
+void TKompilatorVX::GetCommandSpan(int32_t BlockIndex, int32_t Line, int32_t &Column,
+                                   int32_t &Length) const {
+  Column = -1;
+  Length = 0;
+  bool matched = false;
+  for (const auto &c : Rozkazy) {
+    if (c->BlockIndex != BlockIndex || c->Line != Line) continue;
+    if (!matched) Column = c->Column;
+    matched = true;
+    Length = c->Column + c->Length - Column + 1;
+  }
+  if (!matched) Length = 0;
+}
+
+TwrTree *TKompilatorVX::CurrentMicroNode() const {
+  if (ProgramCounter < 0 || ProgramCounter >= CommandCount()) return nullptr;
+  const Trozkaz &c = *Rozkazy[ProgramCounter];
+  const int32_t count = static_cast<int32_t>(c.Nodes.size());
+  if (c.NodesDone < 0 || c.NodesDone >= count) return nullptr;
+  return c.Nodes[static_cast<size_t>(count - 1 - c.NodesDone)];
+}
+
+}  // namespace quilo

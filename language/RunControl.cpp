@@ -1,0 +1,255 @@
+// Run control: reset, continuous run, pause and stop, stepping by block, instruction and
+// micro-instruction, the program counter and the breakpoint check.
+#include <exception>
+#include <new>
+#include <stdexcept>
+
+#include "language/ExpressionParser.h"
+#include "language/KompilatorVX.h"
+#include "language/RunErrors.h"
+#include "language/ValueRules.h"
+
+namespace quilo {
+
+// Defined in ImmediateEvaluation.cpp: a breakpoint condition evaluated from its cached parse.
+Variant EvaluateBreakPointCondition(TKompilatorVX &k, const std::string &condition);
+
+namespace {
+
+// Marks the interpreter as inside a step for as long as the scope lasts.
+struct StepScope {
+  explicit StepScope(TKompilatorVX &k) : k(k) { ++k.StepDepth; }
+  ~StepScope() { --k.StepDepth; }
+  StepScope(const StepScope &) = delete;
+  StepScope &operator=(const StepScope &) = delete;
+  TKompilatorVX &k;
+};
+
+bool Fires(const Variant &v) {
+  switch (v.Type()) {
+    case VarType::Boolean: return v.Bool();
+    case VarType::Integer: return v.Int() != 0;
+    case VarType::Real: return v.Real() != 0;
+    default: return false;  // "Error!" and other texts, or nothing
+  }
+}
+
+// Any failure that escapes a step becomes a run-time error of the current command.
+void ReportFailure(TKompilatorVX &k, const char *message) {
+  try {
+    k.RunTimeError(message);
+  } catch (...) {
+    // A handler that fails again while the error is reported must not leave the run flag set.
+    k.Running = false;
+  }
+}
+
+template <class F>
+void Guarded(TKompilatorVX &k, F &&body) {
+  try {
+    body();
+  } catch (const ERunTime &e) {
+    ReportFailure(k, e.what());
+  } catch (const std::bad_alloc &) {
+    ReportFailure(k, kMsgOutOfMemory);
+  } catch (const std::length_error &) {
+    ReportFailure(k, kMsgOutOfMemory);
+  } catch (const std::exception &e) {
+    ReportFailure(k, e.what());
+  } catch (...) {
+    ReportFailure(k, kMsgInvalidFloat);
+  }
+}
+
+bool StepInstruction(TKompilatorVX &k);
+
+}  // namespace
+
+void TKompilatorVX::AdvancePc() {
+  Trozkaz &c = *Rozkazy[ProgramCounter];
+  int32_t next;
+  if (c.BlockKind == bkWarunek) {
+    Variant v;
+    c.EvaluateNode(c.Tree, nullptr, v);
+    next = ReadBoolean(v) ? c.Jump : c.Next;
+  } else {
+    next = c.Next;
+  }
+  ProgramCounter = next < 0 ? kProgramEnded : next;
+}
+
+namespace {
+
+void CheckBreakPoints(TKompilatorVX &k, bool &result) {
+  const TBreakPointArray points = k.BreakPoints;  // a handler may replace the document's array
+  if (!points || points->empty()) return;
+  const int32_t pc = k.ProgramCounter;
+  const Trozkaz &d = *k.Rozkazy[pc];
+  const int32_t block = d.BlockIndex, line = d.Line;
+  // Arriving at the first command of a line enters it again, so a stop-on-entry breakpoint
+  // there is checked anew; the following commands of the same line are not entries.
+  const Trozkaz &before = *k.Rozkazy[pc - 1];
+  if (before.BlockIndex != block || before.Line != line) {
+    k.LastBreakPointBlock = -1;
+    k.LastBreakPointLine = -1;
+  }
+  for (size_t i = 0; i < points->size(); ++i) {
+    const TBreakPoint bp = (*points)[i];
+    if (!bp.Enabled || bp.BlockIndex != block || bp.Line != line) continue;
+    if (!(bp.StopOnEntry && bp.BlockIndex == k.LastBreakPointBlock && bp.Line == k.LastBreakPointLine)) {
+      if (Fires(EvaluateBreakPointCondition(k, bp.Condition))) {
+        k.BreakPointHit = true;
+        result = false;
+      }
+    }
+    k.LastBreakPointBlock = bp.BlockIndex;
+    k.LastBreakPointLine = bp.Line;
+  }
+}
+
+bool StepInstruction(TKompilatorVX &k) {
+  k.ResetSelection();
+  bool result = true;
+  if (k.ProgramCounter >= k.CommandCount() || k.ProgramCounter < 0) return false;
+  StepScope scope(k);
+  bool endedInside = false;
+  Guarded(k, [&] {
+    Trozkaz &c = *k.Rozkazy[k.ProgramCounter];
+    const int32_t count = static_cast<int32_t>(c.Nodes.size());
+    if (c.NodesDone > 0 && c.NodesDone < count) {
+      // Micro-steps already made: finish the command from where it stands.
+      while (c.MicroStep()) {
+      }
+    } else {
+      c.Execute();
+    }
+    if (k.ProgramCounter < k.CommandCount())
+      k.AdvancePc();
+    else
+      endedInside = true;
+  });
+  // A run-time error or a stop inside the command has already sent its own step event.
+  if (endedInside) return result;
+  Guarded(k, [&] {
+    k.SendStep(skInstruction);
+    if (k.ProgramCounter > 0 && k.ProgramCounter < k.CommandCount()) CheckBreakPoints(k, result);
+  });
+  return result;
+}
+
+}  // namespace
+
+void TKompilatorVX::Reset() {
+  if (InsideStep()) return;
+  ResetSelection();
+  ZakonczWykonywanie();
+  ProgramCounter = 0;
+  for (auto &c : Rozkazy) {
+    ResetTreeValues(c->Tree);
+    c->ResetValues();
+  }
+  // Warnings are recorded again by the annotation; keeping the old ones would double them.
+  Ostrzezenia.clear();
+  AnnotateAll();
+  if (!Bledy.empty()) {
+    ZakonczWykonywanie();
+    ProgramCounter = kProgramEnded;  // also with no command at all
+  }
+  SendState(ksReady);
+}
+
+bool TKompilatorVX::NastepnaInstrukcja() {
+  if (InsideStep()) return false;
+  return StepInstruction(*this);
+}
+
+bool TKompilatorVX::NastepnaMikroInstrukcja() {
+  if (InsideStep()) return false;
+  ResetSelection();
+  StepScope scope(*this);
+  bool result = false;
+  Guarded(*this, [&] {
+    if (ProgramCounter < 0 || ProgramCounter >= CommandCount()) return;
+    Trozkaz &c = *Rozkazy[ProgramCounter];
+    const bool stepped = c.MicroStep();
+    if (stepped && c.NodesDone < static_cast<int32_t>(c.Nodes.size())) {
+      result = true;
+      return;
+    }
+    if (ProgramCounter >= CommandCount()) return;  // the step ended the run
+    AdvancePc();
+    c.ResetValues();
+    if (ProgramCounter < CommandCount()) {
+      Rozkazy[ProgramCounter]->ResetValues();
+      result = true;
+    }
+  });
+  Guarded(*this, [&] { SendStep(skMicroInstruction); });
+  return result;
+}
+
+bool TKompilatorVX::NastepnyBlok() {
+  if (InsideStep()) return false;
+  ResetSelection();
+  if (ProgramCounter < 0 || ProgramCounter >= CommandCount()) {
+    ZakonczWykonywanie();
+    return false;
+  }
+  Running = true;
+  const int32_t block = Rozkazy[ProgramCounter]->BlockIndex;
+  bool result = true;
+  {
+    StepScope scope(*this);
+    while (ProgramCounter >= 0 && ProgramCounter < CommandCount() &&
+           Rozkazy[ProgramCounter]->BlockIndex == block) {
+      if (!StepInstruction(*this)) {
+        result = false;
+        break;
+      }
+    }
+  }
+  Running = false;
+  return result;
+}
+
+void TKompilatorVX::Uruchom() {
+  if (InsideStep()) return;
+  ResetSelection();
+  Running = true;
+  try {
+    SendState(ksRunning);
+    BreakPointHit = false;
+    StepScope scope(*this);
+    while (StepInstruction(*this) && Running) {
+    }
+  } catch (...) {
+    Running = false;
+    throw;
+  }
+  if (BreakPointHit) {
+    SendState(ksBreakPoint);
+    return;
+  }
+  if (Running) {
+    Running = false;
+    ZakonczWykonywanie();
+    return;
+  }
+  Running = false;
+  if (PendingState == 3)
+    SendState(ksPaused);
+  else if (PendingState == 1)
+    SendState(ksStopped);
+  PendingState = 9;
+}
+
+void TKompilatorVX::Wstrzymaj() {
+  if (Running) {
+    Running = false;
+    PendingState = 3;
+  } else {
+    SendState(ksPaused);
+  }
+}
+
+}  // namespace quilo

@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "language/KompilatorVX.h"
+#include "tests/language/ProgramHarness.h"
+
+namespace quilo {
+namespace {
+
+using testing_support::Block;
+using testing_support::Harness;
+using testing_support::Loop;
+using testing_support::Straight;
+using V = std::vector<std::string>;
+
+TEST(Executive, ResetOfAGoodProgram) {
+  Harness h;
+  ASSERT_TRUE(h.Compile(Straight("x:=1")));
+  h.k.Reset();
+  EXPECT_EQ(h.events, (V{"ksStopped", "skStop", "ksReady"}));
+  EXPECT_EQ(h.k.ProgramCounter, 0);
+  EXPECT_FALSE(h.k.IsFinished());
+}
+
+struct EventCase {
+  const char *name;
+  const char *body;
+  // What the test does from inside the step event (nothing, pause or stop), once.
+  enum { None, PauseAtFirstStep, StopAtFirstStep } action;
+  V events;
+};
+
+class RunEvents : public ::testing::TestWithParam<EventCase> {};
+
+TEST_P(RunEvents, AreSentInOrder) {
+  const EventCase &c = GetParam();
+  Harness h;
+  h.Prepare(Straight(c.body));
+  bool acted = false;
+  h.onStep = [&](TStepKind) {
+    if (acted) return;
+    acted = true;
+    if (c.action == EventCase::PauseAtFirstStep) h.k.Wstrzymaj();
+    if (c.action == EventCase::StopAtFirstStep) h.k.ZakonczWykonywanie();
+  };
+  h.k.Uruchom();
+  EXPECT_EQ(h.events, c.events);
+  EXPECT_FALSE(h.k.Running);
+  EXPECT_EQ(h.k.PendingState, 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Situations, RunEvents,
+    ::testing::Values(
+        EventCase{"ToTheEnd", "x:=1", EventCase::None,
+                  {"ksRunning", "skInstruction", "skInstruction", "skInstruction", "ksStopped", "skStop"}},
+        EventCase{"Pause", "x:=1", EventCase::PauseAtFirstStep, {"ksRunning", "skInstruction", "ksPaused"}},
+        EventCase{"Stop", "x:=1", EventCase::StopAtFirstStep,
+                  {"ksRunning", "skInstruction", "skStop", "ksStopped"}},
+        EventCase{"RunTimeError", "x:=1 div 0", EventCase::None,
+                  {"ksRunning", "skInstruction", "ksError", "skStop", "ksStopped"}},
+        EventCase{"InputCancelled", "read x", EventCase::None,
+                  {"ksRunning", "skInstruction", "skStop", "ksStopped"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Executive, PausedRunResumesWhereItStopped) {
+  Harness h;
+  h.Prepare(Straight("x:=1\r\ny:=x+1"));
+  h.onStep = [&](TStepKind) {
+    h.onStep = nullptr;
+    h.k.Wstrzymaj();
+  };
+  h.k.Uruchom();
+  EXPECT_EQ(h.k.ProgramCounter, 1);
+  EXPECT_EQ(h.Text("x"), "?");
+  h.events.clear();
+  h.k.Uruchom();
+  EXPECT_EQ(h.Text("y"), "2");
+  EXPECT_EQ(h.events, (V{"ksRunning", "skInstruction", "skInstruction", "skInstruction", "ksStopped", "skStop"}));
+}
+
+TEST(Executive, PauseAndEndWhileNotRunning) {
+  Harness h;
+  h.Prepare(Straight("x:=1"));
+  h.k.Wstrzymaj();
+  EXPECT_EQ(h.events, V{"ksPaused"});
+  EXPECT_EQ(h.k.ProgramCounter, 0);
+  EXPECT_EQ(h.k.PendingState, 9);
+  h.events.clear();
+  h.k.ZakonczWykonywanie();
+  EXPECT_EQ(h.events, (V{"ksStopped", "skStop"}));
+  EXPECT_TRUE(h.k.IsFinished());
+  EXPECT_EQ(h.k.ProgramCounter, kProgramEnded);
+}
+
+TEST(Executive, ResetAfterAFailedCompilationEndsTheProgramAndIsReady) {
+  for (const TBlockArray &doc : {Straight("x:=Foo(1)"), TBlockArray{Block(bkKoniec, " ")}}) {
+    Harness h;
+    EXPECT_FALSE(h.Compile(doc));
+    h.k.Reset();
+    EXPECT_EQ(h.k.ProgramCounter, kProgramEnded);
+    ASSERT_FALSE(h.events.empty());
+    EXPECT_EQ(h.events.back(), "ksReady");
+    EXPECT_NE(std::find(h.events.begin(), h.events.end(), "ksError"), h.events.end());
+  }
+}
+
+TEST(Executive, ResetDoesNotDuplicateWarnings) {
+  Harness h;
+  ASSERT_TRUE(h.Compile(Straight("Suma:=1;suma:=2")));
+  const size_t warnings = h.k.Ostrzezenia.size();
+  EXPECT_EQ(warnings, 1u);
+  h.k.Reset();
+  h.k.Reset();
+  EXPECT_EQ(h.k.Ostrzezenia.size(), warnings);
+}
+
+TEST(Executive, LifecycleQueries) {
+  Harness h;
+  EXPECT_TRUE(h.k.IsEmpty());
+  EXPECT_TRUE(h.k.IsFinished());
+  ASSERT_TRUE(h.Compile(Straight("x:=1")));
+  EXPECT_FALSE(h.k.IsEmpty());
+  EXPECT_FALSE(h.k.IsFinished());
+  h.k.Reset();
+  h.k.Uruchom();
+  EXPECT_TRUE(h.k.IsFinished());
+  h.events.clear();
+  h.k.Clear();
+  EXPECT_EQ(h.events, V{"ksCleared"});
+  EXPECT_TRUE(h.k.IsEmpty());
+  EXPECT_TRUE(h.k.IsFinished());
+}
+
+// ---- stepping ----
+
+TEST(Executive, NextBlockOnAConditionRunsItsOneCommand) {
+  Harness h;
+  h.Prepare(Loop("i:=1;n:=2", "i<=n", "i:=i+1"));
+  EXPECT_TRUE(h.k.NastepnyBlok());  // start
+  EXPECT_EQ(h.k.ProgramCounter, 1);
+  EXPECT_TRUE(h.k.NastepnyBlok());  // both commands of the init block
+  EXPECT_EQ(h.k.ProgramCounter, 3);
+  EXPECT_TRUE(h.k.NastepnyBlok());  // the condition alone
+  EXPECT_EQ(h.k.ProgramCounter, 4);
+  EXPECT_EQ(h.StepsOnly(), (V{"skInstruction", "skInstruction", "skInstruction", "skInstruction"}));
+  EXPECT_FALSE(h.k.Running);
+}
+
+TEST(Executive, NextBlockAtTheEndStopsAndFails) {
+  Harness h;
+  h.Prepare(Straight("x:=1"));
+  h.k.Uruchom();
+  h.events.clear();
+  EXPECT_FALSE(h.k.NastepnyBlok());
+  EXPECT_EQ(h.events, (V{"ksStopped", "skStop"}));
+  EXPECT_FALSE(h.k.NastepnaInstrukcja());
+  EXPECT_FALSE(h.k.NastepnaMikroInstrukcja());
+}
+
+TEST(Executive, MicroStepsWalkTheTreeFromTheEnd) {
+  Harness h;
+  h.Prepare(Straight("x:=1+2"));
+  EXPECT_TRUE(h.k.NastepnaMikroInstrukcja());  // the start block's only node
+  EXPECT_EQ(h.k.ProgramCounter, 1);
+  V seen;
+  for (int i = 0; i < 5; ++i) {
+    const TwrTree *n = h.k.CurrentMicroNode();
+    ASSERT_NE(n, nullptr);
+    seen.push_back(n->Token.empty() ? n->Text : n->Token);
+    EXPECT_TRUE(h.k.NastepnaMikroInstrukcja());
+  }
+  EXPECT_EQ(seen, (V{"2", "1", "+", "x", ":="}));
+  EXPECT_EQ(h.k.ProgramCounter, 2);
+  EXPECT_EQ(h.Text("x"), "3");
+  EXPECT_FALSE(h.k.NastepnaMikroInstrukcja());  // the end block's node: the program ends
+  EXPECT_EQ(h.k.CurrentMicroNode(), nullptr);
+  for (const auto &e : h.StepsOnly()) EXPECT_EQ(e, "skMicroInstruction");
+}
+
+TEST(Executive, NextInstructionFinishesACommandFromWhereItStands) {
+  Harness h;
+  h.answers = {"1", "2"};
+  h.Prepare(Straight("read a, b"));
+  h.k.NastepnaMikroInstrukcja();  // start
+  h.k.NastepnaMikroInstrukcja();  // a's tree
+  h.k.NastepnaMikroInstrukcja();  // READ a
+  EXPECT_EQ(h.asked, V{"a"});
+  EXPECT_TRUE(h.k.NastepnaInstrukcja());
+  EXPECT_EQ(h.asked, (V{"a", "b"}));
+  EXPECT_EQ(h.Text("a"), "1");
+  EXPECT_EQ(h.Text("b"), "2");
+  EXPECT_EQ(h.k.ProgramCounter, 2);
+}
+
+TEST(Executive, AStatementOfOnlyAnIncrementChangesTheVariable) {
+  Harness h;
+  h.Prepare(Straight("x:=5;x++;x++;--x;++x;x--"));
+  h.k.Uruchom();
+  EXPECT_EQ(h.Text("x"), "6");
+}
+
+// ---- failures inside a step ----
+
+TEST(Executive, AnExceptionFromAHandlerBecomesARunTimeError) {
+  Harness h;
+  h.Prepare(Straight("write 1\r\nx:=2"));
+  h.onInputOutput = [](const std::string &, bool) { throw std::runtime_error("handler failed"); };
+  h.k.Uruchom();
+  EXPECT_FALSE(h.k.Running);
+  EXPECT_TRUE(h.k.IsFinished());
+  EXPECT_EQ(h.k.ListErrors(), V{"Error: handler failed1 Line 1"});
+  EXPECT_EQ(h.Text("x"), "?");
+  EXPECT_EQ(h.events, (V{"ksRunning", "skInstruction", "ksError", "skStop", "ksStopped"}));
+}
+
+TEST(Executive, InvalidArithmeticEndsTheRun) {
+  for (const char *body : {"x:=0/0", "x:=Trunc(Power(10, 300))", "x:=Power(10, 308)*10"}) {
+    Harness h;
+    ASSERT_TRUE(h.Prepare(Straight(body))) << body;
+    h.k.Uruchom();
+    EXPECT_FALSE(h.k.Running) << body;
+    EXPECT_TRUE(h.k.IsFinished()) << body;
+  }
+}
+
+TEST(Executive, InsideAStepOnlyPauseAndEndAct) {
+  Harness h;
+  h.Prepare(Straight("write 1\r\nx:=2"));
+  const TBlockArray other = Straight("y:=1");
+  bool checked = false;
+  h.onInputOutput = [&](const std::string &, bool) {
+    checked = true;
+    EXPECT_TRUE(h.k.InsideStep());
+    EXPECT_FALSE(h.k.Kompiluj(other, MakeBreakPointArray(), {}));
+    const size_t before = h.events.size();
+    h.k.Reset();
+    h.k.Clear();
+    h.k.Uruchom();
+    EXPECT_FALSE(h.k.NastepnaInstrukcja());
+    EXPECT_FALSE(h.k.NastepnyBlok());
+    EXPECT_FALSE(h.k.NastepnaMikroInstrukcja());
+    EXPECT_EQ(h.events.size(), before);
+    EXPECT_EQ(h.k.CommandCount(), 4);
+    h.k.Wstrzymaj();
+  };
+  h.k.Uruchom();
+  EXPECT_TRUE(checked);
+  EXPECT_FALSE(h.k.InsideStep());
+  EXPECT_EQ(h.events.back(), "ksPaused");
+  EXPECT_EQ(h.k.ProgramCounter, 2);  // paused after the write, before x:=2
+  EXPECT_EQ(h.Text("x"), "?");
+}
+
+// ---- breakpoints ----
+
+struct BreakCase {
+  const char *name;
+  TBlockArray blocks;
+  std::vector<TBreakPoint> points;
+  int stops;
+  V output;  // writes made while checking conditions
+};
+
+TBreakPoint At(int32_t block, int32_t line, std::string condition = "1", bool onEntry = false) {
+  TBreakPoint b;
+  b.BlockIndex = block;
+  b.Line = line;
+  b.Condition = std::move(condition);
+  b.StopOnEntry = onEntry;
+  return b;
+}
+
+class BreakPoints : public ::testing::TestWithParam<BreakCase> {};
+
+TEST_P(BreakPoints, StopTheRunAsOftenAsTheyFire) {
+  const BreakCase &c = GetParam();
+  Harness h;
+  h.Prepare(c.blocks, c.points);
+  int stops = 0;
+  h.k.Uruchom();
+  while (h.k.BreakPointHit && h.k.Running) {
+    EXPECT_EQ(h.events.back(), "ksBreakPoint");
+    ++stops;
+    ASSERT_LT(stops, 100);
+    h.k.Running = false;  // what the workbench's state handler does
+    h.k.Uruchom();
+  }
+  EXPECT_EQ(stops, c.stops);
+  EXPECT_TRUE(h.k.IsFinished());
+  EXPECT_TRUE(h.k.Bledy.empty());
+  EXPECT_EQ(h.output, c.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BreakPoints,
+    ::testing::Values(
+        BreakCase{"FirstCommandNeverChecked", Straight("x:=1"), {At(0, 1)}, 0, {}},
+        BreakCase{"Plain", Straight("x:=1\r\ny:=2"), {At(1, 2)}, 1, {}},
+        BreakCase{"Disabled", Straight("x:=1\r\ny:=2"), {[] { auto b = At(1, 2); b.Enabled = false; return b; }()}, 0, {}},
+        BreakCase{"EveryCommandOfTheLine", Straight("a:=1;b:=2;c:=3"), {At(1, 1)}, 3, {}},
+        BreakCase{"StopOnEntryOncePerLine", Straight("a:=1;b:=2;c:=3"), {At(1, 1, "1", true)}, 1, {}},
+        BreakCase{"StopOnEntryAgainOnReEntry", Loop("i:=0", "i<3", "i:=i+1;j:=i"), {At(3, 1, "1", true)}, 3, {}},
+        BreakCase{"StopOnEntryInASelfLoop",
+                  {Block(bkStart, " ", 1), Block(bkPrzetwarzanie, "i:=0", 2), Block(bkWarunek, "i++<3", 3, 2),
+                   Block(bkKoniec, " ")},
+                  {At(2, 1, "1", true)}, 4, {}},
+        BreakCase{"Condition", Loop("i:=0", "i<5", "i:=i+1"), {At(3, 1, "i==2")}, 1, {}},
+        BreakCase{"ConditionWithAnErrorNeverFires", Loop("i:=0", "i<2", "i:=i+1"), {At(3, 1, "zz>1"), At(3, 1, "(i")}, 0, {}},
+        BreakCase{"AllMatchingAreEvaluated", Straight("x:=1\r\ny:=2"), {At(1, 2, "1"), At(1, 2, "write 7")}, 1, {"7 = 7"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Executive, AConditionalBreakPointSeesTheLiveValues) {
+  Harness h;
+  h.Prepare(Loop("i:=0", "i<5", "i:=i+1"), {At(3, 1, "i==2")});
+  h.k.Uruchom();
+  ASSERT_TRUE(h.k.BreakPointHit);
+  EXPECT_EQ(h.Text("i"), "2");
+  EXPECT_EQ(h.events.back(), "ksBreakPoint");
+  EXPECT_EQ(h.events[h.events.size() - 2], "skInstruction");
+  EXPECT_TRUE(h.k.Running);
+}
+
+TEST(Executive, BreakPointsAreSharedWithTheDocument) {
+  Harness h;
+  TBreakPointArray points = MakeBreakPointArray({At(3, 1)});
+  ASSERT_TRUE(h.k.Kompiluj(Loop("i:=0", "i<5", "i:=i+1"), points, {}));
+  h.k.Reset();
+  h.k.Uruchom();
+  ASSERT_TRUE(h.k.BreakPointHit);
+  (*points)[0].Enabled = false;  // toggled in the document while paused at the breakpoint
+  h.k.Running = false;
+  h.k.Uruchom();
+  EXPECT_FALSE(h.k.BreakPointHit);
+  EXPECT_EQ(h.Text("i"), "5");
+}
+
+TEST(Executive, NextBlockStopsAtABreakPointWithoutReportingIt) {
+  Harness h;
+  h.Prepare(Straight("a:=1\r\nb:=2\r\nc:=3"), {At(1, 2)});
+  h.k.NastepnyBlok();  // start
+  h.events.clear();
+  EXPECT_FALSE(h.k.NastepnyBlok());
+  EXPECT_EQ(h.k.ProgramCounter, 2);
+  EXPECT_TRUE(h.k.BreakPointHit);
+  EXPECT_FALSE(h.k.Running);
+  EXPECT_EQ(h.events, V{"skInstruction"});
+}
+
+}  // namespace
+}  // namespace quilo

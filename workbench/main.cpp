@@ -1,14 +1,9 @@
 // Quilo: the flowchart workbench.
 #include <QApplication>
-#include <QMainWindow>
+
+#include "workbench/Startup.h"
 
 int main(int argc, char **argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName("Vorlanix");
-  QMainWindow window;
-  window.setObjectName("main");
-  window.setWindowTitle("Quilo");
-  window.resize(1024, 700);
-  window.show();
-  return app.exec();
+  return quilo::RunProgram(QCoreApplication::arguments().mid(1));
 }

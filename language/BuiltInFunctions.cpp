@@ -54,22 +54,18 @@ double Logarithm(double x) {
 
 int32_t Low32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 
-int32_t CheckedBase(int32_t base) {
-  if (base < 2) throw ERunTime("Invalid number base: " + std::to_string(base));
-  return base;
+// Every conversion refuses a base below 2, reading ones included.
+void CheckBase(int32_t base) {
+  if (base < 2) throw ERunTime(EInvalidBase().what());
 }
 
-// The conversion routines report overflow in their own way; here it is a run-time error.
+// The conversion routines' failures become run-time errors with their own texts.
 template <class F>
 auto Converting(F &&f) {
   try {
     return f();
-  } catch (const ERunTime &) {
-    throw;
-  } catch (const std::bad_alloc &) {
-    throw;
-  } catch (const std::exception &) {
-    ThrowIntegerOverflow();
+  } catch (const EBaseConversion &e) {
+    throw ERunTime(e.what());
   }
 }
 
@@ -227,11 +223,11 @@ void Trozkaz::CallBuiltIn(TwrTree *node, const Variant *args, int32_t count, Var
   }
   digits = text(count - 1);
   if (id == 57) {
-    CheckedBase(from);
+    CheckBase(from);
     result.SetInt(Converting([&] { return SystemToDec(digits, from); }));
   } else {
-    CheckedBase(from);
-    CheckedBase(to);
+    CheckBase(from);
+    CheckBase(to);
     result.SetText(Converting([&] { return SystemToSystem(digits, from, to); }));
   }
   if (Owner->OnConversion) Owner->OnConversion(this, from, to, digits);

@@ -44,7 +44,7 @@ void TKompilatorVX::AddWarning(const std::string &message, int32_t commandIndex)
 }
 
 void TKompilatorVX::RunTimeError(const std::string &message) {
-  AddError(message, ProgramCounter);
+  AddError(message, ProgramCounter == kProgramEnded && StepCommand >= 0 ? StepCommand : ProgramCounter);
   ZakonczWykonywanie();
 }
 

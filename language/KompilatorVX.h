@@ -226,6 +226,9 @@ class TKompilatorVX : public TObject {
   TBreakPointArray BreakPoints;
   int32_t LastBreakPointBlock = -1;
   int32_t LastBreakPointLine = -1;
+  // The command whose micro-step is under way: its errors still name it after the step has
+  // ended the run (and so the program counter), -1 outside a step.
+  int32_t StepCommand = -1;
   int32_t StepDepth = 0;  // nesting of run steps and immediate evaluations under way
   // Breakpoint conditions parsed once per compilation, by their text (null: brackets do not match).
   std::vector<std::pair<std::string, std::unique_ptr<Trozkaz>>> ConditionCache;

@@ -33,6 +33,16 @@ struct ClearIndicesOnExit {
   ~ClearIndicesOnExit() { list.clear(); }
 };
 
+// Errors raised after the step has ended the run still name the step's command.
+struct StepCommandScope {
+  explicit StepCommandScope(TKompilatorVX &k) : k(k), saved(k.StepCommand) {
+    k.StepCommand = k.ProgramCounter;
+  }
+  ~StepCommandScope() { k.StepCommand = saved; }
+  TKompilatorVX &k;
+  int32_t saved;
+};
+
 // A copy of the index list that survives whatever runs before it is used (the value of the
 // right side, an input handler).
 class IndexCopy {
@@ -76,6 +86,7 @@ bool Trozkaz::MicroStep() {
   const int32_t count = static_cast<int32_t>(Nodes.size());
   if (NodesDone < 0 || NodesDone >= count) return false;
   TwrTree *node = Nodes[static_cast<size_t>(count - 1 - NodesDone)];
+  StepCommandScope scope(*Owner);
   bool done;
   try {
     done = StepNode(node);

@@ -69,6 +69,7 @@ class Interpreter : public ::testing::Test {
   Variant Value(const std::vector<std::string> &statements) {
     Run(statements);
     Variant v;
+    if (!k.Bledy.empty()) return v;  // a failed call would be made again
     Trozkaz &last = *k.Rozkazy.back();
     last.EvaluateNode(last.Tree, nullptr, v);
     return v;

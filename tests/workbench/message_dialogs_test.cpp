@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <set>
+
+#include "WorkbenchTestSupport.h"
+#include "workbench/MainWindow.h"
+#include "workbench/MessageDialogs.h"
+
+namespace quilo {
+namespace {
+
+class RecordingPresenter : public DialogPresenter {
+ public:
+  int answer = drYes;
+  std::vector<MessageDialogSpec> shown;
+  int Present(const MessageDialogSpec &spec) override {
+    shown.push_back(spec);
+    return answer;
+  }
+};
+
+class MessageDialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::EnsureApplication();
+    previous_ = SetDialogPresenter(&presenter_);
+  }
+  void TearDown() override {
+    SetDialogPresenter(previous_);
+    main = nullptr;
+  }
+  static std::vector<std::string> Captions(const MessageDialogSpec &spec) {
+    std::vector<std::string> c;
+    for (const auto &b : spec.Buttons) c.push_back(b.second);
+    return c;
+  }
+  RecordingPresenter presenter_;
+  DialogPresenter *previous_ = nullptr;
+};
+
+TEST_F(MessageDialogsTest, YesNoCancelAnswersNoWithoutAWindowWhileNothingChanged) {
+  EXPECT_EQ(AskYesNoCancel("Information", "x"), drNo);  // no main window at all
+  Tmain window;
+  main = &window;
+  window.DocumentModified = false;
+  EXPECT_EQ(AskYesNoCancel("Information", "x"), drNo);
+  EXPECT_TRUE(presenter_.shown.empty());
+
+  window.DocumentModified = true;
+  for (int answer : {drYes, drNo, drCancel}) {
+    presenter_.answer = answer;
+    EXPECT_EQ(AskYesNoCancel("Information", "Do you want to save the algorithm?"), answer);
+  }
+  ASSERT_EQ(presenter_.shown.size(), 3u);
+  const MessageDialogSpec &spec = presenter_.shown[0];
+  EXPECT_EQ(spec.Caption, "Information");
+  EXPECT_EQ(spec.Text, "Do you want to save the algorithm?");
+  EXPECT_EQ(Captions(spec), (std::vector<std::string>{"Yes", "No", "Cancel"}));
+  EXPECT_EQ(spec.Icon, DialogIcon::Application);
+}
+
+TEST_F(MessageDialogsTest, YesNoIconByKindAndInfoMessageWithOneOkButton) {
+  const std::pair<int, DialogIcon> kinds[] = {{0, DialogIcon::Confirmation},
+                                              {1, DialogIcon::Application},
+                                              {2, DialogIcon::Internet},
+                                              {7, DialogIcon::Confirmation}};
+  for (auto [kind, icon] : kinds) {
+    presenter_.answer = drNo;
+    EXPECT_EQ(AskYesNo("Information", "Remove?", kind), drNo);
+    EXPECT_EQ(presenter_.shown.back().Icon, icon) << kind;
+    EXPECT_EQ(Captions(presenter_.shown.back()), (std::vector<std::string>{"Yes", "No"}));
+  }
+  presenter_.answer = drOk;
+  EXPECT_EQ(ShowInfoMessage("Write error", "Cannot save algorithm file."), drOk);
+  EXPECT_EQ(Captions(presenter_.shown.back()), (std::vector<std::string>{"Ok"}));
+  EXPECT_EQ(presenter_.shown.back().Icon, DialogIcon::Application);
+}
+
+TEST_F(MessageDialogsTest, DialogNamesAreRandomLettersAfterDlg) {
+  std::set<std::string> names;
+  for (int i = 0; i < 50; ++i) {
+    ShowInfoMessage("c", "t");
+    const std::string &name = presenter_.shown.back().Name;
+    ASSERT_GE(name.size(), 8u);
+    ASSERT_LE(name.size(), 12u);
+    EXPECT_EQ(name.substr(0, 3), "dlg");
+    for (char c : name.substr(3)) EXPECT_TRUE(c >= 'A' && c <= 'T') << name;
+    names.insert(name);
+  }
+  EXPECT_GT(names.size(), 45u);
+}
+
+// The real dialog, driven without a modal loop.
+struct KeyCase {
+  std::vector<std::pair<DialogButton, std::string>> buttons;
+  int escape, enter;
+};
+
+TEST_F(MessageDialogsTest, StandardDialogKeysAndCloseButton) {
+  using B = DialogButton;
+  const KeyCase cases[] = {
+      {{{B::Yes, "Yes"}, {B::No, "No"}, {B::Cancel, "Cancel"}}, drCancel, drYes},
+      {{{B::Yes, "Yes"}, {B::No, "No"}}, drNo, drYes},
+      {{{B::Ok, "Ok"}}, drOk, drOk},
+  };
+  for (const KeyCase &c : cases) {
+    MessageDialogSpec spec{"dlgABCDE", "Caption \xB9", "Line one\rLine two", c.buttons, DialogIcon::Application};
+    for (int key : {int(Qt::Key_Escape), int(Qt::Key_Return), -1}) {
+      MessageDialog dialog(spec);
+      dialog.show();
+      if (key < 0) {
+        dialog.reject();  // the close button
+        EXPECT_EQ(dialog.result(), drCancel);
+        continue;
+      }
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QCoreApplication::sendEvent(&dialog, &press);
+      EXPECT_EQ(dialog.result(), key == Qt::Key_Escape ? c.escape : c.enter) << c.buttons.size() << " " << key;
+    }
+  }
+  MessageDialogSpec spec{"dlgABCDE", "Caption \xB9", "Line one\rLine two",
+                         {{B::Yes, "Yes"}, {B::No, "No"}, {B::Cancel, "Cancel"}}, DialogIcon::Confirmation};
+  MessageDialog dialog(spec);
+  EXPECT_EQ(dialog.objectName(), "dlgABCDE");
+  EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Caption ą"));
+  EXPECT_EQ(dialog.findChild<QLabel *>("Message")->text(), "Line one\nLine two");
+  const auto buttons = dialog.findChildren<QPushButton *>();
+  ASSERT_EQ(buttons.size(), 3);
+  EXPECT_EQ(dialog.findChild<QPushButton *>("Button4")->text(), "Cancel");
+  dialog.findChild<QPushButton *>("Button3")->click();
+  EXPECT_EQ(dialog.result(), drNo);
+  dialog.CentreOnScreen();
+  const QPoint centre = dialog.frameGeometry().center();
+  const QPoint screen = QGuiApplication::primaryScreen()->geometry().center();
+  EXPECT_LE((centre - screen).manhattanLength(), 4);
+}
+
+}  // namespace
+}  // namespace quilo

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDockWidget>
+#include <QToolBar>
+#include <memory>
+
+#include "WorkbenchTestSupport.h"
+#include "platform/Themes.h"
+#include "workbench/MainWindow.h"
+#include "workbench/MessageDialogs.h"
+#include "workbench/Startup.h"
+#include "workbench/document/ConfigStore.h"
+
+namespace quilo {
+namespace {
+
+class SilentPresenter : public DialogPresenter {
+ public:
+  int Present(const MessageDialogSpec &) override { return drOk; }
+};
+
+class SettingsLayoutTest : public test::ProgramFolderFixture {
+ protected:
+  void SetUp() override {
+    ProgramFolderFixture::SetUp();
+    previous_ = SetDialogPresenter(&presenter_);
+    CommandLineArguments().clear();
+    KolorWypelnienia = 0xBBFFFF;
+    KolorObrysu = 0;
+    SwitchTheme("Default");
+  }
+  void TearDown() override {
+    main = nullptr;
+    SetDialogPresenter(previous_);
+    ProgramFolderFixture::TearDown();
+  }
+  // Start-up as far as the layout: creation, settings, layout.
+  std::unique_ptr<Tmain> Start() {
+    auto w = std::make_unique<Tmain>();
+    main = w.get();
+    w->FormCreate();
+    w->LoadWindowLayout();
+    return w;
+  }
+  static std::vector<std::string> Names(const TConfig &c) {
+    std::vector<std::string> n;
+    for (const TVariable &v : c.Variables) n.push_back(v.Name);
+    return n;
+  }
+  void WriteSettings(const std::vector<std::pair<std::string, Variant>> &values) {
+    TConfig c(File("vxset.dat"));
+    for (const auto &[k, v] : values) c.SetValue(k, v);
+    ASSERT_TRUE(c.SaveToFile());
+  }
+
+  SilentPresenter presenter_;
+  DialogPresenter *previous_ = nullptr;
+};
+
+TEST_F(SettingsLayoutTest, FirstStartTakesTheDefaultsAndWritesTheEmptyLayoutFile) {
+  auto w = Start();
+  EXPECT_TRUE(w->ZamieniajOperator);
+  EXPECT_TRUE(w->DynamiczneTablice());
+  EXPECT_TRUE(w->WielkoscLiter());
+  EXPECT_TRUE(w->PodswietlajBloki);
+  EXPECT_TRUE(w->ActionPodswietlaj->isChecked());
+  EXPECT_EQ(w->HighlightImage(), 0);
+  EXPECT_FALSE(w->KonsolaWejscie);
+  EXPECT_FALSE(w->KonsolaWyjscie);
+  EXPECT_EQ(w->NazwaCzcionki, "Courier New");
+  EXPECT_EQ(w->RozmiarCzcionki, 9);
+  EXPECT_EQ(KolorWypelnienia, 0xBBFFFF);
+  EXPECT_EQ(KolorObrysu, 0);
+  EXPECT_FALSE(w->PilotMode);
+  EXPECT_EQ(CurrentThemeName(), "Office2003");
+  EXPECT_EQ(Bytes("vxview.dat"), (std::vector<uint8_t>{0, 0}));
+  EXPECT_FALSE(Exists("vxset.dat"));
+}
+
+TEST_F(SettingsLayoutTest, SavedDefaultsHoldTheTwelveKeysInOrder) {
+  auto w = Start();
+  ASSERT_TRUE(w->SaveSettings());
+  TConfig c(File("vxset.dat"));
+  ASSERT_TRUE(c.LoadFromFile());
+  EXPECT_EQ(Names(c), (std::vector<std::string>{"ZAMIENIAJOPERATOR", "DYNAMICZNETABLICE", "WIELKOSCLITER",
+                                                "PODSWIETLAJBLOKI", "KONSOLAWEJSCIE", "KONSOLAWYJSCIE",
+                                                "NAZWACZCIONKI", "ROZMIARCZCIONKI", "KOLORWYPELNIENIA", "KOLOROBRYSU",
+                                                "WERSJAPILOTAZOWA", "INTERFACE"}));
+  const Variant expected[] = {Variant::FromInt(-1), Variant::FromInt(-1), Variant::FromInt(-1),
+                              Variant::FromInt(-1), Variant::FromInt(0),  Variant::FromInt(0),
+                              Variant::FromText("Courier New"), Variant::FromInt(9), Variant::FromInt(0xBBFFFF),
+                              Variant::FromInt(0), Variant::FromInt(0), Variant::FromText("Office2003")};
+  for (size_t i = 0; i < 12; ++i) EXPECT_TRUE(c.Variables[i].Value.Identical(expected[i])) << c.Variables[i].Name;
+}
+
+TEST_F(SettingsLayoutTest, StoredOptionsAreAppliedAtStart) {
+  WriteSettings({{"PodswietlajBloki", Variant::FromInt(0)},
+                 {"KonsolaWejscie", Variant::FromBool(true)},
+                 {"NazwaCzcionki", Variant::FromText("Arial")},
+                 {"RozmiarCzcionki", Variant::FromReal(12.5)},  // rounds half to even
+                 {"KolorObrysu", Variant::FromInt(0x0000FF)},
+                 {"DynamiczneTablice", Variant::FromText("False")},
+                 {"Interface", Variant::FromText("Aluminum")}});
+  auto w = Start();
+  EXPECT_FALSE(w->PodswietlajBloki);
+  EXPECT_FALSE(w->ActionPodswietlaj->isChecked());
+  EXPECT_EQ(w->HighlightImage(), 1);
+  EXPECT_TRUE(w->KonsolaWejscie);
+  EXPECT_EQ(w->NazwaCzcionki, "Arial");
+  EXPECT_EQ(w->RozmiarCzcionki, 12);
+  EXPECT_EQ(KolorObrysu, 0x0000FF);
+  EXPECT_FALSE(w->DynamiczneTablice());
+  EXPECT_EQ(CurrentThemeName(), "Aluminum");
+}
+
+TEST_F(SettingsLayoutTest, UnknownThemeChangesNothingAndAFaultyValueStopsTheLoadThere) {
+  SwitchTheme("OfficeXP");
+  WriteSettings({{"KonsolaWyjscie", Variant::FromInt(1)},
+                 {"NazwaCzcionki", Variant::FromText("Arial")},
+                 {"RozmiarCzcionki", Variant::FromText("big")},
+                 {"KolorWypelnienia", Variant::FromInt(0x123456)},
+                 {"WersjaPilotazowa", Variant::FromInt(1)},
+                 {"Interface", Variant::FromText("Aluminum")}});
+  Tmain w;
+  main = &w;
+  w.RozmiarCzcionki = 11;
+  w.LoadSettings();
+  EXPECT_TRUE(w.KonsolaWyjscie);
+  EXPECT_EQ(w.NazwaCzcionki, "Arial");
+  EXPECT_EQ(w.RozmiarCzcionki, 11);
+  EXPECT_EQ(KolorWypelnienia, 0xBBFFFF);
+  EXPECT_FALSE(w.PilotMode);
+  EXPECT_EQ(CurrentThemeName(), "OfficeXP");
+
+  WriteSettings({{"Interface", Variant::FromText("Metallic")}});
+  w.LoadSettings();
+  EXPECT_EQ(CurrentThemeName(), "OfficeXP");
+  EXPECT_FALSE(SwitchTheme("Metallic"));
+}
+
+TEST_F(SettingsLayoutTest, FirstCloseWritesTheWholeLayoutInOrder) {
+  auto w = Start();
+  w->FormClose();
+  TConfig c(File("vxview.dat"));
+  ASSERT_TRUE(c.LoadFromFile());
+  std::vector<std::string> expected;
+  for (const char *panel : {"DPWYKAZPLIKOW", "DPNAVIGATOR", "DPPOMOC", "DPLISTAZMIENNYCH", "DPKONWERSJASYSTEMOW",
+                            "DPCODE", "DPNARZEDZIA"})
+    for (const char *suffix : {"", "FLOATING", "FLOATINGX", "FLOATINGY", "FLOATINGWIDTH", "FLOATINGHEIGHT",
+                               "FLOATINGDOCK", "FLOATINGDOCKPOS"})
+      expected.push_back(std::string(panel) + suffix);
+  for (const char *bar : {"TOOLBARPASEKSTANDARDOWY", "TOOLBARPASEKWIDOKU", "TOOLBARPASEKURUCHAMIANIE", "TOOLMAINMENU"})
+    for (const char *suffix : {"", "FLOATING", "FLOATINGX", "FLOATINGY", "FLOATINGDOCK", "FLOATINGDOCKPOS"})
+      expected.push_back(std::string(bar) + suffix);
+  ASSERT_EQ(expected.size(), 80u);
+  EXPECT_EQ(Names(c), expected);
+  EXPECT_TRUE(c.GetValue("dpWykazPlikow", {}).Identical(Variant::FromInt(-1)));
+  EXPECT_TRUE(c.GetValue("dpNarzedzia", {}).Identical(Variant::FromInt(0)));
+  EXPECT_TRUE(c.GetValue("dpNavigatorfloatingDock", {}).Identical(Variant::FromText("mdLeft")));
+  EXPECT_TRUE(c.GetValue("dpNarzedziafloatingDock", {}).Identical(Variant::FromText("mdInternalBottom")));
+  EXPECT_TRUE(c.GetValue("toolMainMenufloatingDock", {}).Identical(Variant::FromText("DockTop")));
+  EXPECT_TRUE(c.GetValue("dpCodefloatingWidth", {}).Identical(Variant::FromInt(260)));
+}
+
+TEST_F(SettingsLayoutTest, WithoutTheLayoutFileClosingWritesNothing) {
+  auto w = Start();
+  std::filesystem::remove(File("vxview.dat"));
+  w->FormClose();
+  EXPECT_FALSE(Exists("vxview.dat"));
+}
+
+TEST_F(SettingsLayoutTest, LayoutRoundTripKeepsFloatingHiddenAndMovedWindows) {
+  {
+    auto w = Start();
+    DockableWindow *nav = w->Docks().Window("dpNavigator");
+    nav->SetFloatingPosition(QPoint(300, 200));
+    nav->SetFloating(true);
+    w->Docks().Window("dpPomoc")->SetVisible(false);
+    ASSERT_TRUE(w->Docks().Window("dpWykazPlikow")->Dock("mdRight"));
+    w->Docks().Window("toolbarPasekWidoku")->SetFloating(true);
+    w->FormClose();
+  }
+  TConfig c(File("vxview.dat"));
+  ASSERT_TRUE(c.LoadFromFile());
+  EXPECT_TRUE(c.GetValue("dpNavigatorfloatingDock", {}).Identical(Variant::FromText("nil")));
+  EXPECT_TRUE(c.GetValue("dpNavigatorfloatingX", {}).Identical(Variant::FromInt(300)));
+  EXPECT_TRUE(c.GetValue("toolbarPasekWidokufloatingDock", {}).Identical(Variant::FromText("nil")));
+
+  auto w = Start();
+  DockableWindow *nav = w->Docks().Window("dpNavigator");
+  EXPECT_TRUE(nav->Floating());
+  EXPECT_EQ(nav->FloatingPosition(), QPoint(300, 200));
+  EXPECT_FALSE(w->Docks().Window("dpPomoc")->Visible());
+  EXPECT_EQ(w->Docks().Window("dpWykazPlikow")->DockName(), "mdRight");
+  EXPECT_TRUE(w->Docks().Window("toolbarPasekWidoku")->Floating());
+  EXPECT_EQ(w->Docks().Window("toolbarPasekStandardowy")->DockName(), "DockTop");
+}
+
+TEST_F(SettingsLayoutTest, LayoutDockNamesThatAreNoDockChangeNothingAndNilFloats) {
+  TConfig c(File("vxview.dat"));
+  c.SetValue("dpWykazPlikowfloatingDock", Variant::FromText("StatusBarMain"));  // a component, no dock
+  c.SetValue("dpPomocfloatingDock", Variant::FromText("nowhere"));
+  c.SetValue("dpNavigatorfloatingDock", Variant::FromText("nil"));
+  c.SetValue("dpNavigatorfloating", Variant::FromBool(false));  // no dock floats whatever this says
+  c.SetValue("dpKonwersjaSystemowfloatingDock", Variant::FromText("mdInternalTop"));
+  c.SetValue("toolbarPasekUruchamianiefloatingDock", Variant::FromText("dLeft"));
+  ASSERT_TRUE(c.SaveToFile());
+  auto w = Start();
+  EXPECT_EQ(w->Docks().Window("dpWykazPlikow")->DockName(), "mdLeft");
+  EXPECT_EQ(w->Docks().Window("dpPomoc")->DockName(), "mdRight");
+  EXPECT_TRUE(w->Docks().Window("dpNavigator")->Floating());
+  EXPECT_EQ(w->Docks().Window("dpKonwersjaSystemow")->DockName(), "mdInternalTop");
+  EXPECT_EQ(w->Docks().Window("toolbarPasekUruchamianie")->DockName(), "dLeft");
+}
+
+TEST_F(SettingsLayoutTest, DamagedFilesAreIgnored) {
+  // Counts far beyond the data, a file cut inside an entry, and a wrong kind of value.
+  std::vector<uint8_t> full;
+  {
+    auto w = Start();
+    w->Docks().Window("dpPomoc")->SetVisible(false);
+    w->FormClose();
+    w->SaveSettings();
+    full = Bytes("vxview.dat");
+  }
+  const std::vector<std::vector<uint8_t>> damaged = {
+      {0xFF, 0xFF},
+      {0xFF, 0xFF, 0xFF, 0xFF, 4, 0, 0xFF, 0xFF, 0xFF, 0x7F},
+      std::vector<uint8_t>(full.begin(), full.begin() + long(full.size() / 2)),
+      {1},
+      {},
+  };
+  for (const auto &bytes : damaged) {
+    WriteBytes("vxview.dat", bytes);
+    WriteBytes("vxset.dat", bytes);
+    auto w = Start();
+    EXPECT_TRUE(w->Docks().Window("dpPomoc")->Visible()) << bytes.size();
+    EXPECT_EQ(w->Docks().Window("dpNavigator")->DockName(), "mdLeft");
+    EXPECT_EQ(w->RozmiarCzcionki, 9);
+    EXPECT_EQ(Bytes("vxview.dat"), bytes);  // an existing file is left for the next close
+  }
+  TConfig wrong(File("vxview.dat"));
+  wrong.SetValue("toolbarPasekStandardowy", Variant::FromBool(false));
+  wrong.SetValue("toolbarPasekWidokufloatingY", Variant::FromText("top"));
+  wrong.SetValue("toolbarPasekUruchamianie", Variant::FromBool(false));
+  ASSERT_TRUE(wrong.SaveToFile());
+  auto w = Start();
+  EXPECT_FALSE(w->Docks().Window("toolbarPasekStandardowy")->Visible());
+  EXPECT_TRUE(w->Docks().Window("toolbarPasekUruchamianie")->Visible());  // the load stopped before it
+}
+
+TEST_F(SettingsLayoutTest, UnwritableSettingsFileLeavesTheOptionsInForce) {
+  auto w = Start();
+  std::filesystem::create_directory(File("vxset.dat"));  // a folder where the file should be
+  w->RozmiarCzcionki = 14;
+  EXPECT_FALSE(w->SaveSettings());
+  EXPECT_EQ(w->RozmiarCzcionki, 14);
+}
+
+}  // namespace
+}  // namespace quilo

@@ -6,7 +6,7 @@
 
 namespace quilo {
 
-int64_t RoundHalfEven(double v) {
+int64_t RoundToEven(double v) {
   if (!std::isfinite(v)) return 0;
   if (v > 9.2e18) return INT64_MAX;
   if (v < -9.2e18) return INT64_MIN;
@@ -306,11 +306,11 @@ bool NavigatorClickOffset(int32_t x, int32_t y, int32_t boxWidth, int32_t boxHei
   const int64_t spanX = std::llabs(static_cast<int64_t>(docMaxX) - docMinX);
   const int64_t spanY = std::llabs(static_cast<int64_t>(docMaxY) - docMinY);
   if (spanX == 0 || boxWidth == 0 || z == 0) return false;
-  const int64_t hw = RoundHalfEven(areaWidth / z * 100.0 * boxWidth / static_cast<double>(spanX)) / 2;
+  const int64_t hw = RoundToEven(areaWidth / z * 100.0 * boxWidth / static_cast<double>(spanX)) / 2;
   offsetX = static_cast<int32_t>(-(spanX * (x - hw)) / boxWidth - docMinX);
   // A document without height keeps its vertical offset rather than dividing by zero.
   if (spanY != 0 && boxHeight != 0) {
-    const int64_t hh = RoundHalfEven(areaHeight / z * 100.0 * boxHeight / static_cast<double>(spanY)) / 2;
+    const int64_t hh = RoundToEven(areaHeight / z * 100.0 * boxHeight / static_cast<double>(spanY)) / 2;
     offsetY = static_cast<int32_t>(-(spanY * (y - hh)) / boxHeight - docMinY);
   }
   return true;

@@ -30,9 +30,9 @@ struct TRealPoint {
 };
 
 // Nearest integer, halves to even (the rounding of the whole workbench).
-int64_t RoundHalfEven(double v);
+int64_t RoundToEven(double v);
 inline int32_t Round32(double v) {
-  const int64_t r = RoundHalfEven(v);
+  const int64_t r = RoundToEven(v);
   return r > INT32_MAX ? INT32_MAX : (r < INT32_MIN ? INT32_MIN : static_cast<int32_t>(r));
 }
 

@@ -200,7 +200,45 @@ void PlayPicture(QPainter &painter, const TPicture &pic, double ox, double oy, d
       poly[static_cast<int>(k)] = QPoint(mx(pt.X), my(pt.Y));
     }
   };
+  // Commands wholly outside the device are skipped: a large document shows a small part.
+  const QRect device = painter.device() ? QRect(0, 0, painter.device()->width(), painter.device()->height()) : QRect();
+  const QRect visible = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() & device : device;
+  const int margin = 4 + static_cast<int>(std::ceil(2 * penScale));
+  auto outside = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
+    int x0 = mx(l), y0 = my(t), x1 = mx(r), y1 = my(b);
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    return x1 + margin < visible.left() || x0 - margin > visible.right() || y1 + margin < visible.top() ||
+           y0 - margin > visible.bottom();
+  };
+  auto pointsOutside = [&](const TPictureCommand &c) {
+    if (c.Count == 0 || c.First + c.Count > pic.Points.size()) return true;
+    int32_t l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN;
+    for (uint32_t k = 0; k < c.Count; ++k) {
+      const TIntPoint &pt = pic.Points[c.First + k];
+      l = std::min(l, pt.X), r = std::max(r, pt.X), t = std::min(t, pt.Y), b = std::max(b, pt.Y);
+    }
+    return outside(l, t, r, b);
+  };
+  int ascent = 0;
   for (const TPictureCommand &c : pic.Commands) {
+    if (!visible.isEmpty()) {
+      bool skip = false;
+      switch (c.Kind) {
+        case TCmd::Polygon:
+        case TCmd::Polyline:
+          skip = pointsOutside(c);
+          break;
+        case TCmd::Image:
+          skip = outside(c.A, c.B, c.A + 16, c.B + 16);
+          break;
+        default:
+          skip = outside(c.A, c.B, c.C, c.D);
+          break;
+      }
+      // An inverting rectangle must always be played, or the next one would not erase it.
+      if (skip && c.Pen.Mode != TPenMode::Not) continue;
+    }
     switch (c.Kind) {
       case TCmd::Rectangle: {
         applyState(c);
@@ -240,6 +278,7 @@ void PlayPicture(QPainter &painter, const TPicture &pic, double ox, double oy, d
         if (c.Font != curFont) {
           font = MakeQFont(fs, sy);
           painter.setFont(font);
+          ascent = QFontMetrics(font).ascent();
           curFont = c.Font;
         }
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -256,9 +295,12 @@ void PlayPicture(QPainter &painter, const TPicture &pic, double ox, double oy, d
         const std::vector<std::string> lines = SplitTextLines(pic.Texts[c.First]);
         for (size_t k = 0; k < lines.size(); ++k) {
           const int top = static_cast<int>(std::lround(t + static_cast<double>(k) * lh));
-          painter.drawText(QRect(l, top, 1 << 20, std::max(1, static_cast<int>(std::lround(lh)) + 4)),
-                           Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextDontClip,
-                           Cp1250ToQString(lines[k]));
+          const QString line = Cp1250ToQString(lines[k]);
+          if (!line.contains(u'&'))
+            painter.drawText(QPoint(l, top + ascent), line);
+          else
+            painter.drawText(QRect(l, top, 1 << 20, std::max(1, static_cast<int>(std::lround(lh)) + 4)),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextDontClip, line);
         }
         break;
       }

@@ -134,7 +134,7 @@ void TZoomControl::tbComboBoxLupaChange() {
     *m.OffsetX = -*m.DocMinX + 10;
     *m.OffsetY = -*m.DocMinY + 10;
     *m.ZoomPercent = AdaptZoom(Canvas->width(), Canvas->height(), *m.DocWidth, *m.DocHeight);
-    setText(QString::number(RoundHalfEven(*m.ZoomPercent)) + "%");
+    setText(QString::number(RoundToEven(*m.ZoomPercent)) + "%");
   } else {
     bool ok = false;
     const int value = entry.left(entry.size() - 1).toInt(&ok);
@@ -143,10 +143,10 @@ void TZoomControl::tbComboBoxLupaChange() {
     const double z = *m.ZoomPercent;
     const int32_t dockWidth = DockTopWidth ? DockTopWidth() : Canvas->width();
     const int32_t statusTop = StatusBarTop ? StatusBarTop() : Canvas->height();
-    const int64_t ox = static_cast<int64_t>(dockWidth / 2) - RoundHalfEven(*m.DocWidth * z / 100.0) / 2 -
-                       RoundHalfEven(*m.DocMinX * z / 100.0);
-    const int64_t oy = static_cast<int64_t>(statusTop / 2) - RoundHalfEven(*m.DocHeight * z / 100.0) / 2 -
-                       RoundHalfEven(*m.DocMinY * z / 100.0);
+    const int64_t ox = static_cast<int64_t>(dockWidth / 2) - RoundToEven(*m.DocWidth * z / 100.0) / 2 -
+                       RoundToEven(*m.DocMinX * z / 100.0);
+    const int64_t oy = static_cast<int64_t>(statusTop / 2) - RoundToEven(*m.DocHeight * z / 100.0) / 2 -
+                       RoundToEven(*m.DocMinY * z / 100.0);
     // Offsets outside 32 bits stop the change.
     if (ox < INT32_MIN || ox > INT32_MAX || oy < INT32_MIN || oy > INT32_MAX) return;
     *m.OffsetX = static_cast<int32_t>(ox);

@@ -23,7 +23,7 @@ TEST(CanvasGeometry, RoundsHalvesToEven) {
     double v;
     int64_t r;
   } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3}};
-  for (const auto &c : cases) EXPECT_EQ(RoundHalfEven(c.v), c.r) << c.v;
+  for (const auto &c : cases) EXPECT_EQ(RoundToEven(c.v), c.r) << c.v;
 }
 
 TEST(CanvasGeometry, MapsBetweenScreenAndDocument) {

@@ -3,6 +3,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace quilo::runner {
 
@@ -11,5 +12,27 @@ int PrintTree(const std::string &exprUtf8, std::ostream &out);
 
 // Prints the blocks of a document; returns the exit status (3 when it cannot be read).
 int PrintDump(const std::string &path, std::ostream &out, std::ostream &err);
+
+// Exit statuses of a run.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitCompileFailed = 1;
+inline constexpr int kExitRunTimeError = 2;
+inline constexpr int kExitUnreadable = 3;
+
+struct RunOptions {
+  std::string document;  // empty: the program of a start and an end block
+  bool vars = false;
+  bool listing = false;
+  bool events = false;
+  std::vector<std::string> evals;   // UTF-8
+  std::vector<std::string> breaks;  // "B:L[:COND]", UTF-8
+  bool dynamicArrays = true;
+  bool caseSensitive = true;
+  char decimalSeparator = '.';
+  std::string programDir;
+};
+
+// Reads, compiles and runs the document as the options say; returns the exit status.
+int RunDocument(const RunOptions &options, std::ostream &out, std::ostream &err);
 
 }  // namespace quilo::runner

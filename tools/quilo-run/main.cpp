@@ -1,61 +1,90 @@
 // quilo-run: drives the algorithm-language core from a terminal, without any window.
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "language/text/Cp1250.h"
 #include "tools/quilo-run/RunnerCommands.h"
 
 namespace {
 
-void Usage() {
-  std::cerr << "usage: quilo-run [--vars] [--listing] [--eval EXPR]... [--tree EXPR] [--dump]\n"
-               "                 [--events] [--break B:L[:COND]]... [--no-dynamic-arrays]\n"
-               "                 [--case-insensitive] [--decimal-separator C] [--program-dir DIR]\n"
-               "                 [DOCUMENT.alg]\n";
+void Usage(std::ostream &to) {
+  to << "usage: quilo-run [--vars] [--listing] [--eval EXPR]... [--tree EXPR] [--dump]\n"
+        "                 [--events] [--break B:L[:COND]]... [--no-dynamic-arrays]\n"
+        "                 [--case-insensitive] [--decimal-separator C] [--program-dir DIR]\n"
+        "                 [DOCUMENT.alg]\n";
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
+  std::ios::sync_with_stdio(false);
+  namespace r = quilo::runner;
   std::vector<std::string> args(argv + 1, argv + argc);
-  std::string document, treeExpr;
+  r::RunOptions options;
+  std::string treeExpr;
   bool tree = false, dump = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string &a = args[i];
-    auto needValue = [&](const char *opt) -> const std::string * {
+    auto value = [&](const char *opt) -> const std::string * {
       if (i + 1 >= args.size()) {
         std::cerr << "quilo-run: " << opt << " needs a value\n";
         return nullptr;
       }
       return &args[++i];
     };
+    const std::string *v = nullptr;
     if (a == "--tree") {
-      const std::string *v = needValue("--tree");
-      if (!v) return 3;
+      if (!(v = value("--tree"))) return r::kExitUnreadable;
       tree = true;
       treeExpr = *v;
     } else if (a == "--dump") {
       dump = true;
+    } else if (a == "--vars") {
+      options.vars = true;
+    } else if (a == "--listing") {
+      options.listing = true;
+    } else if (a == "--events") {
+      options.events = true;
+    } else if (a == "--eval") {
+      if (!(v = value("--eval"))) return r::kExitUnreadable;
+      options.evals.push_back(*v);
+    } else if (a == "--break") {
+      if (!(v = value("--break"))) return r::kExitUnreadable;
+      options.breaks.push_back(*v);
+    } else if (a == "--no-dynamic-arrays") {
+      options.dynamicArrays = false;
+    } else if (a == "--case-insensitive") {
+      options.caseSensitive = false;
+    } else if (a == "--decimal-separator") {
+      if (!(v = value("--decimal-separator"))) return r::kExitUnreadable;
+      const std::string sep = quilo::Utf8ToCp1250(*v);
+      if (sep.size() != 1) {
+        std::cerr << "quilo-run: --decimal-separator needs one character\n";
+        return r::kExitUnreadable;
+      }
+      options.decimalSeparator = sep[0];
+    } else if (a == "--program-dir") {
+      if (!(v = value("--program-dir"))) return r::kExitUnreadable;
+      options.programDir = *v;
     } else if (a == "--help" || a == "-h") {
-      Usage();
-      return 0;
-    } else if (!a.empty() && a[0] == '-' && a.size() > 1) {
+      Usage(std::cout);
+      return r::kExitOk;
+    } else if (a.size() > 1 && a[0] == '-') {
       std::cerr << "quilo-run: unknown option " << a << "\n";
-      Usage();
-      return 3;
+      Usage(std::cerr);
+      return r::kExitUnreadable;
     } else {
-      document = a;
+      options.document = a;
     }
   }
-  if (tree) return quilo::runner::PrintTree(treeExpr, std::cout);
+  if (tree) return r::PrintTree(treeExpr, std::cout);
   if (dump) {
-    if (document.empty()) {
+    if (options.document.empty()) {
       std::cerr << "quilo-run: --dump needs a document\n";
-      return 3;
+      return r::kExitUnreadable;
     }
-    return quilo::runner::PrintDump(document, std::cout, std::cerr);
+    return r::PrintDump(options.document, std::cout, std::cerr);
   }
-  std::cerr << "quilo-run: running documents is not available yet\n";
-  return 1;
+  return r::RunDocument(options, std::cout, std::cerr);
 }

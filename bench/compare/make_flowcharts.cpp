@@ -1,0 +1,115 @@
+// Writes the flowcharts of the interpreter speed comparison (sum.alg, bubble.alg, sieve.alg),
+// the same algorithms as the Python and Lua programs beside them.
+//   make_flowcharts OUTPUT_FOLDER
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "language/BlockRecords.h"
+#include "workbench/document/AlgDocument.h"
+
+namespace {
+
+using quilo::Tobj;
+
+constexpr int kColumn = 220, kRow = 90;
+
+// A block at a grid place, styled like the workbench's new blocks.
+Tobj Make(int32_t kind, std::string text, int col, int row, int32_t link1 = -1, int32_t link2 = -1) {
+  Tobj o;
+  o.Kind = kind;
+  o.Kod = std::move(text);
+  o.X = 40 + col * kColumn;
+  o.Y = 20 + row * kRow;
+  o.Width = kind == quilo::bkWarunek ? 160 : 150;
+  o.Height = kind == quilo::bkWarunek ? 70 : 50;
+  o.Link1 = link1;
+  o.Link2 = link2;
+  o.NoYes = 1;  // Link1 is "No", Link2 is "Yes"
+  o.Styl.KolorWypelnienia = kind == quilo::bkWarunek ? 0xCCFFFF : 0xFFFFCC;
+  o.Styl.KolorObrysu = 0x000000;
+  o.Styl.KolorTekstu = 0x000000;
+  o.Styl.NazwaCzcionki = "Courier New";
+  o.Styl.RozmiarCzcionki = 9;
+  return o;
+}
+
+using namespace quilo;
+
+// Sum of 1..N: one condition block and two processing blocks.
+TBlockArray Sum() {
+  return {
+      Make(bkStart, " ", 0, 0, 1),                                 // 0
+      Make(bkPrzetwarzanie, "n:=3000000\r\ns:=0\r\ni:=1", 0, 1, 2),  // 1
+      Make(bkWarunek, "i<=n", 0, 2, 4, 3),                          // 2
+      Make(bkPrzetwarzanie, "s:=s+i\r\ni:=i+1", 1, 2, 2),           // 3
+      Make(bkWeWY, "write s", 0, 3, 5),                             // 4
+      Make(bkKoniec, " ", 0, 4),                                    // 5
+  };
+}
+
+// Bubble sort of 3000 integers from the generator x := (x*75+74) mod 65537.
+TBlockArray Bubble() {
+  return {
+      Make(bkStart, " ", 0, 0, 1),                                                   // 0
+      Make(bkPrzetwarzanie, "n:=3000\r\ndim a[3000]\r\nx:=12345\r\ni:=1", 0, 1, 2),   // 1
+      Make(bkWarunek, "i<=n", 0, 2, 4, 3),                                           // 2
+      Make(bkPrzetwarzanie, "x:=(x*75+74) mod 65537\r\na[i]:=x\r\ni:=i+1", 1, 2, 2),  // 3
+      Make(bkPrzetwarzanie, "i:=1", 0, 3, 5),                                        // 4
+      Make(bkWarunek, "i<n", 0, 4, 11, 6),                                           // 5
+      Make(bkPrzetwarzanie, "j:=1", 1, 4, 7),                                        // 6
+      Make(bkWarunek, "j<=n-i", 1, 5, 10, 8),                                        // 7
+      Make(bkWarunek, "a[j]>a[j+1]", 2, 5, 12, 9),                                   // 8
+      Make(bkPrzetwarzanie, "t:=a[j]\r\na[j]:=a[j+1]\r\na[j+1]:=t", 3, 5, 12),         // 9
+      Make(bkPrzetwarzanie, "i:=i+1", 1, 6, 5),                                      // 10
+      Make(bkPrzetwarzanie, "c:=0\r\ni:=1", 0, 7, 13),                               // 11
+      Make(bkPrzetwarzanie, "j:=j+1", 2, 6, 7),                                      // 12
+      Make(bkWarunek, "i<=n", 0, 8, 15, 14),                                         // 13
+      Make(bkPrzetwarzanie, "c:=c+i*a[i]\r\ni:=i+1", 1, 8, 13),                      // 14
+      Make(bkWeWY, "write a[1], a[n], c", 0, 9, 16),                                 // 15
+      Make(bkKoniec, " ", 0, 10),                                                    // 16
+  };
+}
+
+// Sieve of Eratosthenes up to 2,000,000 with a count of the primes.
+TBlockArray Sieve() {
+  return {
+      Make(bkStart, " ", 0, 0, 1),                                          // 0
+      Make(bkPrzetwarzanie, "n:=2000000\r\ndim p[2000000]\r\ni:=2", 0, 1, 2),  // 1
+      Make(bkWarunek, "i*i<=n", 0, 2, 7, 3),                                // 2
+      Make(bkWarunek, "p[i]==0", 1, 2, 6, 4),                               // 3
+      Make(bkPrzetwarzanie, "j:=i*i", 2, 2, 5),                             // 4
+      Make(bkWarunek, "j<=n", 2, 3, 6, 8),                                  // 5
+      Make(bkPrzetwarzanie, "i:=i+1", 1, 4, 2),                             // 6
+      Make(bkPrzetwarzanie, "c:=0\r\ni:=2", 0, 5, 9),                       // 7
+      Make(bkPrzetwarzanie, "p[j]:=1\r\nj:=j+i", 3, 3, 5),                  // 8
+      Make(bkWarunek, "i<=n", 0, 6, 13, 10),                                // 9
+      Make(bkWarunek, "p[i]==0", 1, 6, 12, 11),                             // 10
+      Make(bkPrzetwarzanie, "c:=c+1", 2, 6, 12),                            // 11
+      Make(bkPrzetwarzanie, "i:=i+1", 1, 7, 9),                             // 12
+      Make(bkWeWY, "write c", 0, 8, 14),                                    // 13
+      Make(bkKoniec, " ", 0, 9),                                            // 14
+  };
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 2) {
+    std::cerr << "usage: make_flowcharts OUTPUT_FOLDER\n";
+    return 2;
+  }
+  const std::string dir = argv[1];
+  const struct {
+    const char *name;
+    TBlockArray blocks;
+  } charts[] = {{"sum.alg", Sum()}, {"bubble.alg", Bubble()}, {"sieve.alg", Sieve()}};
+  for (const auto &c : charts) {
+    std::string error;
+    if (!WriteAlgorithmFile(dir + "/" + c.name, c.blocks, "1.1.0.0", &error)) {
+      std::cerr << "make_flowcharts: " << c.name << ": " << error << "\n";
+      return 1;
+    }
+  }
+  return 0;
+}

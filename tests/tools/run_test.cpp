@@ -1,0 +1,181 @@
+// quilo-run on ".alg" documents written by our own codec: reads and writes, exit statuses,
+// error lists, and every option of a run.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "language/BlockRecords.h"
+#include "language/text/Cp1250.h"
+#include "workbench/document/AlgDocument.h"
+
+namespace quilo {
+namespace {
+
+struct RunResult {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Quote(const std::string &s) {
+  std::string r = "'";
+  for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return r + "'";
+}
+
+Tobj MakeBlock(int32_t kind, const std::string &kodUtf8, int32_t link1 = -1, int32_t link2 = -1) {
+  Tobj o;
+  o.Kind = kind;
+  o.Kod = Utf8ToCp1250(kodUtf8);
+  o.Link1 = link1;
+  o.Link2 = link2;
+  o.NoYes = 1;
+  o.Styl.NazwaCzcionki = "Courier New";
+  o.Styl.RozmiarCzcionki = 9;
+  return o;
+}
+
+class QuiloRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "quilo-run-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  // start -> one processing block -> end, written as a version 1.1 document.
+  std::string Program(const std::string &bodyUtf8) {
+    return Document({MakeBlock(bkStart, " ", 1), MakeBlock(bkPrzetwarzanie, bodyUtf8, 2), MakeBlock(bkKoniec, " ")});
+  }
+  std::string Document(const TBlockArray &blocks) {
+    const std::string path = dir + "/doc" + std::to_string(++count) + ".alg";
+    std::string error;
+    EXPECT_TRUE(WriteAlgorithmFile(path, blocks, "1.1.0.0", &error)) << error;
+    return path;
+  }
+
+  RunResult Run(const std::vector<std::string> &args, const std::string &input = "") {
+    const std::string in = dir + "/stdin.txt", out = dir + "/stdout.txt", err = dir + "/stderr.txt";
+    std::ofstream(in, std::ios::binary) << input;
+    std::string cmd = Quote(std::string(QUILO_BIN_DIR) + "/quilo-run");
+    for (const std::string &a : args) cmd += " " + Quote(a);
+    cmd += " <" + Quote(in) + " >" + Quote(out) + " 2>" + Quote(err);
+    const int st = std::system(cmd.c_str());
+    RunResult r;
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.out = Slurp(out);
+    r.err = Slurp(err);
+    return r;
+  }
+
+  std::string dir;
+  int count = 0;
+};
+
+struct RunCase {
+  const char *name;
+  const char *body;
+  std::vector<std::string> options;
+  const char *input;
+  int status;
+  const char *out;
+  const char *err;
+};
+
+class RunCases : public QuiloRun, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(RunCases, PrintAndExitAsExpected) {
+  const RunCase &c = GetParam();
+  std::vector<std::string> args = c.options;
+  args.push_back(Program(c.body));
+  const RunResult r = Run(args, c.input);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.out, c.out);
+  EXPECT_EQ(r.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, RunCases,
+    ::testing::Values(
+        RunCase{"Writes", "x:=2\r\nwrite x, x+1.5", {}, "", 0, "x = 2\nx+1.5 = 3.5\n", ""},
+        RunCase{"Reads", "read a, b\r\nwrite a*b", {}, "6\n7\n", 0, "a*b = 42\n", ""},
+        RunCase{"EmptyLineIsAnEmptyAnswer", "read a\r\nwrite a", {}, "\n", 0, "a = ?\n", ""},
+        RunCase{"EndOfInputFinishes", "read a\r\nwrite 1", {}, "", 0, "", ""},
+        RunCase{"CompileError", "write 1\r\nx:=Foo(1)", {}, "", 1, "",
+                "Error: Unknown function name:Foo1 Line 2\n"},
+        RunCase{"RunTimeError", "write 1\r\nx:=1 div 0\r\nwrite 2", {}, "", 2, "1 = 1\n",
+                "Error: Division by zero.1 Line 2\n"},
+        RunCase{"WarningsGoToStandardError", "Suma:=1;suma:=2", {}, "", 0, "",
+                "Warning: A variable with a similar name already exists \"suma\", o nazwie \"Suma\". Because "
+                "variable name is case sensitive1 Line 1\n"},
+        RunCase{"CaseInsensitive", "Suma:=1;suma:=suma+1", {"--case-insensitive", "--vars"}, "", 0, "Suma=2\n", ""},
+        RunCase{"Vars", "x:=1;y:='a';set z:=(1,2);w:=0.5", {"--vars"}, "", 0, "x=1\ny=a\nz=(1,2)\nw=0.5000\n", ""},
+        RunCase{"Listing", "write 1", {"--listing"}, "", 0,
+                "Start from line 1\nExecutewrite 1 then jump to line 2\nQuit\n", ""},
+        RunCase{"ListingOfAFailedCompilation", "x:=(1", {"--listing"}, "", 1,
+                "Start from line 1\nExecutex:=(1 then jump to line 2\nQuit\n", "Error: Brackets do not match1 Line 1\n"},
+        RunCase{"EvalAfterTheRun", "x:=20", {"--eval", "x+1", "--eval", "(x", "--eval", "y"}, "", 0,
+                "21\nError!\nError: Brackets do not match\n\n", ""},
+        RunCase{"Events", "x:=1", {"--events"}, "", 0,
+                "ksStopped\nskStop\nksReady\nksRunning\nskInstruction\nskInstruction\nskInstruction\nksStopped\nskStop\n",
+                ""},
+        RunCase{"Break", "x:=1\r\nwrite x\r\nx:=2", {"--break", "1:2", "--break", "1:3:x==7"}, "", 0,
+                "break 1:2 pc=2\nx = 1\n", ""},
+        RunCase{"BreakWithEvents", "x:=1\r\nx:=2", {"--events", "--break", "1:2:x==1"}, "", 0,
+                "ksStopped\nskStop\nksReady\nksRunning\nskInstruction\nskInstruction\nksBreakPoint\n"
+                "break 1:2 pc=2\nksRunning\nskInstruction\nskInstruction\nksStopped\nskStop\n",
+                ""},
+        RunCase{"NoDynamicArrays", "a[2]:=1", {"--no-dynamic-arrays"}, "", 2, "",
+                "Error: Array index out of bound (dynamic arrays are turned off)1 Line 1\n"},
+        RunCase{"DecimalSeparator", "write 1/4", {"--decimal-separator", ","}, "", 0, "1/4 = 0,25\n", ""},
+        RunCase{"ARealLiteralMakesItAPoint", "x:=0.5\r\nwrite 1/4", {"--decimal-separator", ","}, "", 0,
+                "1/4 = 0.25\n", ""},
+        RunCase{"Utf8AtTheBoundary", "read a\r\nwrite 'zażółć', a", {}, "'ĄĘ'\n", 0,
+                "'zażółć' = zażółć\na = ĄĘ\n", ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(QuiloRun, WithoutADocumentTheProgramIsEmpty) {
+  RunResult r = Run({"--eval", "1+2", "--eval", "q:=5", "--eval", "q*2"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "3\n5\n10\n");
+  r = Run({"--listing"});
+  EXPECT_EQ(r.out, "Start from line 1\nQuit\n");
+}
+
+TEST_F(QuiloRun, ADocumentThatCannotBeReadExitsWithThree) {
+  const std::string bad = dir + "/bad.alg";
+  std::ofstream(bad, std::ios::binary) << "not a document";
+  for (const std::string &path : {bad, dir + "/missing.alg"}) {
+    const RunResult r = Run({path});
+    EXPECT_EQ(r.status, 3) << path;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(kAlgFormatMessage), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(QuiloRun, AConditionLoopAndAProgramFolderWithoutExtensions) {
+  // sum of 1..10 through a condition block; the folder has no "vxdllin.dat".
+  const std::string doc = Document({MakeBlock(bkStart, " ", 1), MakeBlock(bkPrzetwarzanie, "s:=0\r\ni:=1", 2),
+                                    MakeBlock(bkWarunek, "i<=10", 4, 3),
+                                    MakeBlock(bkPrzetwarzanie, "s:=s+i\r\ni:=i+1", 2),
+                                    MakeBlock(bkWeWY, "write s", 5), MakeBlock(bkKoniec, " ")});
+  const RunResult r = Run({"--program-dir", dir, doc});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "s = 55\n");
+}
+
+}  // namespace
+}  // namespace quilo

@@ -1,0 +1,204 @@
+// A whole run from a terminal: read the document, compile, reset, run continuously, report.
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "exthost/ExtensionList.h"
+#include "language/DecimalSeparator.h"
+#include "language/ExpressionParser.h"
+#include "language/KompilatorVX.h"
+#include "language/ValueRules.h"
+#include "language/text/Cp1250.h"
+#include "tools/quilo-run/RunnerCommands.h"
+#include "workbench/document/AlgDocument.h"
+
+namespace quilo::runner {
+
+namespace {
+
+const char *StateName(TKompilatorState s) {
+  switch (s) {
+    case ksStopped: return "ksStopped";
+    case ksPaused: return "ksPaused";
+    case ksRunning: return "ksRunning";
+    case ksReady: return "ksReady";
+    case ksError: return "ksError";
+    case ksBreakPoint: return "ksBreakPoint";
+    case ksCleared: return "ksCleared";
+  }
+  return "?";
+}
+
+const char *StepName(TStepKind s) {
+  switch (s) {
+    case skInstruction: return "skInstruction";
+    case skMicroInstruction: return "skMicroInstruction";
+    case skStop: return "skStop";
+  }
+  return "?";
+}
+
+bool ParseInt(const std::string &s, int32_t &out) {
+  if (s.empty() || s.size() > 10) return false;
+  size_t i = s[0] == '-' ? 1 : 0;
+  if (i == s.size()) return false;
+  int64_t v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10 + (s[i] - '0');
+  }
+  if (s[0] == '-') v = -v;
+  if (v < INT32_MIN || v > INT32_MAX) return false;
+  out = static_cast<int32_t>(v);
+  return true;
+}
+
+// "B:L[:COND]"; the condition may hold colons of its own.
+std::optional<TBreakPoint> ParseBreak(const std::string &spec) {
+  const size_t c1 = spec.find(':');
+  if (c1 == std::string::npos) return std::nullopt;
+  const size_t c2 = spec.find(':', c1 + 1);
+  TBreakPoint bp;
+  if (!ParseInt(spec.substr(0, c1), bp.BlockIndex)) return std::nullopt;
+  if (!ParseInt(spec.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1), bp.Line))
+    return std::nullopt;
+  bp.Enabled = true;
+  if (c2 != std::string::npos) {
+    bp.Conditional = true;
+    bp.Condition = Utf8ToCp1250(spec.substr(c2 + 1));
+  }
+  return bp;
+}
+
+void PrintLines(std::ostream &to, const std::string &cp1250, char separator) {
+  size_t start = 0;
+  for (;;) {
+    const size_t end = cp1250.find(separator, start);
+    to << Cp1250ToUtf8(cp1250.substr(start, end == std::string::npos ? std::string::npos : end - start)) << '\n';
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+int RunDocument(const RunOptions &options, std::ostream &out, std::ostream &err) {
+  SetDecimalSeparator(options.decimalSeparator);
+
+  TBlockArray blocks;
+  if (options.document.empty()) {
+    Tobj start, end;
+    start.Kind = bkStart;
+    start.Kod = " ";
+    start.Link1 = 1;
+    end.Kind = bkKoniec;
+    end.Kod = " ";
+    blocks = {start, end};
+  } else {
+    std::string notices;
+    const bool ok = ReadAlgorithmFile(options.document, blocks, TLegacyStyleSettings{},
+                                      [&](const std::string &, const std::string &text) {
+                                        notices += Cp1250ToUtf8(text) + "\n";
+                                      });
+    if (!ok) {
+      err << (notices.empty() ? "Cannot read the document.\n" : notices);
+      return kExitUnreadable;
+    }
+  }
+
+  std::vector<TBreakPoint> points;
+  for (const std::string &spec : options.breaks) {
+    std::optional<TBreakPoint> bp = ParseBreak(spec);
+    if (!bp) {
+      err << "quilo-run: --break needs B:L[:COND], not " << spec << "\n";
+      return kExitUnreadable;
+    }
+    points.push_back(*bp);
+  }
+
+  std::unique_ptr<ExtensionHost> host;
+  if (!options.programDir.empty()) {
+    host = std::make_unique<ExtensionHost>(options.programDir);
+    host->LoadExtensions();
+  }
+
+  int status = kExitOk;
+  {
+    TKompilatorVX k;
+    k.DynamiczneTablice = options.dynamicArrays;
+    k.WielkoscLiter = options.caseSensitive;
+    if (options.events) {
+      // Only when asked: a run without handlers pays nothing for them.
+      k.OnStateChange = [&out](TObject *, TKompilatorState s) { out << StateName(s) << '\n'; };
+      k.OnStep = [&out](TObject *, TStepKind s) { out << StepName(s) << '\n'; };
+    }
+    bool inputEnded = false;
+    k.OnInputOutput = [&](TObject *, const std::string &value, const std::string &name, bool isOutput, bool &,
+                          std::string &answer) {
+      answer.clear();
+      if (isOutput) {
+        out << Cp1250ToUtf8(name) << " = " << Cp1250ToUtf8(value) << '\n';
+        return;
+      }
+      out.flush();
+      std::string line;
+      if (inputEnded || !std::getline(std::cin, line)) {
+        inputEnded = true;
+        k.ZakonczWykonywanie();  // as "Finish"
+        return;
+      }
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      answer = Utf8ToCp1250(line);
+    };
+
+    const std::vector<TPlugInEntry> none;
+    const bool compiled = k.Kompiluj(blocks, MakeBreakPointArray(std::move(points)), host ? host->ExtensionList : none);
+    if (options.listing) {
+      for (const std::string &row : k.ListProgram()) out << Cp1250ToUtf8(row) << '\n';
+      for (const std::string &item : k.ListErrors()) err << Cp1250ToUtf8(item) << '\n';
+      status = compiled ? kExitOk : kExitCompileFailed;
+    } else if (!compiled) {
+      for (const std::string &item : k.ListErrors()) err << Cp1250ToUtf8(item) << '\n';
+      status = kExitCompileFailed;
+    } else {
+      k.Reset();
+      k.Uruchom();
+      while (k.BreakPointHit && k.Running) {
+        const int32_t pc = k.ProgramCounter;
+        if (pc >= 0 && pc < k.CommandCount())
+          out << "break " << k.Rozkazy[pc]->BlockIndex << ':' << k.Rozkazy[pc]->Line << " pc=" << pc << '\n';
+        k.Running = false;  // what the workbench does on the breakpoint state
+        k.Uruchom();
+      }
+      for (const std::string &item : k.ListErrors()) err << Cp1250ToUtf8(item) << '\n';
+      if (!k.Bledy.empty()) status = kExitRunTimeError;
+
+      if (options.vars)
+        for (size_t i = 0; i < k.Zmienne.size(); ++i)
+          out << Cp1250ToUtf8(k.Zmienne[i]->Name) << '=' << Cp1250ToUtf8(k.GetVariableText(static_cast<int32_t>(i)))
+              << '\n';
+      for (const std::string &expr : options.evals) {
+        TParseErrorInfo info;
+        std::string errors;
+        const Variant v = k.EvaluateExpression(Utf8ToCp1250(expr), info, errors, true);
+        if (!errors.empty()) {
+          out << "Error!\n";
+          PrintLines(out, errors, '\r');
+        } else {
+          out << Cp1250ToUtf8(ValueToText(v)) << '\n';
+        }
+      }
+    }
+    // The run is over: the discarding of the compiled program is no event of it.
+    k.OnStateChange = nullptr;
+    k.OnStep = nullptr;
+    k.OnInputOutput = nullptr;
+    k.Clear();  // tells the extensions while they are still loaded
+  }
+  if (host) host->UnloadExtensions();
+  out.flush();
+  return status;
+}
+
+}  // namespace quilo::runner

@@ -69,9 +69,17 @@ void TKompilatorVX::AdvancePc() {
   Trozkaz &c = *Rozkazy[ProgramCounter];
   int32_t next;
   if (c.BlockKind == bkWarunek) {
-    Variant v;
-    c.EvaluateNode(c.Tree, nullptr, v);
-    next = ReadBoolean(v) ? c.Jump : c.Next;
+    const TwrTree *root = c.Tree;
+    bool yes;
+    if (root && root->VariableIndex == -1 && root->Kind != 4 && root->Kind != 6) {
+      // An operator's value is the one its micro-step stored; nothing to evaluate again.
+      yes = root->Value.IsBool() ? root->Value.Bool() : ReadBoolean(root->Value);
+    } else {
+      Variant v;
+      c.EvaluateNode(c.Tree, nullptr, v);
+      yes = ReadBoolean(v);
+    }
+    next = yes ? c.Jump : c.Next;
   } else {
     next = c.Next;
   }
@@ -81,8 +89,8 @@ void TKompilatorVX::AdvancePc() {
 namespace {
 
 void CheckBreakPoints(TKompilatorVX &k, bool &result) {
+  if (!k.BreakPoints || k.BreakPoints->empty()) return;
   const TBreakPointArray points = k.BreakPoints;  // a handler may replace the document's array
-  if (!points || points->empty()) return;
   const int32_t pc = k.ProgramCounter;
   const Trozkaz &d = *k.Rozkazy[pc];
   const int32_t block = d.BlockIndex, line = d.Line;

@@ -134,6 +134,12 @@ TEST_F(MainWindowTest, ReleaseSwitchWritesTheVersionAndEndsAfterStartingEverythi
   EXPECT_EQ(main, nullptr);
 }
 
+TEST_F(MainWindowTest, ReleaseFileThatCannotBeWrittenEndsTheProgramBeforeAnyWindow) {
+  SetProgramFolder((dir_ / "missing").string());
+  EXPECT_EQ(Run({"/wersja"}), 1);
+  EXPECT_EQ(log_.Joined(), "");
+}
+
 TEST_F(MainWindowTest, NormalStartOpensTheCommandLineFileAndClosingSavesTheLayout) {
   WriteBytes("first.alg", {1});
   QTimer::singleShot(0, [] { main->close(); });

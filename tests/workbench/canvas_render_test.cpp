@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "tests/workbench/canvas_test_app.h"
+#include "workbench/CanvasAnalysis.h"
 #include "workbench/CanvasQt.h"
 #include "workbench/FlowchartRender.h"
 
@@ -423,6 +424,23 @@ TEST_F(RenderTest, PixelsAtFullZoomFollowTheGdiConventions) {
   EXPECT_EQ(img.pixelColor(10 + r.Width, 40), QColor(Qt::white));       // GDI leaves the end out
   EXPECT_EQ(img.pixelColor(12, 20 + r.Height - 2), QColor(0, 255, 0));  // the fill
   EXPECT_EQ(img.pixelColor(12, 20 + r.Height), QColor(Qt::white));
+}
+
+TEST_F(RenderTest, CompilerOverlayReadsTheCompiler) {
+  TKompilatorVX compiler;
+  TCompilerOverlay overlay(&compiler);
+  EXPECT_TRUE(overlay.IsEmpty());
+  EXPECT_FALSE(overlay.Running());
+  EXPECT_EQ(overlay.ProgramCounter(), 0x3FFFFFFF);
+  compiler.Bledy.push_back({"e", -1, 2});
+  compiler.SelectedError = 0;
+  EXPECT_EQ(overlay.ErrorCount(), 1);
+  EXPECT_EQ(overlay.ErrorBlock(0), 2);
+  EXPECT_EQ(overlay.ErrorCommand(0), -1);
+  EXPECT_EQ(overlay.CommandBlock(5), -1);  // no such command
+  compiler.Running = true;
+  EXPECT_TRUE(overlay.Running());
+  EXPECT_FALSE(TCompilerOverlay().Running());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "language/ExprTree.h"
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -63,16 +65,17 @@ std::string_view TokenText(TokenOp op) {
 }
 
 void FreeTree(TwrTree *node) {
-  // An explicit stack: a long chain of operators would otherwise recurse once per node.
-  std::vector<TwrTree *> pending;
-  if (node) pending.push_back(node);
-  while (!pending.empty()) {
-    TwrTree *n = pending.back();
-    pending.pop_back();
-    if (n->Left) pending.push_back(n->Left);
-    if (n->Right) pending.push_back(n->Right);
-    delete n;
+  // An explicit walk: a long chain of operators would otherwise recurse once per node.
+  // A large tree is released in address order: freeing the newest nodes first makes the
+  // allocator hand memory back to the system (and fetch it again) over and over.
+  std::vector<TwrTree *> all;
+  if (node) all.push_back(node);
+  for (size_t k = 0; k < all.size(); ++k) {
+    if (all[k]->Left) all.push_back(all[k]->Left);
+    if (all[k]->Right) all.push_back(all[k]->Right);
   }
+  if (all.size() > 256) std::sort(all.begin(), all.end(), std::less<TwrTree *>());
+  for (TwrTree *n : all) delete n;
 }
 
 void ResetTreeValues(TwrTree *node) {

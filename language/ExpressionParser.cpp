@@ -4,7 +4,6 @@
 #include <array>
 #include <climits>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "language/LanguageTables.h"
@@ -69,14 +68,14 @@ class Parser {
   TwrTree *Run(bool startWithError) {
     error_ = startWithError;
     auto *root = new TwrTree;
-    std::vector<Work> stack;
-    stack.push_back({root, 0, static_cast<int>(t_.size()), true, nullptr});
-    std::vector<Work> children;
+    std::vector<Work> &stack = stack_;
+    stack.push_back({root, 0, static_cast<int>(t_.size()), true, -1});
+    std::vector<Work> &children = children_;
     while (!stack.empty()) {
       Work w = stack.back();
       stack.pop_back();
       children.clear();
-      Split(*w.node, w.s, w.e, w.isRoot, std::move(w.scan), children);
+      Split(*w.node, w.s, w.e, w.isRoot, w.scan, children);
       // Left side first, as a recursive split would go.
       for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
     }
@@ -103,29 +102,29 @@ class Parser {
     int rightmostMin;  // index (in the row's run) of the rightmost smallest depth up to here
     uint8_t kind;
   };
+  struct RowRun {
+    int row, begin, end;  // occurrences of one row in occ_[begin, end)
+  };
   struct Scan {
-    int s = 0, end = 0;
-    std::vector<Occurrence> occ;
-    std::array<int, kOperatorRowCount + 2> start{};  // run of row r: [start[r], start[r + 1])
-    std::vector<uint8_t> rows;                        // rows with occurrences, descending
+    int s, end;
+    int runsBegin, runsEnd;  // in runs_, rows descending
   };
   struct Work {
     TwrTree *node;
     int s, e;
     bool isRoot;
-    std::shared_ptr<const Scan> scan;  // a scan of [s, end) with end >= e, or null
+    int scan;  // index of a scan of [s, end) with end >= e, or -1
   };
 
-  void Split(TwrTree &node, int s, int e, bool isRoot, std::shared_ptr<const Scan> scan,
-             std::vector<Work> &children) {
+  void Split(TwrTree &node, int s, int e, bool isRoot, int scan, std::vector<Work> &children) {
     node.Left = node.Right = nullptr;
     node.ParserMark = -1;
     if (error_) {
       MakeBlad(node);
       return;
     }
-    if (!scan) scan = ScanRange(s, e);
-    const RootChoice root = ChooseRoot(*scan, e);
+    if (scan < 0) scan = ScanRange(s, e);
+    const RootChoice root = ChooseRoot(scans_[static_cast<size_t>(scan)], e);
     if (root.pos < 0) {
       SetToken(node, {});
       node.Kind = 0;
@@ -144,7 +143,7 @@ class Parser {
     auto child = [&](int cs, int ce, uint8_t kind) {
       auto *c = new TwrTree;
       c->Kind = kind;
-      children.push_back({c, cs, ce, false, cs == s ? scan : nullptr});
+      children.push_back({c, cs, ce, false, cs == s ? scan : -1});
       return c;
     };
     switch (root.kind) {
@@ -249,10 +248,8 @@ class Parser {
     return e;
   }
 
-  std::shared_ptr<const Scan> ScanRange(int s, int e) {
-    auto scan = std::make_shared<Scan>();
-    scan->s = s;
-    scan->end = e;
+  // Scans live in arenas for the whole parse: no allocation or release per node.
+  int ScanRange(int s, int e) {
     std::vector<Found> &found = found_;
     found.clear();
     std::array<int, kOperatorRowCount + 2> count{};
@@ -289,29 +286,33 @@ class Parser {
         ++count[static_cast<size_t>(r)];
       }
     }
-    // Group by row; the scan ran right to left, so walking it backwards gives ascending positions.
-    int total = 0;
-    for (int r = 0; r <= kOperatorRowCount; ++r) {
-      scan->start[static_cast<size_t>(r)] = total;
-      total += count[static_cast<size_t>(r)];
+    // Group by row, rows descending; the scan ran right to left, so walking it backwards
+    // gives ascending positions within a row.
+    Scan scan{s, e, static_cast<int>(runs_.size()), 0};
+    std::array<int, kOperatorRowCount + 2> fill{};
+    int next = static_cast<int>(occ_.size());
+    for (int r = kOperatorRowCount; r >= 1; --r) {
+      const int c = count[static_cast<size_t>(r)];
+      if (!c) continue;
+      runs_.push_back({r, next, next + c});
+      fill[static_cast<size_t>(r)] = next;
+      next += c;
     }
-    scan->start[kOperatorRowCount + 1] = total;
-    for (int r = kOperatorRowCount; r >= 1; --r)
-      if (count[static_cast<size_t>(r)]) scan->rows.push_back(static_cast<uint8_t>(r));
-    scan->occ.resize(static_cast<size_t>(total));
-    std::array<int, kOperatorRowCount + 2> fill = scan->start;
+    scan.runsEnd = static_cast<int>(runs_.size());
+    occ_.resize(static_cast<size_t>(next));
+    std::array<int, kOperatorRowCount + 2> first = fill;
     for (auto it = found.rbegin(); it != found.rend(); ++it) {
       const int slot = fill[static_cast<size_t>(it->row)]++;
-      const int first = scan->start[static_cast<size_t>(it->row)];
-      int best = slot - first;
-      if (slot > first) {
-        const Occurrence &before = scan->occ[static_cast<size_t>(slot - 1)];
-        const int prevBest = before.rightmostMin;
-        if (scan->occ[static_cast<size_t>(first + prevBest)].depth < it->depth) best = prevBest;
+      const int begin = first[static_cast<size_t>(it->row)];
+      int best = slot - begin;
+      if (slot > begin) {
+        const int prevBest = occ_[static_cast<size_t>(slot - 1)].rightmostMin;
+        if (occ_[static_cast<size_t>(begin + prevBest)].depth < it->depth) best = prevBest;
       }
-      scan->occ[static_cast<size_t>(slot)] = {it->pos, it->depth, best, it->kind};
+      occ_[static_cast<size_t>(slot)] = {it->pos, it->depth, best, it->kind};
     }
-    return scan;
+    scans_.push_back(scan);
+    return static_cast<int>(scans_.size()) - 1;
   }
 
   // The root of [scan.s, e): per row the rightmost occurrence at its smallest depth, then the
@@ -319,11 +320,13 @@ class Parser {
   RootChoice ChooseRoot(const Scan &scan, int e) const {
     RootChoice out;
     int bestDepth = INT_MAX, bestGroup = 0;
-    for (const uint8_t r : scan.rows) {
+    for (int k = scan.runsBegin; k < scan.runsEnd; ++k) {
+      const RowRun &run = runs_[static_cast<size_t>(k)];
+      const int r = run.row;
       const TOperatorRow &row = OperatorRow(r);
       const int len = static_cast<int>(row.Operator.size());
-      const Occurrence *first = scan.occ.data() + scan.start[r];
-      const Occurrence *last = scan.occ.data() + scan.start[r + 1];
+      const Occurrence *first = occ_.data() + run.begin;
+      const Occurrence *last = occ_.data() + run.end;
       // occurrences that end at or before e
       const Occurrence *upto = std::upper_bound(first, last, e - len,
                                                 [](int p, const Occurrence &o) { return p < o.pos; });
@@ -406,12 +409,49 @@ class Parser {
   bool error_ = false;
   int32_t position_ = 0;
   int32_t length_ = 0;
-  std::vector<int> nextUnaryChar_, nextNot_, nextNonBlank_, prevNonBlank_;
   struct Found {
     int pos, depth, row;
     uint8_t kind;
   };
-  std::vector<Found> found_;
+  // Working memory of this thread's parses, kept between them: releasing and fetching it
+  // again for every expression costs more than the parse itself.
+  struct Scratch {
+    std::vector<int> nextUnaryChar, nextNot, nextNonBlank, prevNonBlank;
+    std::vector<Found> found;
+    std::vector<Occurrence> occ;
+    std::vector<RowRun> runs;
+    std::vector<Scan> scans;
+    std::vector<Work> stack, children;
+  };
+  static Scratch &TakeScratch() {
+    thread_local Scratch scratch;
+    scratch.found.clear();
+    scratch.occ.clear();
+    scratch.runs.clear();
+    scratch.scans.clear();
+    scratch.stack.clear();
+    scratch.children.clear();
+    return scratch;
+  }
+
+ public:
+  ~Parser() {
+    // An extreme expression does not keep its memory for the rest of the run.
+    if (occ_.capacity() > (1u << 20)) scratch_ = Scratch();
+  }
+
+ private:
+  Scratch &scratch_ = TakeScratch();
+  std::vector<int> &nextUnaryChar_ = scratch_.nextUnaryChar;
+  std::vector<int> &nextNot_ = scratch_.nextNot;
+  std::vector<int> &nextNonBlank_ = scratch_.nextNonBlank;
+  std::vector<int> &prevNonBlank_ = scratch_.prevNonBlank;
+  std::vector<Found> &found_ = scratch_.found;
+  std::vector<Occurrence> &occ_ = scratch_.occ;
+  std::vector<RowRun> &runs_ = scratch_.runs;
+  std::vector<Scan> &scans_ = scratch_.scans;
+  std::vector<Work> &stack_ = scratch_.stack;
+  std::vector<Work> &children_ = scratch_.children;
 };
 
 void CleanLeaf(TwrTree &node) {

@@ -1,0 +1,49 @@
+// Parsing speed of long expressions: the split must not rescan a long chain per operator.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "language/ExpressionParser.h"
+
+namespace {
+
+// Terms of several shapes joined by operators of several groups.
+std::string MixedExpression(int terms) {
+  static const char *const kTerms[] = {"a1", "b_2 * 3", "Sqr(x)", "v[i, 2]", "-y", "'t, (u'", "Power(z, 2)",
+                                       "s.t", "(p + q)", "n++", "not m", "1.5"};
+  static const char *const kOps[] = {" + ", " - ", " * ", " div ", " < ", " and ", " or ", " == ", ", "};
+  std::string text = "r := ";
+  for (int k = 0; k < terms; ++k) {
+    if (k) text += kOps[k % 9];
+    text += kTerms[k % 12];
+  }
+  return text;
+}
+
+// One flat chain of one operator: every split cuts off the last term.
+std::string Chain(int terms) {
+  std::string text = "x0";
+  for (int k = 1; k < terms; ++k) text += " + x" + std::to_string(k);
+  return text;
+}
+
+void Parse(benchmark::State &state, const std::string &text) {
+  for (auto _ : state) {
+    quilo::TParseErrorInfo info;
+    quilo::TwrTree *root = quilo::ParseExpression(text, info);
+    benchmark::DoNotOptimize(root);
+    quilo::FreeTree(root);
+  }
+  state.SetComplexityN(state.range(0));
+  state.counters["chars"] = static_cast<double>(text.size());
+}
+
+void BM_ParseMixed(benchmark::State &state) { Parse(state, MixedExpression(static_cast<int>(state.range(0)))); }
+void BM_ParseChain(benchmark::State &state) { Parse(state, Chain(static_cast<int>(state.range(0)))); }
+
+}  // namespace
+
+BENCHMARK(BM_ParseMixed)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
+BENCHMARK(BM_ParseChain)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
+
+BENCHMARK_MAIN();

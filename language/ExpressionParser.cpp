@@ -71,13 +71,18 @@ class Parser {
     std::vector<Work> &stack = stack_;
     stack.push_back({root, 0, static_cast<int>(t_.size()), true, -1});
     std::vector<Work> &children = children_;
-    while (!stack.empty()) {
-      Work w = stack.back();
-      stack.pop_back();
-      children.clear();
-      Split(*w.node, w.s, w.e, w.isRoot, w.scan, children);
-      // Left side first, as a recursive split would go.
-      for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+    try {
+      while (!stack.empty()) {
+        Work w = stack.back();
+        stack.pop_back();
+        children.clear();
+        Split(*w.node, w.s, w.e, w.isRoot, w.scan, children);
+        // Left side first, as a recursive split would go.
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+      }
+    } catch (...) {
+      FreeTree(root);  // every node made so far hangs in the tree
+      throw;
     }
     return root;
   }

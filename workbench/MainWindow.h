@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/DockLayout.h"
+#include "workbench/document/WorkbenchState.h"
 
 class QAction;
 class QActionGroup;
@@ -38,6 +39,7 @@ class QTreeWidgetItem;
 namespace quilo {
 
 class ExtensionHost;
+class TOpenDocuments;
 
 // Application title while the workbench runs, prefix of the window caption and of print jobs.
 inline constexpr const char *kProgramTitle = "Quilo - design and analysis of algorithm";
@@ -116,11 +118,16 @@ class Tmain : public QMainWindow {
   QString UserId;
   bool RegistryDisabled = false;
   QString CommandLineFile;
-  bool DocumentModified = false;
-  int32_t OffsetX = 0, OffsetY = 0;
-  int32_t DocMinX = 0, DocMaxX = 0, DocMinY = 0, DocMaxY = 0;
-  int32_t DocWidth = 0, DocHeight = 0;
-  double ZoomPercent = 100.0;
+  // The document state (blocks, open documents, selection, clipboard, undo); the window's
+  // fields below are its members under their own names.
+  TWorkbenchState Documents;
+  TOpenDocuments *DocumentsUi = nullptr;
+  bool &DocumentModified = Documents.DocumentModified;
+  int32_t &OffsetX = Documents.OffsetX, &OffsetY = Documents.OffsetY;
+  int32_t &DocMinX = Documents.DocMinX, &DocMaxX = Documents.DocMaxX, &DocMinY = Documents.DocMinY,
+          &DocMaxY = Documents.DocMaxY;
+  int32_t &DocWidth = Documents.DocWidth, &DocHeight = Documents.DocHeight;
+  double &ZoomPercent = Documents.ZoomPercent;
   QNetworkAccessManager *StatisticsBrowser = nullptr;
   QString WebHost;
 

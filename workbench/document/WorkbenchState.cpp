@@ -132,6 +132,7 @@ bool TWorkbenchState::ReadDocumentFile(const std::string &path, TBlockArray &blo
     host_->ShowInfoMessage(kAlgFormatCaption, kAlgFormatMessage);
     return false;
   }
+  host_->RefreshLegacySettings(LegacySettings);
   return DecodeAlgorithm(bytes, blocks, LegacySettings, *host_);
 }
 

@@ -81,6 +81,8 @@ class TWorkbenchHost {
   virtual void ClipboardActionsChanged(bool /*pasteEnabled*/, bool /*selectionActionsEnabled*/) {}
   // Seam for the picture of the copied blocks on the system clipboard.
   virtual void PutSelectionPicture() {}
+  // The settings of new blocks, which converted old documents take their style from.
+  virtual void RefreshLegacySettings(TLegacyStyleSettings & /*settings*/) {}
   // A snapshot that cannot be written (a text too long for the format).
   virtual void SnapshotFailed(const std::string & /*reason*/) {}
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <charconv>
+#include <new>
 
 #include "language/DecimalSeparator.h"
 #include "language/KompilatorVX.h"
@@ -34,21 +35,27 @@ bool ValidName(const std::string &name) {
 
 // ---- TCellList ----
 
-TCellList::~TCellList() = default;
-
 void TCellList::Clear() {
-  chunks_.clear();
-  count_ = 0;
-  capacity_ = 0;
+  if (!store_) return;
+  for (int32_t i = 0; i < store_->count; ++i) (*this)[i].~TInstancjaZmiennej();
+  for (TInstancjaZmiennej *chunk : store_->chunks) ::operator delete(chunk);
+  delete store_;
+  store_ = nullptr;
 }
 
 void TCellList::GrowTo(int32_t n) {
-  while (capacity_ < n) {
-    size_t size = size_t{1} << (chunks_.size() + kFirstChunkBits);
-    chunks_.emplace_back(new TInstancjaZmiennej[size]);
-    capacity_ += static_cast<int64_t>(size);
+  if (n <= Count()) return;
+  if (!store_) store_ = new Store;
+  for (int32_t i = store_->count; i < n; ++i) {
+    size_t c, o;
+    Locate(i, c, o);
+    if (!store_->chunks[c]) {
+      size_t size = size_t{1} << (c + kFirstChunkBits);
+      store_->chunks[c] = static_cast<TInstancjaZmiennej *>(::operator new(size * sizeof(TInstancjaZmiennej)));
+    }
+    new (&store_->chunks[c][o]) TInstancjaZmiennej;
+    store_->count = i + 1;  // counted one by one: a failed allocation leaves a consistent list
   }
-  if (n > count_) count_ = n;
 }
 
 // ---- Tzmienna ----

@@ -26,16 +26,17 @@ inline constexpr int64_t kMaxCellsPerVariable = 16777216;
 class TInstancjaZmiennej;
 
 // The child list of a cell. Cells live in chunks that double in size, so a cell never moves
-// once made and growing by one element costs amortised O(1) without copying any cell.
+// once made and growing by one element costs amortised O(1) without copying any cell. A cell
+// without children pays one pointer; chunk memory is touched only as cells are made.
 class TCellList {
  public:
   TCellList() = default;
   TCellList(const TCellList &) = delete;
   TCellList &operator=(const TCellList &) = delete;
-  ~TCellList();
+  ~TCellList() { Clear(); }
 
-  int32_t Count() const { return count_; }
-  bool Empty() const { return count_ == 0; }
+  int32_t Count() const { return store_ ? store_->count : 0; }
+  bool Empty() const { return !store_ || store_->count == 0; }
   // 0-based; the caller keeps i < Count().
   TInstancjaZmiennej &operator[](int32_t i);
   const TInstancjaZmiennej &operator[](int32_t i) const;
@@ -45,14 +46,17 @@ class TCellList {
 
  private:
   static constexpr int kFirstChunkBits = 3;  // chunk k holds 8 << k cells
+  static constexpr int kMaxChunks = 28;      // more than any 32-bit index needs
   static void Locate(int32_t i, size_t &chunk, size_t &offset) {
     uint32_t q = (static_cast<uint32_t>(i) >> kFirstChunkBits) + 1;
     chunk = static_cast<size_t>(std::bit_width(q) - 1);
     offset = static_cast<size_t>(i) - ((size_t{1} << (chunk + kFirstChunkBits)) - (size_t{1} << kFirstChunkBits));
   }
-  std::vector<std::unique_ptr<TInstancjaZmiennej[]>> chunks_;
-  int32_t count_ = 0;
-  int64_t capacity_ = 0;
+  struct Store {
+    int32_t count = 0;
+    TInstancjaZmiennej *chunks[kMaxChunks] = {};
+  };
+  Store *store_ = nullptr;
 };
 
 class TInstancjaZmiennej {
@@ -89,13 +93,13 @@ class Tzmienna : public TObject {
 inline TInstancjaZmiennej &TCellList::operator[](int32_t i) {
   size_t c, o;
   Locate(i, c, o);
-  return chunks_[c][o];
+  return store_->chunks[c][o];
 }
 
 inline const TInstancjaZmiennej &TCellList::operator[](int32_t i) const {
   size_t c, o;
   Locate(i, c, o);
-  return chunks_[c][o];
+  return store_->chunks[c][o];
 }
 
 // Text of one cell and everything below it: lists in brackets, reals as "0.0000", "?" for

@@ -1,5 +1,5 @@
 // A run-time value of the algorithm language. Numbers and truth values live inline;
-// only a text owns memory (and short ones fit in the string's own buffer).
+// only a text owns memory, a string of its own on the heap.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +13,42 @@ enum class VarType : uint8_t { Empty, Integer, Real, String, Boolean };
 
 class Variant {
  public:
-  Variant() = default;
-  static Variant FromInt(int32_t v) { Variant r; r.type_ = VarType::Integer; r.i_ = v; return r; }
-  static Variant FromReal(double v) { Variant r; r.type_ = VarType::Real; r.d_ = v; return r; }
-  static Variant FromBool(bool v) { Variant r; r.type_ = VarType::Boolean; r.b_ = v; return r; }
-  static Variant FromText(std::string v) { Variant r; r.type_ = VarType::String; r.s_ = std::move(v); return r; }
+  Variant() noexcept {}
+  Variant(const Variant &o) : type_(o.type_) {
+    if (type_ == VarType::String) u_.s = new std::string(*o.u_.s);
+    else u_ = o.u_;
+  }
+  Variant(Variant &&o) noexcept : type_(o.type_), u_(o.u_) { o.type_ = VarType::Empty; }
+  Variant &operator=(const Variant &o) {
+    if (this == &o) return *this;
+    if (o.type_ == VarType::String) {
+      SetText(*o.u_.s);
+    } else {
+      Release();
+      type_ = o.type_;
+      u_ = o.u_;
+    }
+    return *this;
+  }
+  Variant &operator=(Variant &&o) noexcept {
+    if (this == &o) return *this;
+    Release();
+    type_ = o.type_;
+    u_ = o.u_;
+    o.type_ = VarType::Empty;
+    return *this;
+  }
+  ~Variant() { Release(); }
+
+  static Variant FromInt(int32_t v) { Variant r; r.type_ = VarType::Integer; r.u_.i = v; return r; }
+  static Variant FromReal(double v) { Variant r; r.type_ = VarType::Real; r.u_.d = v; return r; }
+  static Variant FromBool(bool v) { Variant r; r.type_ = VarType::Boolean; r.u_.b = v; return r; }
+  static Variant FromText(std::string v) {
+    Variant r;
+    r.u_.s = new std::string(std::move(v));
+    r.type_ = VarType::String;
+    return r;
+  }
   static Variant FromText(std::string_view v) { return FromText(std::string(v)); }
   static Variant FromText(const char *v) { return FromText(std::string(v)); }
 
@@ -28,39 +59,60 @@ class Variant {
   bool IsText() const { return type_ == VarType::String; }
   bool IsBool() const { return type_ == VarType::Boolean; }
 
-  // Raw payloads: valid only for the matching type.
-  int32_t Int() const { return i_; }
-  double Real() const { return d_; }
-  bool Bool() const { return b_; }
-  const std::string &Text() const { return s_; }
+  // Raw payloads: valid only for the matching type (Text() is empty for any other).
+  int32_t Int() const { return u_.i; }
+  double Real() const { return u_.d; }
+  bool Bool() const { return u_.b; }
+  const std::string &Text() const { return type_ == VarType::String ? *u_.s : NoText(); }
 
-  void Clear() { type_ = VarType::Empty; s_.clear(); }
-  void SetInt(int32_t v) { type_ = VarType::Integer; i_ = v; s_.clear(); }
-  void SetReal(double v) { type_ = VarType::Real; d_ = v; s_.clear(); }
-  void SetBool(bool v) { type_ = VarType::Boolean; b_ = v; s_.clear(); }
-  void SetText(std::string_view v) { type_ = VarType::String; s_.assign(v.data(), v.size()); }
+  void Clear() { Release(); type_ = VarType::Empty; }
+  void SetInt(int32_t v) { Release(); type_ = VarType::Integer; u_.i = v; }
+  void SetReal(double v) { Release(); type_ = VarType::Real; u_.d = v; }
+  void SetBool(bool v) { Release(); type_ = VarType::Boolean; u_.b = v; }
+  void SetText(std::string_view v) {
+    if (type_ == VarType::String) {
+      u_.s->assign(v.data(), v.size());  // safe when v lies in the text itself
+    } else {
+      u_.s = new std::string(v);
+      type_ = VarType::String;
+    }
+  }
 
   // Same type and same payload (not the language's equality, which converts).
   bool Identical(const Variant &o) const {
     if (type_ != o.type_) return false;
     switch (type_) {
       case VarType::Empty: return true;
-      case VarType::Integer: return i_ == o.i_;
-      case VarType::Real: return d_ == o.d_;
-      case VarType::Boolean: return b_ == o.b_;
-      case VarType::String: return s_ == o.s_;
+      case VarType::Integer: return u_.i == o.u_.i;
+      case VarType::Real: return u_.d == o.u_.d;
+      case VarType::Boolean: return u_.b == o.u_.b;
+      case VarType::String: return *u_.s == *o.u_.s;
     }
     return false;
   }
 
  private:
+  // 16 bytes: array cells hold one each, so only a text pays for a string.
+  void Release() {
+    if (type_ == VarType::String) {
+      DeleteText(u_.s);
+      type_ = VarType::Empty;
+    }
+  }
+  // Out of line: inlined, g++ warns about the other union members it cannot rule out.
+  [[gnu::noinline]] static void DeleteText(std::string *s) { delete s; }
+  static const std::string &NoText() {
+    static const std::string empty;
+    return empty;
+  }
+
   VarType type_ = VarType::Empty;
-  union {
-    int32_t i_;
-    double d_ = 0;
-    bool b_;
-  };
-  std::string s_;
+  union Payload {
+    int32_t i;
+    double d = 0;
+    bool b;
+    std::string *s;
+  } u_;
 };
 
 }  // namespace quilo

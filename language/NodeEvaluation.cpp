@@ -83,7 +83,21 @@ void Trozkaz::ResetValues() {
 
 void Trozkaz::Execute() {
   ResetValues();
-  while (MicroStep()) {
+  // The same steps as MicroStep one by one, but the nodes that need no work (operands below
+  // the root, function names, commas, structure parts) are only counted, without a dispatch.
+  const int32_t count = static_cast<int32_t>(Nodes.size());
+  while (NodesDone >= 0 && NodesDone < count) {
+    const TwrTree *node = Nodes[static_cast<size_t>(count - 1 - NodesDone)];
+    switch (node->Kind) {
+      case 1: case 3: case 4: case 6: case 8:
+        break;
+      default:
+        if (node != Tree) {
+          ++NodesDone;
+          continue;
+        }
+    }
+    if (!MicroStep()) return;
   }
 }
 

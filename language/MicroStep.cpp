@@ -86,6 +86,11 @@ bool Trozkaz::MicroStep() {
   const int32_t count = static_cast<int32_t>(Nodes.size());
   if (NodesDone < 0 || NodesDone >= count) return false;
   TwrTree *node = Nodes[static_cast<size_t>(count - 1 - NodesDone)];
+  // Operands, names and commas need no work, unless a statement is an increment alone.
+  if ((node->Kind == 0 || node->Kind == 5 || node->Kind == 7) && (node != Tree || node->IncDec == 0)) {
+    ++NodesDone;
+    return true;
+  }
   StepCommandScope scope(*Owner);
   bool done;
   try {

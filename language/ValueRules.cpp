@@ -219,6 +219,8 @@ void AppendValueText(std::string &out, const Variant &v) {
   }
 }
 
+void AssignText(Variant &dst, const Variant &src) { dst.SetText(src.Text()); }
+
 std::string ValueToText(const Variant &v) {
   if (v.IsText()) return v.Text();
   std::string s;

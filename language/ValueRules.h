@@ -26,20 +26,24 @@ bool TryTextToInt(std::string_view text, int32_t &out);
 // A text that spells a number with the given decimal separator (optional exponent).
 bool TryTextToReal(std::string_view text, char separator, double &out);
 
+// The text case of AssignValue, kept out of line.
+void AssignText(Variant &dst, const Variant &src);
+
 // Text of a value: integers in decimal, reals in the general 15-digit format,
 // booleans "True"/"False", the empty value as the empty text.
 std::string ValueToText(const Variant &v);
 void AppendValueText(std::string &out, const Variant &v);
 
-// Copies a value without touching the text buffer when neither side is a text.
+// Copies a value; only a text goes through the string.
 inline void AssignValue(Variant &dst, const Variant &src) {
   switch (src.Type()) {
-    case VarType::Integer: dst.SetInt(src.Int()); break;
-    case VarType::Real: dst.SetReal(src.Real()); break;
-    case VarType::Boolean: dst.SetBool(src.Bool()); break;
-    case VarType::Empty: dst.Clear(); break;
-    case VarType::String: dst.SetText(src.Text()); break;
+    case VarType::Integer: dst.SetInt(src.Int()); return;
+    case VarType::Real: dst.SetReal(src.Real()); return;
+    case VarType::Boolean: dst.SetBool(src.Bool()); return;
+    case VarType::Empty: dst.Clear(); return;
+    case VarType::String: break;
   }
+  AssignText(dst, src);
 }
 
 // Operators with two operands that compute a value ("+", "-", "*", "/", "div", "mod", "%",

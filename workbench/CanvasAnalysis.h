@@ -32,7 +32,8 @@ class TCompilerOverlay : public TAnalysisOverlay {
   bool BreakPointSelected() const override { return Compiler && Compiler->BreakPointSelected; }
   int32_t SelectedBreakPointBlock() const override { return Compiler ? Compiler->SelectedBreakPointBlock : -1; }
   int32_t SelectedBreakPointLine() const override { return Compiler ? Compiler->SelectedBreakPointLine : 0; }
-  bool Running() const override { return Compiler && Compiler->Running; }
+  // Editing waits for as long as a step is under way, not only in a continuous run.
+  bool Running() const override { return Compiler && (Compiler->Running || Compiler->InsideStep()); }
   bool IsEmpty() const override { return !Compiler || Compiler->IsEmpty(); }
 
  private:

@@ -39,6 +39,7 @@ class QTreeWidgetItem;
 namespace quilo {
 
 class ExtensionHost;
+class TObject;
 class TOpenDocuments;
 
 // Application title while the workbench runs, prefix of the window caption and of print jobs.
@@ -86,6 +87,27 @@ class Tmain : public QMainWindow {
   // The image shown by the "Highlight blocks" submenu: 0 on, 1 off.
   void SetHighlightImage(int index);
   int HighlightImage() const;
+
+  // Run actions, the edit-refused blink and the algorithm's input and output (RunController.cpp).
+  void ActionKompilujExecute();
+  void ActionUruchomExecute();
+  void ActionUruchomKrokPoKrokuExecute();
+  void ActionWstrzymajExecute();
+  void ActionWznowWykonywanieExecute();
+  void ActionNastepnaInstrukcjaExecute();
+  void ActionNastepnyBlokExecute();
+  void ActionNastepnaMikroInstrukcjaExecute();
+  void ActionZakonczWykonywanieExecute();
+  void ActionPodswietlajExecute();
+  void spinEditOpoznieniePodsValueChange();
+  void Timer1Timer();
+  void ListBox1Click();
+  // Starts the blinking "stop the analysis first" message of status panel 0.
+  void StartEditRefusedBlink();
+  void SetEditingEnabled(bool Value);
+  void AlgorithmInputOutput(TObject *Sender, const std::string &Value, const std::string &Name, bool IsOutput,
+                            bool &Flag, std::string &Answer);
+  uint8_t BlinkCount = 0;
 
   // --- Seams: each is filled by the subsystem that owns it, in a file of its own. ---
   // Creates the windows that live beside the main one (block editor, analysis panel, navigator,

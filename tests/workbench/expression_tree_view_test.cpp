@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <string>
+
+#include "WorkbenchTestSupport.h"
+#include "language/ExprTree.h"
+#include "workbench/ExpressionTreeView.h"
+
+namespace quilo {
+namespace {
+
+TwrTree *Leaf(const std::string &text) {
+  auto *n = new TwrTree;
+  n->Text = text;
+  return n;
+}
+
+TwrTree *Op(const std::string &token, TwrTree *l, TwrTree *r) {
+  auto *n = new TwrTree;
+  SetToken(*n, token);
+  n->Left = l;
+  n->Right = r;
+  return n;
+}
+
+struct Tree {
+  TwrTree *root;
+  ~Tree() { FreeTree(root); }
+};
+
+TEST(ExpressionTreeLayout, SingleNodeAndItsExtent) {
+  Tree t{Leaf("x")};
+  t.root->X = 7;
+  LayoutExpressionTree(t.root);
+  EXPECT_EQ(t.root->X, 0);
+  EXPECT_EQ(t.root->Y, 0);
+  int32_t minX = 0, w = 0, h = 0;
+  GetExpressionTreeExtent(t.root, minX, w, h);
+  EXPECT_EQ(minX, -20);
+  EXPECT_EQ(w, 44);
+  EXPECT_EQ(h, 16);
+  LayoutExpressionTree(nullptr);  // nothing to do
+}
+
+TEST(ExpressionTreeLayout, OffsetsDoubleWithTheSubtreeAndShrinkForAShortInnerChain) {
+  // (a+b)*c
+  Tree t{Op("*", Op("+", Leaf("a"), Leaf("b")), Leaf("c"))};
+  LayoutExpressionTree(t.root);
+  TwrTree *plus = t.root->Left;
+  EXPECT_EQ(plus->X, -40);
+  EXPECT_EQ(plus->Y, 35);
+  EXPECT_EQ(t.root->Right->X, 20);
+  EXPECT_EQ(plus->Left->X, -60);
+  EXPECT_EQ(plus->Right->X, -20);
+  EXPECT_EQ(plus->Right->Y, 70);
+  int32_t minX = 0, w = 0, h = 0;
+  GetExpressionTreeExtent(t.root, minX, w, h);
+  EXPECT_EQ(minX, -80);
+  EXPECT_EQ(w, 20 + 60 + 44);
+  EXPECT_EQ(h, 70 + 16);
+
+  // a - (b*(c+d))
+  Tree u{Op("-", Leaf("a"), Op("*", Leaf("b"), Op("+", Leaf("c"), Leaf("d"))))};
+  LayoutExpressionTree(u.root);
+  // height 2, left chain 1: a = 80, b = 80 -> 80.
+  EXPECT_EQ(u.root->Right->X, 80);
+  // its right child '+' has height 1 and a left chain of 1: 40.
+  EXPECT_EQ(u.root->Right->Right->X, 120);
+}
+
+TEST(ExpressionTreeLayout, DeepTreesStayBoundedAndDrawWithoutHarm) {
+  TwrTree *root = Leaf("x");
+  for (int i = 0; i < 5000; ++i) root = Op("+", root, Leaf("1"));
+  Tree t{root};
+  LayoutExpressionTree(t.root);
+  int32_t minX = 0, w = 0, h = 0;
+  GetExpressionTreeExtent(t.root, minX, w, h);
+  EXPECT_LT(minX, 0);
+  EXPECT_GT(w, 0);
+  EXPECT_EQ(h, 5000 * 35 + 16);
+  test::EnsureApplication();
+  QImage image(400, 300, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  DrawExpressionTree(p, 200, 50, t.root, nullptr, 0, 0xFFFFFF);
+}
+
+TEST(ExpressionTreeDrawing, ValueTextsLabelsCurrentNodeAndShadow) {
+  test::EnsureApplication();
+  Tree t{Op("+", Leaf("a"), Leaf("b"))};
+  t.root->Value = Variant::FromReal(2.5);
+  EXPECT_EQ(TreeValueText(*t.root), "2.5000");
+  t.root->Value = Variant::FromInt(3);
+  EXPECT_EQ(TreeValueText(*t.root), "3");
+  LayoutExpressionTree(t.root);
+
+  QImage image(200, 120, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    DrawExpressionTree(p, 100, 10, t.root, t.root->Left, 3, 0xE8FFFE);
+  }
+  // The current node (left leaf at x 80) is framed in green.
+  EXPECT_EQ(image.pixelColor(80 - 17, 45 + 5), QColor(0, 0x80, 0));
+  // Every box has a grey shadow 3 pixels right and below.
+  EXPECT_EQ(image.pixelColor(100 + 17 + 1, 10 + 14 + 1), QColor(0x80, 0x80, 0x80));
+  // The box is filled with the given colour (0x00BBGGRR).
+  EXPECT_EQ(image.pixelColor(100 + 14, 10 + 1), QColor(0xFE, 0xFF, 0xE8));
+  // The operator's value sits in a black-framed box below it, over the lines.
+  bool frame = false;
+  for (int x = 85; x < 100; ++x) frame = frame || image.pixelColor(x, 10 + 18) == QColor(Qt::black);
+  EXPECT_TRUE(frame);
+}
+
+TEST(ExpressionTreeDrawing, LongLabelsAreShortenedAndBlankOnesShowEmpty) {
+  test::EnsureApplication();
+  auto inkWidth = [](const std::string &text) {
+    Tree t{Leaf(text)};
+    LayoutExpressionTree(t.root);
+    QImage image(120, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter p(&image);
+      DrawExpressionTree(p, 60, 10, t.root, nullptr, 0, 0xFFFFFF);
+    }
+    int left = 1000, right = -1;
+    for (int y = 11; y < 23; ++y)
+      for (int x = 44; x < 77; ++x)
+        if (image.pixelColor(x, y).blue() > 128 && image.pixelColor(x, y).red() < 128) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    return right < 0 ? 0 : right - left + 1;
+  };
+  EXPECT_LE(inkWidth("a_very_long_variable_name"), 33);
+  EXPECT_GT(inkWidth("a_very_long_variable_name"), inkWidth("ab"));
+  EXPECT_GT(inkWidth("   "), 0);  // "Empty"
+}
+
+}  // namespace
+}  // namespace quilo

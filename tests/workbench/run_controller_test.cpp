@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include "RunTestSupport.h"
+#include "platform/Registry.h"
+
+namespace quilo {
+namespace {
+
+using testing_support::Block;
+using testing_support::Loop;
+using testing_support::Straight;
+
+class RunControllerTest : public test::RunFixture {};
+
+TEST_F(RunControllerTest, CompletedRunShowsItsStatusListingAndVariables) {
+  blocks = Straight("x:=1\r\ny:=x+1");
+  EXPECT_EQ(Enabled(), "KUS");
+  w->ActionUruchom->trigger();
+  EXPECT_EQ(Status(), "Algorithm completed.");
+  EXPECT_EQ(StatusIcon(), -1);
+  EXPECT_EQ(Mode(), "Analysis mode");
+  EXPECT_EQ(Enabled(), "KUS");
+  EXPECT_EQ(code->ListBoxAlgorytm->count(), K().CommandCount());
+  EXPECT_FALSE(code->RichEditPseudoKod->toPlainText().isEmpty());
+  ASSERT_EQ(w->ValueListEditor->rowCount(), 2);
+  EXPECT_EQ(Variable(0), "x=1");
+  EXPECT_EQ(Variable(1), "y=2");
+  EXPECT_GT(renders, 0);
+
+}
+
+TEST_F(RunControllerTest, RunTimeErrorEndsWithTheStatusThatTheReportOrderGives) {
+  struct Case {
+    const char *name;
+    bool stepping;
+    const char *status;
+    int icon;
+  };
+  for (const Case c : {Case{"continuous", false, "Algorithm completed.", -1},
+                       Case{"stepping", true, "Error during algorithm execution.", 0}}) {
+    blocks = Straight("x:=1 div 0");
+    if (c.stepping) {
+      w->ActionUruchomKrokPoKroku->trigger();
+      EXPECT_EQ(Enabled(), "KUSRIBME") << c.name;
+      for (int i = 0; i < 5 && !K().IsFinished(); ++i) w->ActionNastepnaInstrukcja->trigger();
+    } else {
+      w->ActionUruchom->trigger();
+    }
+    EXPECT_EQ(Status(), c.status) << c.name;
+    EXPECT_EQ(StatusIcon(), c.icon) << c.name;
+    EXPECT_EQ(Enabled(), "KUS") << c.name;
+    ASSERT_TRUE(code->ErrorsTabAttached()) << c.name;
+    EXPECT_EQ(code->PageControl1->currentWidget(), code->TabSheet4) << c.name;
+    EXPECT_EQ(code->ListBox->count(), 1) << c.name;
+    EXPECT_FALSE(w->dpNarzedzia->isHidden()) << c.name;
+  }
+}
+
+TEST_F(RunControllerTest, CompilationOutcomes) {
+  blocks = Straight("x:=(");
+  w->ActionKompiluj->trigger();
+  EXPECT_EQ(Status(), "Errors during compilation.");
+  EXPECT_EQ(StatusIcon(), 0);
+  EXPECT_TRUE(code->ErrorsTabAttached());
+  EXPECT_GE(code->ListBox->count(), 1);
+  EXPECT_EQ(code->ListBoxAlgorytm->count(), 0);
+
+  blocks = Straight("Suma:=1;suma:=2");
+  w->ActionKompiluj->trigger();
+  EXPECT_EQ(Status(), "Compiled with warnings");
+  EXPECT_EQ(StatusIcon(), -1);
+  EXPECT_EQ(code->PageControl1->currentWidget(), code->TabSheet4);
+  EXPECT_EQ(code->ListBox->count(), 1);
+  EXPECT_EQ(Enabled(), "KUSRIBME");  // ready: everything but pause
+
+  blocks = Straight("x:=1");
+  w->ActionKompiluj->trigger();
+  EXPECT_EQ(Status(), "Compiled");
+  EXPECT_FALSE(code->ErrorsTabAttached());
+  EXPECT_EQ(code->PageControl1->currentIndex(), 1);
+
+  // Discarding the compiled program returns to design mode.
+  run->DiscardCompiledProgram();
+  EXPECT_EQ(Mode(), "Design mode");
+  EXPECT_EQ(Status(), "");
+  EXPECT_EQ(code->ListBoxAlgorytm->count(), 0);
+}
+
+TEST_F(RunControllerTest, PauseKeepsTheStatusAndRunContinuesWithoutCompiling) {
+  blocks = Loop("i:=1", "i<=3", "write i\r\ni:=i+1");
+  int writes = 0;
+  QTableWidgetItem *row = nullptr;
+  onDialog = [&] {
+    if (++writes == 1) w->ActionWstrzymaj->trigger();
+    row = w->ValueListEditor->item(0, 1);
+  };
+  w->ActionUruchom->trigger();
+  // Changes of a variable rewrite its cell; the rows are not rebuilt.
+  EXPECT_EQ(w->ValueListEditor->item(0, 1), row);
+  EXPECT_EQ(Variable(0), "i=1");  // paused after the write, before i:=i+1
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(Status(), "Algorithm running.");
+  EXPECT_EQ(StatusIcon(), 2);
+  EXPECT_EQ(Enabled(), "KUSRIBME");
+  EXPECT_FALSE(K().IsFinished());
+
+  w->ActionUruchom->trigger();
+  EXPECT_EQ(Status(), "Algorithm completed.");
+  ASSERT_EQ(dialogs.size(), 3u);
+  EXPECT_EQ(dialogs[0], "i=|1|ro");
+  EXPECT_EQ(dialogs[2], "i=|3|ro");
+  EXPECT_EQ(w->ValueListEditor->item(0, 1), row);
+  EXPECT_EQ(Variable(0), "i=4");
+}
+
+TEST_F(RunControllerTest, EndDuringAContinuousRunAndResumeAfterAPause) {
+  blocks = Loop("i:=1", "i<=3", "write i\r\ni:=i+1");
+  onDialog = [&] { w->ActionZakonczWykonywanie->trigger(); };
+  w->ActionUruchom->trigger();
+  EXPECT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(Status(), "Algorithm completed.");
+  EXPECT_EQ(Enabled(), "KUS");
+
+  dialogs.clear();
+  int writes = 0;
+  onDialog = [&] {
+    if (++writes == 2) w->ActionWstrzymaj->trigger();
+  };
+  w->ActionUruchom->trigger();
+  EXPECT_EQ(dialogs.size(), 2u);
+  w->ActionWznowWykonywanie->trigger();
+  EXPECT_EQ(dialogs.size(), 3u);
+  EXPECT_EQ(Status(), "Algorithm completed.");
+}
+
+TEST_F(RunControllerTest, SteppingFollowsOnTheListingAndTheTreeAndSwitchesHighlightingOn) {
+  blocks = {Block(bkStart, " ", 1), Block(bkPrzetwarzanie, "x:=1\r\ny:=x*2+1", 2), Block(bkPrzetwarzanie, "z:=3", 3),
+            Block(bkKoniec, " ")};
+  w->ActionUruchomKrokPoKroku->trigger();
+  ASSERT_EQ(K().ProgramCounter, 0);
+  EXPECT_EQ(Mode(), "Analysis mode");
+
+  code->PageControl1->setCurrentIndex(2);
+  w->ActionNastepnaInstrukcja->trigger();
+  EXPECT_TRUE(w->PodswietlajBloki);
+  EXPECT_TRUE(w->ActionPodswietlaj->isChecked());
+  EXPECT_EQ(w->HighlightImage(), 0);
+  QString stored = "unset";
+  RegistryKey("1.0").ReadString("PodswietlajBloki", stored);
+  EXPECT_TRUE(stored.isEmpty() || stored == "unset");  // the step actions leave the registry alone
+  const int pc = K().ProgramCounter;
+  EXPECT_EQ(pc, 1);
+  EXPECT_EQ(code->ListBoxAlgorytm->currentRow(), pc);
+  EXPECT_EQ(code->ShownCommand, pc);
+
+  // Micro-steps: the tree tab comes to the front and follows the evaluation.
+  w->ActionNastepnaMikroInstrukcja->trigger();
+  EXPECT_EQ(code->PageControl1->currentIndex(), 2);
+  EXPECT_FALSE(w->dpNarzedzia->isHidden());
+  EXPECT_EQ(K().ProgramCounter, pc);
+  EXPECT_NE(K().CurrentMicroNode(), nullptr);
+
+  // Next block finishes the block's commands one after another.
+  w->ActionNastepnyBlok->trigger();
+  EXPECT_EQ(Variable(1), "y=3");
+  EXPECT_EQ(K().Rozkazy[K().ProgramCounter]->BlockIndex, 2);
+  w->ActionNastepnyBlok->trigger();
+  w->ActionNastepnyBlok->trigger();  // the end block: the program ends inside the block, unreported
+  EXPECT_TRUE(K().IsFinished());
+  EXPECT_EQ(Status(), "Compiled");
+  w->ActionNastepnyBlok->trigger();  // nothing left: the run is ended and reported
+  EXPECT_EQ(Status(), "Algorithm completed.");
+  EXPECT_EQ(Enabled(), "KUS");
+  EXPECT_EQ(code->ShownCommand, -1);
+}
+
+TEST_F(RunControllerTest, DialogReadsAndWrites) {
+  blocks = Straight("read x\r\nwrite x");
+  dialogAnswers = {"5"};
+  w->ActionUruchom->trigger();
+  ASSERT_EQ(dialogs.size(), 2u);
+  EXPECT_EQ(dialogs[0], "x=?||rw");
+  EXPECT_EQ(dialogs[1], "x=|5|ro");
+  EXPECT_EQ(Status(), "Algorithm completed.");
+
+  // "Finish" on a read ends the algorithm: nothing is written.
+  dialogs.clear();
+  dialogAnswers = {"<finish>"};
+  w->ActionUruchom->trigger();
+  EXPECT_EQ(dialogs.size(), 1u);
+
+  // An empty memo is an answer like any other: the algorithm goes on.
+  dialogs.clear();
+  dialogAnswers = {""};
+  w->ActionUruchom->trigger();
+  EXPECT_EQ(dialogs.size(), 2u);
+
+  // "Finish" on a write ends the algorithm too.
+  blocks = Straight("write 1\r\nwrite 2");
+  dialogs.clear();
+  dialogAnswers = {"<finish>"};
+  w->ActionUruchom->trigger();
+  EXPECT_EQ(dialogs.size(), 1u);
+}
+
+TEST_F(RunControllerTest, ConsoleReadsAndWrites) {
+  w->KonsolaWejscie = w->KonsolaWyjscie = true;
+  w->dpNarzedzia->setVisible(false);
+  blocks = Straight("read x\r\nwrite x");
+  bool shownDuringRead = false;
+  int tabDuringRead = -1;
+  QTimer probe;
+  probe.setInterval(1);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (code->ConsoleInputMode) {
+      shownDuringRead = !w->dpNarzedzia->isHidden();
+      tabDuringRead = code->PageControl1->currentIndex();
+    }
+  });
+  probe.start();
+  {
+    test::ConsoleTyper typer({"7"});
+    w->ActionUruchom->trigger();
+  }
+  probe.stop();
+  EXPECT_TRUE(dialogs.empty());
+  EXPECT_TRUE(shownDuringRead);
+  EXPECT_EQ(tabDuringRead, 4);
+  EXPECT_FALSE(code->ConsoleInputMode);
+  EXPECT_EQ(Status(), "Algorithm completed.");
+  EXPECT_EQ(Variable(0), "x=7");
+  const QString text = code->RichEditKonsola->toPlainText();
+  EXPECT_TRUE(text.contains("x = \n?7\n>x = 7\n>")) << text.toStdString();
+  EXPECT_FALSE(w->dpNarzedzia->isHidden());  // the write showed it and left it shown
+
+  // An empty line, and Esc, end the algorithm without writing.
+  for (const char *answer : {"", "<esc>"}) {
+    const QString before = code->RichEditKonsola->toPlainText();
+    test::ConsoleTyper typer({answer});
+    w->ActionUruchom->trigger();
+    EXPECT_FALSE(code->RichEditKonsola->toPlainText().mid(before.size()).contains("x = 7")) << answer;
+    EXPECT_EQ(Status(), "Algorithm completed.") << answer;
+  }
+}
+
+TEST_F(RunControllerTest, WhileAStepIsUnderWayOnlyPauseAndEndAct) {
+  blocks = Straight("write 1\r\nwrite 2");
+  int moved = 0;
+  onDialog = [&] {
+    const int before = K().ProgramCounter;
+    w->ActionKompilujExecute();
+    w->ActionUruchomExecute();
+    w->ActionNastepnaInstrukcjaExecute();
+    w->ActionUruchomKrokPoKrokuExecute();
+    w->ActionWznowWykonywanieExecute();
+    moved += K().ProgramCounter != before || K().IsEmpty();
+  };
+  w->ActionUruchom->trigger();
+  EXPECT_EQ(moved, 0);
+  EXPECT_EQ(dialogs.size(), 2u);
+  EXPECT_EQ(Status(), "Algorithm completed.");
+
+  // The same while stepping, where the step actions are enabled.
+  dialogs.clear();
+  w->ActionUruchomKrokPoKroku->trigger();
+  onDialog = [&] {
+    const int before = K().ProgramCounter;
+    w->ActionNastepnaInstrukcja->trigger();
+    w->ActionKompiluj->trigger();
+    moved += K().ProgramCounter != before;
+  };
+  w->ActionNastepnaInstrukcja->trigger();  // the start
+  w->ActionNastepnaInstrukcja->trigger();  // write 1
+  EXPECT_EQ(moved, 0);
+  EXPECT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(K().ProgramCounter, 2);
+
+  // Closing the last document during a run ends it; no run action is left enabled and the
+  // compiled program is discarded once the step has returned.
+  onDialog = [&] { w->SetEditingEnabled(false); };
+  dialogs.clear();
+  w->ActionUruchom->trigger();
+  EXPECT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(Enabled(), "");
+  EXPECT_TRUE(K().IsEmpty());
+  EXPECT_EQ(Mode(), "Design mode");
+  EXPECT_FALSE(run->Overlay.Running());
+}
+
+TEST_F(RunControllerTest, HighlightSwitchDelayAndEditRefusedBlink) {
+  w->ActionPodswietlaj->trigger();
+  EXPECT_TRUE(w->PodswietlajBloki);
+  EXPECT_EQ(w->HighlightImage(), 0);
+  w->ActionPodswietlaj->trigger();
+  EXPECT_FALSE(w->PodswietlajBloki);
+  EXPECT_EQ(w->HighlightImage(), 1);
+  QString stored;
+  RegistryKey("1.0").ReadString("PodswietlajBloki", stored);
+  EXPECT_EQ(stored, "Wylacz");
+
+  w->spinEditOpoznieniePods->setValue(300);
+  EXPECT_EQ(run->Timer->interval(), 300);
+
+  w->StartEditRefusedBlink();
+  EXPECT_TRUE(w->Timer1->isActive());
+  EXPECT_EQ(w->Timer1->interval(), 1);
+  const QString message = "If you wish to enter the edit mode, you need to stop algorithm analysis(F2).";
+  const QString expected[] = {"", message, "", message};
+  for (const QString &e : expected) {
+    w->Timer1Timer();
+    EXPECT_EQ(w->StatusPanel0->text(), e);
+  }
+  EXPECT_FALSE(w->Timer1->isActive());
+  EXPECT_EQ(w->Timer1->interval(), 200);
+}
+
+TEST_F(RunControllerTest, ShortcutsAndEditingSwitch) {
+  EXPECT_EQ(w->ActionKompiluj->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F9));
+  EXPECT_EQ(w->ActionZakonczWykonywanie->shortcut(), QKeySequence(Qt::Key_F2));
+  w->SetEditingEnabled(false);
+  EXPECT_EQ(Enabled(), "");
+  EXPECT_FALSE(w->ActionZapiszPlik->isEnabled());
+  EXPECT_FALSE(w->ActionBlokWarunkowy->isEnabled());
+  w->SetEditingEnabled(true);
+  EXPECT_EQ(Enabled(), "KUS");
+  EXPECT_TRUE(w->ActionDrukuj->isEnabled());
+}
+
+}  // namespace
+}  // namespace quilo

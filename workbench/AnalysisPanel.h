@@ -1,0 +1,171 @@
+// The analysis panel "Algorithm analysis tools": pseudocode, the command listing, the expression
+// tree of a command, the breakpoints, the console and the errors and warnings.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QTextEdit>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QDockWidget;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+namespace quilo {
+
+class TKompilatorVX;
+class Tcode;
+
+inline constexpr int MaxConsoleHistory = 20;
+inline constexpr int ConsoleTextLimit = 65536;
+inline const QColor ConsoleResultColor = Qt::blue;
+inline const QColor ConsoleInputColor = Qt::black;
+
+// The console's rich edit: the panel decides what its keys do.
+class TConsoleEdit : public QTextEdit {
+  Q_OBJECT
+ public:
+  TConsoleEdit(Tcode *owner, QWidget *parent);
+
+ protected:
+  void keyPressEvent(QKeyEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
+
+ private:
+  Tcode *owner_;
+};
+
+// The "Tree" tab's drawing surface.
+class TTreePaintBox : public QWidget {
+  Q_OBJECT
+ public:
+  TTreePaintBox(Tcode *owner, QWidget *parent);
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+
+ private:
+  Tcode *owner_;
+};
+
+class Tcode : public QWidget {
+  Q_OBJECT
+ public:
+  Tcode(TKompilatorVX &kompilator, QWidget *parent = nullptr);
+  ~Tcode() override;
+
+  TKompilatorVX &Kompilator;
+
+  // Tabs, in their design order; TabSheet4 is attached only while it has something to show.
+  QTabWidget *PageControl1;
+  QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet5, *TabSheetKonsola, *TabSheet4;
+  QTextEdit *RichEditPseudoKod;
+  QListWidget *ListBoxAlgorytm;
+  TTreePaintBox *PaintBox;
+  QPushButton *BitBtn1;
+  QListWidget *ListBoxBreakBoint;
+  QPushButton *btnSetupBreakpoint, *btnDeleteBreakpoint, *btnAllOn, *btnAllOff;
+  TConsoleEdit *RichEditKonsola;
+  QPushButton *BitBtn3, *btnZapiszKonsole;
+  QWidget *panelWprowadzanie;
+  QLabel *ImageInfoBlink;
+  QFrame *Shape2;
+  QListWidget *ListBox;
+  QTimer *BlinkTimer;
+  // The dockable panel that holds this window (the main window's, or null).
+  QDockWidget *dpNarzedzia = nullptr;
+
+  // State of the panel.
+  int32_t ShownCommand = -1;
+  int32_t TreeWidth = 0;
+  int32_t TreeHeight = 0;
+  bool ConsoleInputMode = false;
+  std::string ConsoleAnswer;  // code page 1250
+  int32_t TreePanX = 0, TreePanY = 0;
+  int32_t TreeDragging = 0;
+  QPoint TreeDragPoint;
+  QString ConsolePrompt = ">";
+  std::vector<QString> ConsoleHistory;
+  int32_t ConsoleHistoryIndex = 0;
+  // The last picture of the "Tree" tab.
+  QImage TreeImage;
+
+  // What the panel needs from the main window; unset hooks do nothing.
+  std::function<void()> RenderDocument;
+  std::function<void(bool)> MainMenusEnabled;
+  std::function<QString()> ChooseConsoleFile;  // empty: cancelled
+  QString VersionText;
+
+  void ShowTree(int32_t Index);
+  void ResetTreeView();
+  void DrawTreeTab();
+  void ResetConsole();
+  void NewConsolePrompt();
+  void AppendColoredText(QTextEdit *Edit, const QString &Text, const QColor &Color, bool Bold = false);
+  bool WaitForConsoleInput();
+  void EndConsoleInput();
+  void PushConsoleHistory(const QString &Line);
+  void SetMainMenusEnabled(bool Value);
+
+  // "Errors and warnings" is appended as the last tab / removed.
+  void AttachErrorsTab();
+  void DetachErrorsTab();
+  bool ErrorsTabAttached() const;
+  // Fill the lists from the compiler.
+  void ListErrorsIntoList();
+  void ListProgramIntoListing();
+  void ShowPseudocode();
+  void ClearLists();
+  void RepaintListing();
+
+  // Event handlers.
+  void FormResize();
+  void PageControl1Change(int index);
+  void FkodAlgorytmu1ListBoxClick();
+  void PaintBoxPaint();
+  void PaintBoxMouseDown(Qt::MouseButton button, const QPoint &p);
+  void PaintBoxMouseMove(const QPoint &p);
+  void PaintBoxMouseUp();
+  void BitBtn1Click();
+  void ListBoxClick();
+  // True when the key was swallowed.
+  bool RichEditKonsolaKeyDown(int key);
+  void RichEditKonsolaMouseUp();
+  void RichEditKonsolaExit();
+  void BitBtn3Click();
+  void btnZapiszKonsoleClick();
+  void dpNarzedziaClose();
+  void Shape2MouseUp();
+  // Writes the console in rich-text form; false on any failure.
+  bool SaveConsole(const QString &path) const;
+  // The picture that "Copy to clipboard" puts there (null when the tab is blank).
+  QImage TreeClipboardImage() const;
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
+  void BuildTabs();
+  int lastTab_ = -1;
+  int tabGuard_ = 0;
+};
+
+// The analysis window of the program (null before it is made).
+extern Tcode *code;
+
+}  // namespace quilo

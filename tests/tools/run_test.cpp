@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "language/BlockRecords.h"
+#include "language/PlugInEntry.h"
 #include "language/text/Cp1250.h"
 #include "workbench/document/AlgDocument.h"
 
@@ -175,6 +176,30 @@ TEST_F(QuiloRun, AConditionLoopAndAProgramFolderWithoutExtensions) {
   const RunResult r = Run({"--program-dir", dir, doc});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "s = 55\n");
+}
+
+TEST_F(QuiloRun, ProgramDirLoadsTheListedExtensions) {
+  namespace fs = std::filesystem;
+  const fs::path library = fs::path(QUILO_BIN_DIR) / "TestExtensions" / "QuiloTestExt.so";
+  if (!fs::exists(library)) GTEST_SKIP() << "the test extension is not built";
+  fs::create_directories(fs::path(dir) / "Extensions");
+  fs::copy_file(library, fs::path(dir) / "Extensions" / "QuiloTestExt.so");
+  TPlugInEntry entry;
+  entry.Name.Assign("Test");
+  entry.FileName.Assign("QuiloTestExt.so");
+  entry.Enabled = 1;
+  unsigned char bytes[kPlugInEntrySize];
+  PlugInEntryToBytes(entry, bytes);
+  std::ofstream(fs::path(dir) / "vxdllin.dat", std::ios::binary).write(reinterpret_cast<const char *>(bytes), sizeof bytes);
+
+  const std::string doc = Program("x:=Echo(41)+1\r\nwrite x, Polskie()");
+  RunResult r = Run({"--program-dir", dir, doc});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "x = 42\nPolskie() = Zażółć gęślą jaźń ŁĄŚŹŻ\n");
+  // Without the folder the function is unknown.
+  r = Run({doc});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Error: Unknown function name:Echo1 Line 1\nError: Unknown function name:Polskie1 Line 2\n");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "InterpreterFixture.h"
+#include "language/RunErrors.h"
 
 namespace quilo {
 namespace {
@@ -30,6 +31,8 @@ TEST_F(VariablesTest, ValueLists) {
       {"SET a := ('a,b')", "(a,b)", ""},  // one text that looks like two elements
       {"SET a := ('a b', 2.5, true)", "(a b,2.5000,True)", ""},
       {"SET a := (0, 0.0, '', false)", "(0,0,0,0)", ""},
+      {"SET a := (1, 1.2.)", "1", "Type conversion error - integer expected. "},
+      {"SET a := (+-5)", "?", "Type conversion error - integer expected. "},
   };
   for (const ListCase &c : cases) {
     Run({c.statement});
@@ -165,6 +168,23 @@ TEST_F(VariablesTest, VariableTexts) {
   EXPECT_EQ(Var("never"), "");
   SetDecimalSeparator(',');
   EXPECT_EQ(Var("a"), "(2,5000)");  // a "," in the text keeps the outer brackets
+}
+
+TEST_F(VariablesTest, Literals) {
+  const std::vector<std::pair<const char *, const char *>> cases = {
+      {"'abc'", "text 'abc'"}, {"\"abc\"", "text 'abc'"}, {"'abc", "text 'ab'"},
+      {"'", "text ''"},        {"+5", "int 5"},             {"-0", "int 0"},
+      {"0.5", "real 0.5"},     {".5", "real 0.5"},          {"-.5", "real -0.5"},
+      {"5.", "empty"},         {"1.2.3", "empty"},          {"TRUE", "bool true"},
+      {"false", "bool false"}, {"x1", "empty"},             {"", "empty"},
+  };
+  for (const auto &[text, expected] : cases)
+    EXPECT_EQ(Describe(TKompilatorVX::ParseLiteral(text)), expected) << text;
+  for (const char *bad : {"5-", "+-5", "2147483648", "1.2.", "-.5."})
+    EXPECT_THROW(TKompilatorVX::ParseLiteral(bad), ERunTime) << bad;
+  SetDecimalSeparator(',');
+  TKompilatorVX::ParseLiteral("0.5");
+  EXPECT_EQ(DecimalSeparator(), '.');  // the first real literal settles the separator
 }
 
 TEST_F(VariablesTest, BracketCheck) {

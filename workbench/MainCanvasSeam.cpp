@@ -1,9 +1,8 @@
-// Seam of the flowchart canvas and its hover hints: replaced by their own files.
+// Seam of the hover hints: replaced by their own file.
 #include "workbench/MainWindow.h"
 
 namespace quilo {
 
-void Tmain::CreateDrawingBuffers() {}
 void Tmain::InstallHoverHints() {}
 
 }  // namespace quilo

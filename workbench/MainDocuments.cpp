@@ -5,8 +5,11 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
+#include "workbench/MainCanvas.h"
+#include "workbench/AnalysisPanel.h"
 #include "workbench/MainWindow.h"
 #include "workbench/OpenDocuments.h"
+#include "workbench/RunController.h"
 #include "workbench/VersionInfo.h"
 
 namespace quilo {
@@ -39,6 +42,20 @@ void Tmain::ResetClipboard() {
       s.KolorObrysu = static_cast<TColor>(KolorObrysu);
       s.NazwaCzcionki = NazwaCzcionki;
       s.RozmiarCzcionki = RozmiarCzcionki;
+    };
+    h.RenderScreen = [] { RenderDocument(0); };
+    h.RepaintNavigator = [] { DrawNavigator(); };
+    h.SelectionCleared = [] { EndCanvasPress(); };
+    h.DraggingEnded = [] { EndCanvasDrag(); };
+    h.SetEditingEnabled = [this](bool value) { SetEditingEnabled(value); };
+    h.DiscardCompiledProgram = [](bool onlyWhenCompiled) {
+      if (run && !(onlyWhenCompiled && run->Kompilator.IsEmpty())) run->DiscardCompiledProgram();
+    };
+    h.EndRunningProgram = [this] {
+      if (run && run->Kompilator.Running) ActionZakonczWykonywanieExecute();
+    };
+    h.EndConsoleInput = [] {
+      if (code) code->EndConsoleInput();
     };
     connect(tbComboBoxLupa, &QComboBox::currentIndexChanged, this,
             [this](int index) { Documents.ZoomListIndex = index; });

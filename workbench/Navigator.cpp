@@ -61,11 +61,11 @@ void TNavigator::DrawNavigator() {
   {
     QPainter p(&Bitmap);
     const TPicture &pic = Canvas->DocumentPicture();
-    // The picture's document origin at its minimum corner; stretched over the rectangle.
+    // Document point 0 lands at the rectangle's corner, so the leftmost blocks touch the edge.
     const double sx = pic.Width > 0 ? (n.PictureRect.Right - n.PictureRect.Left) / static_cast<double>(pic.Width) : 0;
     const double sy = pic.Height > 0 ? (n.PictureRect.Bottom - n.PictureRect.Top) / static_cast<double>(pic.Height) : 0;
     if (sx > 0 && sy > 0)
-      PlayPicture(p, pic, n.PictureRect.Left - *m.DocMinX * sx, n.PictureRect.Top - *m.DocMinY * sy, sx, sy);
+      PlayPicture(p, pic, n.PictureRect.Left, n.PictureRect.Top, sx, sy);
     p.setPen(ToQColor(clGray));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(n.Frame.Left, n.Frame.Top, n.Frame.Right - n.Frame.Left - 1, n.Frame.Bottom - n.Frame.Top - 1));

@@ -105,6 +105,19 @@ TEST_F(NavigatorTest, MiniatureAndVisibleArea) {
   EXPECT_EQ(navigator->Bitmap.pixelColor(136, 40), QColor(0x31, 0x69, 0xC6));
 }
 
+TEST_F(NavigatorTest, MiniatureShowsTheWholeDocumentFromItsCorner) {
+  // Blocks from (200, 100) to (1900, 1300): scale 10, the first block's corner at pixel (0, 0).
+  AddBlock(9, 200, 100, 1000, 600);
+  AddBlock(9, 1400, 1100, 500, 200);
+  MeasureExtents(model);
+  canvas->RenderDocument(rmScreen);
+  const QColor silver(0xC0, 0xC0, 0xC0);
+  EXPECT_EQ(navigator->Bitmap.pixelColor(0, 1), QColor(0x80, 0x80, 0x80));  // the frame
+  EXPECT_EQ(navigator->Bitmap.pixelColor(99, 30), silver);  // the first block's right edge
+  EXPECT_EQ(navigator->Bitmap.pixelColor(101, 30), QColor(Qt::white));
+  EXPECT_EQ(navigator->Bitmap.pixelColor(150, 119), silver);  // the last block's bottom edge
+}
+
 TEST_F(NavigatorTest, ClickingTheCentreCentresTheDocument) {
   AddBlock(9, 0, 0, 1700, 1200);
   MeasureExtents(model);

@@ -120,7 +120,7 @@ bool StepInstruction(TKompilatorVX &k) {
   bool result = true;
   if (k.ProgramCounter >= k.CommandCount() || k.ProgramCounter < 0) return false;
   StepScope scope(k);
-  bool endedInside = false;
+  bool advanced = false;
   Guarded(k, [&] {
     Trozkaz &c = *k.Rozkazy[k.ProgramCounter];
     const int32_t count = static_cast<int32_t>(c.Nodes.size());
@@ -131,13 +131,13 @@ bool StepInstruction(TKompilatorVX &k) {
     } else {
       c.Execute();
     }
-    if (k.ProgramCounter < k.CommandCount())
+    if (k.ProgramCounter < k.CommandCount()) {
       k.AdvancePc();
-    else
-      endedInside = true;
+      advanced = true;
+    }
   });
   // A run-time error or a stop inside the command has already sent its own step event.
-  if (endedInside) return result;
+  if (!advanced) return result;
   Guarded(k, [&] {
     k.SendStep(skInstruction);
     if (k.ProgramCounter > 0 && k.ProgramCounter < k.CommandCount()) CheckBreakPoints(k, result);

@@ -218,6 +218,17 @@ TEST(Executive, AnExceptionFromAHandlerBecomesARunTimeError) {
   EXPECT_EQ(h.events, (V{"ksRunning", "skInstruction", "ksError", "skStop", "ksStopped"}));
 }
 
+TEST(Executive, AConditionThatIsNoTruthValueIsARunTimeError) {
+  Harness h;
+  h.Prepare({Block(bkStart, " ", 1), Block(bkWarunek, "'abc'", 2, 2), Block(bkKoniec, " ")});
+  h.k.Uruchom();
+  EXPECT_FALSE(h.k.Running);
+  EXPECT_TRUE(h.k.IsFinished());
+  ASSERT_EQ(h.k.Bledy.size(), 1u);
+  EXPECT_EQ(h.k.Bledy[0].CommandIndex, 1);
+  EXPECT_EQ(h.events, (V{"ksRunning", "skInstruction", "ksError", "skStop", "ksStopped"}));
+}
+
 TEST(Executive, InvalidArithmeticEndsTheRun) {
   for (const char *body : {"x:=0/0", "x:=Trunc(Power(10, 300))", "x:=Power(10, 308)*10"}) {
     Harness h;

@@ -228,7 +228,9 @@ void Trun::FlushVariableList() {
 void Trun::KompilatorStep(TObject *, uint8_t) {
   Tmain *m = window_;
   if (!m || !m->PodswietlajBloki) {
-    // Often enough for Pause and End to answer at once, rarely enough not to slow a tight loop.
+    // Often enough for Pause and End to answer at once, rarely enough not to slow a tight loop:
+    // the clock is read every few steps only.
+    if (++stepCount_ % kClockStride != 0) return;
     const int64_t now = NowMs();
     if (now - lastEvents_ >= kEventIntervalMs) {
       lastEvents_ = now;

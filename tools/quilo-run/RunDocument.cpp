@@ -55,18 +55,18 @@ bool ParseInt(const std::string &s, int32_t &out) {
 }
 
 // "B:L[:COND]"; the condition may hold colons of its own.
-std::optional<TBreakPoint> ParseBreak(const std::string &spec) {
-  const size_t c1 = spec.find(':');
+std::optional<TBreakPoint> ParseBreak(const std::string &arg) {
+  const size_t c1 = arg.find(':');
   if (c1 == std::string::npos) return std::nullopt;
-  const size_t c2 = spec.find(':', c1 + 1);
+  const size_t c2 = arg.find(':', c1 + 1);
   TBreakPoint bp;
-  if (!ParseInt(spec.substr(0, c1), bp.BlockIndex)) return std::nullopt;
-  if (!ParseInt(spec.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1), bp.Line))
+  if (!ParseInt(arg.substr(0, c1), bp.BlockIndex)) return std::nullopt;
+  if (!ParseInt(arg.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1), bp.Line))
     return std::nullopt;
   bp.Enabled = true;
   if (c2 != std::string::npos) {
     bp.Conditional = true;
-    bp.Condition = Utf8ToCp1250(spec.substr(c2 + 1));
+    bp.Condition = Utf8ToCp1250(arg.substr(c2 + 1)).substr(0, 255);  // a short string of the record
   }
   return bp;
 }
@@ -108,10 +108,10 @@ int RunDocument(const RunOptions &options, std::ostream &out, std::ostream &err)
   }
 
   std::vector<TBreakPoint> points;
-  for (const std::string &spec : options.breaks) {
-    std::optional<TBreakPoint> bp = ParseBreak(spec);
+  for (const std::string &arg : options.breaks) {
+    std::optional<TBreakPoint> bp = ParseBreak(arg);
     if (!bp) {
-      err << "quilo-run: --break needs B:L[:COND], not " << spec << "\n";
+      err << "quilo-run: --break needs B:L[:COND], not " << arg << "\n";
       return kExitUnreadable;
     }
     points.push_back(*bp);

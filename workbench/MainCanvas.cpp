@@ -11,6 +11,7 @@
 #include "workbench/CanvasQt.h"
 #include "workbench/FlowchartCanvas.h"
 #include "workbench/MainCanvas.h"
+#include "workbench/RunController.h"
 #include "workbench/MainWindow.h"
 #include "workbench/Navigator.h"
 
@@ -83,6 +84,8 @@ void Tmain::CreateDrawingBuffers() {
   h.ShowNodesChanged = [this] { ActionWezel->setChecked(true); };
   h.PanStarted = [canvas] { canvas->setCursor(Qt::SizeAllCursor); };
   h.PanEnded = [canvas] { canvas->setCursor(Qt::ArrowCursor); };
+  h.RefuseEditing = [this] { StartEditRefusedBlink(); };
+  if (run) canvas->SetAnalysis(&run->Overlay);
   editor.NewBlockStyle.KolorWypelnienia = static_cast<TColor>(KolorWypelnienia);
   editor.NewBlockStyle.KolorObrysu = static_cast<TColor>(KolorObrysu);
   editor.NewBlockStyle.NazwaCzcionki = NazwaCzcionki;

@@ -24,6 +24,7 @@
 #include "platform/Themes.h"
 #include "workbench/AnalysisPanel.h"
 #include "workbench/InputOutputDialog.h"
+#include "workbench/MainCanvas.h"
 #include "workbench/MainWindow.h"
 
 namespace quilo {
@@ -311,6 +312,8 @@ void Tmain::CreateRunController() {
   run->Hooks.Blocks = [this]() -> const TBlockArray * {
     return Documents.ActiveDocument > 0 ? &Documents.Bloki : nullptr;
   };
+  run->Hooks.RenderDocument = [](uint8_t mode) { RenderDocument(mode); };
+  run->Hooks.ClearSelection = [this] { Documents.ClearSelection(); };
   run->Hooks.BreakPoints = [this]() -> TBreakPointArray {
     const TOtwartePliki *doc = Documents.ActiveRecord();
     return doc ? doc->BreakPoints : MakeBreakPointArray();

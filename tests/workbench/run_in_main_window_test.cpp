@@ -1,0 +1,132 @@
+// The run controller inside the whole main window: a document read from a file, compiled, run
+// with highlighting and stepped, drawn by the real canvas. With QUILO_SCREENSHOT_DIR set, the
+// window is saved there as PNG pictures after each stage.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDockWidget>
+#include <QLabel>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <memory>
+
+#include "RunTestSupport.h"
+#include "workbench/FlowchartCanvas.h"
+#include "workbench/MainCanvas.h"
+#include "workbench/Startup.h"
+#include "workbench/document/AlgDocument.h"
+
+namespace quilo {
+namespace {
+
+using testing_support::Block;
+
+class WholeMain : public Tmain {
+ public:
+  void SendUsageStatistic(const QString &, const QString &, bool) override {}
+  void StartUpdateCheck() override {}
+  void ShowStartupAbout() override {}
+  void NavigateHelpPage(const QString &) override {}
+};
+
+class RunInMainWindowTest : public test::ProgramFolderFixture {
+ protected:
+  void SetUp() override {
+    ProgramFolderFixture::SetUp();
+    previous_ = SetDialogPresenter(&presenter_);
+    CommandLineArguments() = {};
+    SetReleaseFileMode(false);
+    TinputEdit::TestModal = [](TinputEdit &) { return QDialog::Accepted; };
+  }
+  void TearDown() override {
+    TinputEdit::TestModal = nullptr;
+    SetDialogPresenter(previous_);
+    ProgramFolderFixture::TearDown();
+  }
+  void Shot(QWidget *w, const char *name) {
+    const QByteArray dir = qgetenv("QUILO_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    QCoreApplication::processEvents();
+    w->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+  }
+
+  test::SilentPresenter presenter_;
+  DialogPresenter *previous_ = nullptr;
+};
+
+TEST_F(RunInMainWindowTest, LoadedDocumentRunsHighlightedAndSteps) {
+  TBlockArray blocks = {Block(bkStart, " ", 1), Block(bkPrzetwarzanie, "s:=0\r\ni:=1", 2),
+                        Block(bkWarunek, "i<=3", 4, 3), Block(bkPrzetwarzanie, "s:=s+i*i\r\ni:=i+1", 2),
+                        Block(bkKoniec, " ")};
+  const int xs[] = {160, 130, 130, 300, 160}, ys[] = {20, 90, 170, 250, 330};
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    blocks[i].X = xs[i];
+    blocks[i].Y = ys[i];
+    blocks[i].Width = i == 0 || i == 4 ? 100 : 160;
+    blocks[i].Height = 50;
+    blocks[i].Styl.KolorWypelnienia = 0xBBFFFF;
+    blocks[i].Styl.NazwaCzcionki = "Arial";
+    blocks[i].Styl.RozmiarCzcionki = 10;
+  }
+  blocks[4].X = 160;
+  ASSERT_TRUE(WriteAlgorithmFile(File("squares.alg"), blocks, "1.1.0.0"));
+
+  auto w = std::make_unique<WholeMain>();
+  main = w.get();
+  w->FormCreate();
+  w->resize(1100, 760);
+  w->show();
+  w->OpenAlgorithmFile(QString::fromStdString(File("squares.alg")));
+  ASSERT_EQ(w->Documents.ActiveDocument, 1);
+  EXPECT_TRUE(w->ActionUruchom->isEnabled());
+  ASSERT_NE(run, nullptr);
+  ASSERT_NE(MainCanvas(), nullptr);
+  EXPECT_EQ(&MainCanvas()->Editor().GetAnalysis(), &run->Overlay);
+
+  w->spinEditOpoznieniePods->setValue(20);
+  w->PodswietlajBloki = true;
+  w->ActionUruchom->trigger();
+  EXPECT_EQ(w->StatusPanel1->text(), "Algorithm completed.");
+  EXPECT_EQ(w->ValueListEditor->item(0, 1)->text().toStdString(), "14");
+  EXPECT_EQ(w->ValueListEditor->item(0, 0)->text().toStdString(), "s");
+  Shot(w.get(), "completed");
+
+  w->ActionUruchomKrokPoKroku->trigger();
+  code->PageControl1->setCurrentIndex(2);
+  w->dpNarzedzia->setVisible(true);
+  for (int i = 0; i < 4; ++i) w->ActionNastepnaInstrukcja->trigger();
+  for (int i = 0; i < 4; ++i) w->ActionNastepnaMikroInstrukcja->trigger();
+  EXPECT_EQ(w->StatusPanel2->text(), "Analysis mode");
+  EXPECT_EQ(code->ShownCommand, run->Kompilator.ProgramCounter);
+  Shot(w.get(), "stepping-tree");
+  code->PageControl1->setCurrentIndex(1);
+  Shot(w.get(), "stepping-listing");
+
+  // A mouse press on the flowchart while a step waits is refused with the blinking message.
+  bool refused = false;
+  run->Hooks.RenderDocument = [&](uint8_t) {
+    if (refused) return;
+    refused = true;
+    MainCanvas()->Editor().MouseDown(TMouseButton::Left, false, false, 10, 10);
+    EXPECT_TRUE(w->Timer1->isActive());
+  };
+  w->ActionNastepnaInstrukcja->trigger();
+  EXPECT_TRUE(refused);
+
+  // Closing the document discards the compiled program.
+  w->Documents.DocumentModified = false;
+  w->ActionZamknijPlikZAlgorytmem->trigger();
+  EXPECT_EQ(w->Documents.ActiveDocument, 0);
+  EXPECT_FALSE(w->ActionUruchom->isEnabled());
+  EXPECT_TRUE(run->Kompilator.IsEmpty());
+  EXPECT_EQ(w->StatusPanel2->text(), "Design mode");
+  w->close();
+  w.reset();
+  main = nullptr;
+}
+
+}  // namespace
+}  // namespace quilo

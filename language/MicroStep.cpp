@@ -365,6 +365,10 @@ bool Trozkaz::StepAssign(TwrTree *node) {
     return true;
   }
   if (target->Kind == 9) {
+    if (!k.DynamicStructures) {
+      k.RunTimeError("Structure out of bound error (dynamic structures are off)");
+      return false;
+    }
     // Structures have no storage: the value stays the assignment's own and nothing is stored.
     const Variant &v = ValueOf(node->Right, node, scratch);
     AssignValue(node->Value, v);

@@ -124,6 +124,7 @@ bool ExtensionHost::SaveExtensionList() {
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     lastError_ = "The extension list cannot be written to " + temp.string() + ": " + std::strerror(errno);
+    ExtensionList.clear();
     return false;
   }
   bool ok = true;
@@ -144,6 +145,8 @@ bool ExtensionHost::SaveExtensionList() {
     lastError_ = "The extension list cannot be written to " + ExtensionListFile.string() + ": " +
                  (ec ? ec.message() : std::string(std::strerror(writeErrno)));
     std::filesystem::remove(temp, ec);
+    // The old file stays, but the run goes on without the list, as after a failed read.
+    ExtensionList.clear();
     return false;
   }
   return true;

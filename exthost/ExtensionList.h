@@ -41,8 +41,8 @@ class ExtensionHost {
   void UnloadExtensions();
 
   // Writes every entry's 620 bytes, Used and Handle as they stand, to a temporary file that then
-  // replaces the list file. On failure the old file and the list stay as they were; false, with
-  // LastError.
+  // replaces the list file. On failure the old file stays as it was and the list is emptied (its
+  // libraries stay loaded); false, with LastError.
   bool SaveExtensionList();
 
   // Loads the entry's library without starting it and fills Name (100 characters) and

@@ -210,15 +210,25 @@ TEST_F(ExtensionList, DamagedRecordsAreReadSafely) {
   host.UnloadExtensions();
 }
 
-TEST_F(ExtensionList, FailedSaveKeepsTheOldFileAndTheList) {
+TEST_F(ExtensionList, FailedSaveKeepsTheOldFileAndEmptiesTheList) {
   ExtensionHost host(dir);
   host.ExtensionList.push_back(Record("A.so", 1));
   fs::create_directory(ListFile());  // cannot be replaced by a file
   EXPECT_FALSE(host.SaveExtensionList());
   EXPECT_FALSE(host.LastError().empty());
-  EXPECT_EQ(host.ExtensionList.size(), 1u);
+  EXPECT_TRUE(host.ExtensionList.empty());
   EXPECT_TRUE(fs::is_directory(ListFile()));
   EXPECT_FALSE(fs::exists(dir / "vxdllin.dat.tmp"));
+
+  // A list file of its own survives a write that cannot even start.
+  fs::remove(ListFile());
+  const Bytes old = ToBytes({Record("B.so", 1)});
+  WriteFile(ListFile(), old);
+  fs::create_directory(dir / "vxdllin.dat.tmp");
+  host.ExtensionList.push_back(Record("A.so", 1));
+  EXPECT_FALSE(host.SaveExtensionList());
+  EXPECT_TRUE(host.ExtensionList.empty());
+  EXPECT_EQ(ReadFile(ListFile()), old);
 }
 
 TEST_F(ExtensionList, ReadExtensionInfoLoadsWithoutStartingAndCutsTexts) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "InterpreterFixture.h"
+#include "ProgramHarness.h"
 #include "language/ExpressionParser.h"
 
 namespace quilo {
@@ -175,6 +176,19 @@ TEST_F(CoreReview, ConversionEventOnlyAfterAResult) {
   EXPECT_EQ(Var("u"), "FF");
   EXPECT_EQ(Var("t"), "1111");
   EXPECT_EQ(Var("s"), "5");
+}
+
+TEST(CoreReviewBlocks, AnExitToNoBlockEndsTheRunLikeAnEndBlock) {
+  using testing_support::Block;
+  testing_support::Harness h;
+  // The processing block leads nowhere; the end block is never reached.
+  ASSERT_TRUE(h.Prepare({Block(bkStart, " ", 1), Block(bkPrzetwarzanie, "x:=1;y:=2", -1), Block(bkKoniec, " ")}));
+  h.k.Uruchom();
+  EXPECT_EQ(h.Text("x"), "1");
+  EXPECT_EQ(h.Text("y"), "2");
+  EXPECT_TRUE(h.k.IsFinished());
+  EXPECT_TRUE(h.k.Bledy.empty());
+  EXPECT_EQ(h.k.Rozkazy[2]->Next, -1);  // y:=2 leads nowhere; the end block (command 3) never runs
 }
 
 }  // namespace

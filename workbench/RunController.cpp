@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -18,6 +17,8 @@
 #include <QTreeWidget>
 #include <QMenu>
 #include <QMenuBar>
+
+#include <ctime>
 
 #include "exthost/ExtensionList.h"
 #include "language/text/Cp1250.h"
@@ -35,11 +36,11 @@ namespace {
 
 QString Qt1250(const std::string &s) { return QString::fromStdString(Cp1250ToUtf8(s)); }
 
-// A monotonic clock read cheaply enough to be asked after every step.
+// A monotonic clock cheap enough to be read after every step (a few milliseconds coarse).
 int64_t NowMs() {
-  static QElapsedTimer clock;
-  if (!clock.isValid()) clock.start();
-  return clock.elapsed();
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 void Wake() {
@@ -229,9 +230,7 @@ void Trun::FlushVariableList() {
 void Trun::KompilatorStep(TObject *, uint8_t) {
   Tmain *m = window_;
   if (!m || !m->PodswietlajBloki) {
-    // Often enough for Pause and End to answer at once, rarely enough not to slow a tight loop:
-    // the clock is read every few steps only.
-    if (++stepCount_ % kClockStride != 0) return;
+    // Often enough for Pause and End to answer at once, rarely enough not to slow a tight loop.
     const int64_t now = NowMs();
     if (now - lastEvents_ >= kEventIntervalMs) {
       lastEvents_ = now;

@@ -72,8 +72,6 @@ class Trun : public QObject {
   bool clearPending_ = false;
   bool documentActive_ = true;
   int64_t lastEvents_ = 0;
-  uint32_t stepCount_ = 0;
-  static constexpr uint32_t kClockStride = 8;
 };
 
 // The run controller of the program; made at the start of the main window's creation.

@@ -163,6 +163,8 @@ void DockableWindow::SetDockPos(int pos) { pos_ = pos; }
 bool DockableWindow::Dock(const QString &siteName) {
   const DockSite *site = layout_->FindSite(siteName);
   if (!site || !widget_ || IsInside(site->Window, widget_)) return false;
+  // Multi-docks hold panels only; panels take both kinds of dock.
+  if (kind_ == DockKind::Toolbar && site->Kind == DockKind::Panel) return false;
   PlaceIn(*site);
   return true;
 }
@@ -201,7 +203,7 @@ void DockLayout::AddSite(const QString &name, QMainWindow *window, Qt::ToolBarAr
 const DockSite *DockLayout::FindSite(const QString &name) const {
   if (name.isEmpty()) return nullptr;
   for (const DockSite &s : sites_)
-    if (s.Name == name) return &s;
+    if (s.Name.compare(name, Qt::CaseInsensitive) == 0) return &s;  // component names ignore case
   return nullptr;
 }
 

@@ -55,7 +55,8 @@ class DockableWindow : public QObject {
   // Position along the dock: x in a top or bottom dock, y in a left or right dock.
   int DockPos() const;
   void SetDockPos(int pos);
-  // False, with nothing changed, when no dock of that name exists or it cannot take the window.
+  // False, with nothing changed, when no dock of that name exists or it cannot take the window
+  // (a toolbar in a multi-dock).
   bool Dock(const QString &siteName);
   // Takes the window out of its dock; it floats.
   void Undock();

@@ -210,9 +210,8 @@ void Tmain::ShowStartupInfo() {
 }
 
 void Tmain::NavigateHelpPage(const QString &url) {
-  const QUrl page(url);
-  // A browser would show its own error page; the text browser shows nothing for a missing file.
-  if (QFileInfo(page.toLocalFile()).isFile()) WebBrowserHelp->setSource(page);
+  // A missing page leaves the panel empty, as a browser's error page would.
+  WebBrowserHelp->setSource(QUrl(url));
 }
 
 void Tmain::Koniec1Click() { close(); }

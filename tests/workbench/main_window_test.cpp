@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QShortcutEvent>
 #include <QSpinBox>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -210,6 +211,16 @@ TEST_F(MainWindowTest, StartupInfoShowsTheAboutWindowUnlessTheRegistrySaysBrak) 
     EXPECT_EQ(log_.Joined(), c.about ? "About," + help : help) << (c.information ? c.information : "(missing)");
     EXPECT_FALSE(w->startUPtimer->isActive());
   }
+}
+
+TEST_F(MainWindowTest, HelpPageIsNavigatedInEveryCase) {
+  Tmain w;
+  main = &w;
+  w.WriteRegistryValue("Information", "Brak");
+  w.startUPtimerTimer();
+  EXPECT_EQ(w.WebBrowserHelp->source(),
+            QUrl(QString::fromStdString("file://" + ProgramFolder() + "Help/Helph.htm")));
+  main = nullptr;
 }
 
 TEST_F(MainWindowTest, ShowingStartsTheStartupTimerOnce) {

@@ -205,8 +205,15 @@ TEST_F(SettingsLayoutTest, LayoutDockNamesThatAreNoDockChangeNothingAndNilFloats
   c.SetValue("dpNavigatorfloating", Variant::FromBool(false));  // no dock floats whatever this says
   c.SetValue("dpKonwersjaSystemowfloatingDock", Variant::FromText("mdInternalTop"));
   c.SetValue("toolbarPasekUruchamianiefloatingDock", Variant::FromText("dLeft"));
+  c.SetValue("toolbarPasekWidokufloatingDock", Variant::FromText("mdLeft"));  // toolbars take no multi-dock
+  c.SetValue("dpListaZmiennychfloatingDock", Variant::FromText("dBottom"));  // panels take both kinds
+  c.SetValue("toolbarPasekStandardowyfloatingDock", Variant::FromText("dright"));  // names as components: any case
   ASSERT_TRUE(c.SaveToFile());
   auto w = Start();
+  EXPECT_EQ(w->Docks().Window("toolbarPasekWidoku")->DockName(), "DockTop");
+  EXPECT_FALSE(w->Docks().Window("toolbarPasekWidoku")->Floating());
+  EXPECT_EQ(w->Docks().Window("dpListaZmiennych")->DockName(), "dBottom");
+  EXPECT_EQ(w->Docks().Window("toolbarPasekStandardowy")->DockName(), "dRight");
   EXPECT_EQ(w->Docks().Window("dpWykazPlikow")->DockName(), "mdLeft");
   EXPECT_EQ(w->Docks().Window("dpPomoc")->DockName(), "mdRight");
   EXPECT_TRUE(w->Docks().Window("dpNavigator")->Floating());

@@ -115,7 +115,8 @@ TOpenDocuments::TOpenDocuments(TWorkbenchState &state, QMainWindow *window, QTre
   }
 }
 
-TOpenDocuments::~TOpenDocuments() { state_.SetHost(nullptr); }
+// The main window's state is gone before its children are: the state is not touched here.
+TOpenDocuments::~TOpenDocuments() = default;
 
 QAction *TOpenDocuments::FindOrCreateAction(const char *name, const char *caption, const QKeySequence &shortcut) {
   if (QAction *existing = window_ ? window_->findChild<QAction *>(name) : nullptr) return existing;
@@ -207,6 +208,10 @@ void TOpenDocuments::HideDocumentWindows() {
     analysisWindow_->hide();
   for (QWidget *w : {editor_, navigator_})
     if (w) w->hide();
+}
+
+void TOpenDocuments::ShowNavigator() {
+  if (navigator_) navigator_->show();
 }
 
 void TOpenDocuments::RefreshLegacySettings(TLegacyStyleSettings &settings) { Call(Hooks.LegacySettings, settings); }

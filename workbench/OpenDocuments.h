@@ -107,6 +107,7 @@ class TOpenDocuments : public QObject, public TWorkbenchHost {
   void SetCaption(const std::string &cp1250) override;
   void SetDocumentVisible(bool active) override;
   void HideDocumentWindows() override;
+  void ShowNavigator() override;
   void ClipboardActionsChanged(bool pasteEnabled, bool selectionActionsEnabled) override;
   void PutSelectionPicture() override;
   void SnapshotFailed(const std::string &reason) override;

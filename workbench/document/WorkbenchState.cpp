@@ -118,6 +118,7 @@ void TWorkbenchState::Nowy1Click() {
   host_->ExpandTree();
   RestoreViewState(record);
   host_->FocusEditor();
+  host_->ShowNavigator();
 }
 
 void TWorkbenchState::Otwrz1Click() {

@@ -78,6 +78,7 @@ class TWorkbenchHost {
   virtual void SetCaption(const std::string & /*cp1250*/) {}
   virtual void SetDocumentVisible(bool /*active*/) {}
   virtual void HideDocumentWindows() {}  // analysis window, editor surface and navigator picture
+  virtual void ShowNavigator() {}
   virtual void ClipboardActionsChanged(bool /*pasteEnabled*/, bool /*selectionActionsEnabled*/) {}
   // Seam for the picture of the copied blocks on the system clipboard.
   virtual void PutSelectionPicture() {}

@@ -1,0 +1,117 @@
+// The document operations inside the real main window: its closing question and its caption.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTreeWidget>
+#include <deque>
+#include <filesystem>
+#include <memory>
+
+#include "WorkbenchTestSupport.h"
+#include "workbench/MainWindow.h"
+#include "workbench/MessageDialogs.h"
+#include "workbench/OpenDocuments.h"
+#include "workbench/Startup.h"
+#include "workbench/VersionInfo.h"
+
+namespace quilo {
+namespace {
+
+class QuietMain : public Tmain {
+ public:
+  void StartUpdateCheck() override {}
+  void LoadExtensions() override {}
+  void UnloadExtensions() override {}
+  void ShowStartupAbout() override {}
+  void NavigateHelpPage(const QString &) override {}
+  void SaveWindowLayout() override {}
+};
+
+class AnsweringPresenter : public DialogPresenter {
+ public:
+  std::deque<int> answers;
+  std::vector<MessageDialogSpec> shown;
+  int Present(const MessageDialogSpec &spec) override {
+    shown.push_back(spec);
+    if (answers.empty()) return drNo;
+    const int r = answers.front();
+    answers.pop_front();
+    return r;
+  }
+};
+
+class NoSaveDialog : public TDocumentDialogs {
+ public:
+  std::optional<std::string> choice;
+  std::optional<std::string> ChooseFileToSave(QWidget *) override { return choice; }
+};
+
+class MainDocuments : public test::ProgramFolderFixture {
+ protected:
+  void SetUp() override {
+    ProgramFolderFixture::SetUp();
+    previous_ = SetDialogPresenter(&presenter);
+    CommandLineArguments() = {};
+    SetReleaseFileMode(false);
+    window = std::make_unique<QuietMain>();
+    main = window.get();
+    window->FormCreate();
+    ASSERT_NE(window->DocumentsUi, nullptr);
+    window->DocumentsUi->SetDialogs(&files);
+    window->UpdateDocumentTitle();
+    window->show();
+  }
+  void TearDown() override {
+    presenter.answers = {drNo, drNo, drNo};
+    window.reset();
+    main = nullptr;
+    SetDialogPresenter(previous_);
+    ProgramFolderFixture::TearDown();
+  }
+
+  std::unique_ptr<QuietMain> window;
+  AnsweringPresenter presenter;
+  NoSaveDialog files;
+  DialogPresenter *previous_ = nullptr;
+};
+
+TEST_F(MainDocuments, ClosingTheWindowAsksOnlyWithUnsavedChanges) {
+  EXPECT_EQ(window->windowTitle(), "Quilo - design and analysis of algorithm");
+  window->ActionNowySchemat->trigger();
+  EXPECT_EQ(window->windowTitle(), "Quilo - design and analysis of algorithm - Nowy algorytm1");
+  EXPECT_EQ(window->TreeViewListaPlikow->topLevelItem(0)->child(0)->text(0), "Nowy algorytm1");
+  ASSERT_TRUE(window->DocumentModified) << "activating the new document measured it";
+  EXPECT_TRUE(window->ActionZapiszJako->isEnabled());
+  EXPECT_TRUE(window->ActionZamknijPlikZAlgorytmem->isEnabled());
+
+  presenter.answers = {drCancel};
+  EXPECT_FALSE(window->close());
+  ASSERT_EQ(presenter.shown.size(), 1u);
+  EXPECT_EQ(presenter.shown[0].Caption, "Information");
+  EXPECT_EQ(presenter.shown[0].Text,
+            "If you do not save your algorithm, it will be lost.\rDo you want to save the algorithm?");
+
+  presenter.answers = {drYes};  // Save as, then its dialog is cancelled: the window stays
+  EXPECT_FALSE(window->close());
+
+  files.choice = File("kept");
+  presenter.answers = {drYes};
+  EXPECT_TRUE(window->close());
+  EXPECT_TRUE(std::filesystem::exists(File("kept.alg")));
+}
+
+TEST_F(MainDocuments, OpeningAFileClearsTheMarkSoTheWindowClosesSilently) {
+  window->ActionNowySchemat->trigger();
+  files.choice = File("plan");
+  ASSERT_TRUE(window->Documents.Zapiszjako1Click());
+  ASSERT_TRUE(window->Documents.Zamknij1Click());  // asks: the mark is set
+  presenter.shown.clear();
+  window->OpenAlgorithmFile(QString::fromStdString(File("plan.alg")));
+  EXPECT_EQ(window->windowTitle(), "Quilo - design and analysis of algorithm - plan");
+  EXPECT_FALSE(window->DocumentModified);
+  EXPECT_TRUE(window->close());
+  EXPECT_TRUE(presenter.shown.empty());
+}
+
+}  // namespace
+}  // namespace quilo

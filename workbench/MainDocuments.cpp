@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
+#include "workbench/MainCanvas.h"
 #include "workbench/AnalysisPanel.h"
 #include "workbench/MainWindow.h"
 #include "workbench/OpenDocuments.h"
@@ -42,6 +43,10 @@ void Tmain::ResetClipboard() {
       s.NazwaCzcionki = NazwaCzcionki;
       s.RozmiarCzcionki = RozmiarCzcionki;
     };
+    h.RenderScreen = [] { RenderDocument(0); };
+    h.RepaintNavigator = [] { DrawNavigator(); };
+    h.SelectionCleared = [] { EndCanvasPress(); };
+    h.DraggingEnded = [] { EndCanvasDrag(); };
     h.SetEditingEnabled = [this](bool value) { SetEditingEnabled(value); };
     h.DiscardCompiledProgram = [](bool onlyWhenCompiled) {
       if (run && !(onlyWhenCompiled && run->Kompilator.IsEmpty())) run->DiscardCompiledProgram();

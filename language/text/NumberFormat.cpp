@@ -57,13 +57,44 @@ std::string FormatGeneral15(double value, char sep) {
 std::string FormatFixed4(double value, char sep) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  char buf[400];
-  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 4);
-  std::string out(buf, res.ptr);
-  size_t dot = out.find('.');
-  if (dot != std::string::npos) out[dot] = sep;
-  if (out[0] == '-' && out.find_first_not_of("0.,-" + std::string(1, sep)) == std::string::npos)
-    out.erase(0, 1);  // no "-0.0000"
+  // Round the 18 significant digits of the value half away from zero, as the decimal
+  // conversion of the original does, so 0.03125 reads 0.0313 and not the binary tie 0.0312.
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 17);
+  std::string sci(buf, res.ptr);
+  bool negative = sci[0] == '-';
+  if (negative) sci.erase(0, 1);
+  size_t e = sci.find('e');
+  int exponent = std::atoi(sci.c_str() + e + 1);
+  std::string digits;
+  for (size_t i = 0; i < e; ++i)
+    if (sci[i] != '.') digits.push_back(sci[i]);
+  // digits[k] has weight 10^(exponent - k); keep those down to 10^-4.
+  int keep = exponent + 5;
+  std::string kept;  // integer count of ten-thousandths, as decimal text
+  if (keep <= 0) {
+    kept = (keep == 0 && digits[0] >= '5') ? "1" : "0";
+  } else {
+    if (size_t(keep) < digits.size()) {
+      bool up = digits[size_t(keep)] >= '5';
+      kept = digits.substr(0, size_t(keep));
+      if (up) {
+        int i = int(kept.size()) - 1;
+        while (i >= 0 && kept[size_t(i)] == '9') kept[size_t(i--)] = '0';
+        if (i < 0) kept.insert(kept.begin(), '1');
+        else ++kept[size_t(i)];
+      }
+    } else {
+      kept = digits + std::string(size_t(keep) - digits.size(), '0');
+    }
+  }
+  size_t nz = kept.find_first_not_of('0');
+  kept = nz == std::string::npos ? "0" : kept.substr(nz);
+  if (kept.size() < 5) kept.insert(0, 5 - kept.size(), '0');
+  std::string out = (negative && kept.find_first_not_of('0') != std::string::npos) ? "-" : "";
+  out += kept.substr(0, kept.size() - 4);
+  out += sep;
+  out += kept.substr(kept.size() - 4);
   return out;
 }
 

@@ -7,21 +7,37 @@
 
 namespace quilo {
 
+namespace {
+
+// The value's significant digits (trailing zeros kept) and decimal exponent of the first one.
+struct DecimalDigits {
+  bool negative = false;
+  int exponent = 0;
+  std::string digits;
+};
+
+DecimalDigits ToDigits(double value, int fractionDigits) {
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, fractionDigits);
+  std::string sci(buf, res.ptr);  // [-]d.ddd...e[+-]xx
+  DecimalDigits d;
+  d.negative = sci[0] == '-';
+  if (d.negative) sci.erase(0, 1);
+  size_t e = sci.find('e');
+  d.exponent = std::atoi(sci.c_str() + e + 1);
+  for (size_t i = 0; i < e; ++i)
+    if (sci[i] != '.') d.digits.push_back(sci[i]);
+  return d;
+}
+
+}  // namespace
+
 std::string FormatGeneral15(double value, char sep) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   if (value == 0) return "0";
 
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
-  std::string sci(buf, res.ptr);  // [-]d.ddddddddddddddde[+-]xx
-  bool negative = sci[0] == '-';
-  if (negative) sci.erase(0, 1);
-  size_t e = sci.find('e');
-  int exponent = std::atoi(sci.c_str() + e + 1);
-  std::string digits;
-  for (size_t i = 0; i < e; ++i)
-    if (sci[i] != '.') digits.push_back(sci[i]);
+  auto [negative, exponent, digits] = ToDigits(value, 14);
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
   std::string out = negative ? "-" : "";
@@ -59,16 +75,7 @@ std::string FormatFixed4(double value, char sep) {
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   // Round the 18 significant digits of the value half away from zero, as the decimal
   // conversion of the original does, so 0.03125 reads 0.0313 and not the binary tie 0.0312.
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 17);
-  std::string sci(buf, res.ptr);
-  bool negative = sci[0] == '-';
-  if (negative) sci.erase(0, 1);
-  size_t e = sci.find('e');
-  int exponent = std::atoi(sci.c_str() + e + 1);
-  std::string digits;
-  for (size_t i = 0; i < e; ++i)
-    if (sci[i] != '.') digits.push_back(sci[i]);
+  auto [negative, exponent, digits] = ToDigits(value, 17);
   // digits[k] has weight 10^(exponent - k); keep those down to 10^-4.
   int keep = exponent + 5;
   std::string kept;  // integer count of ten-thousandths, as decimal text

@@ -37,7 +37,6 @@ bool TKompilatorVX::CheckIndices() {
 }
 
 void TKompilatorVX::Clear() {
-  if (InsideStep()) return;  // deferred edits discard the program once the step has returned
   if (InsideStep()) return;  // the step under way still uses the commands
   for (const TPlugInEntry &e : Rozszerzenia)
     if (e.Used) DllZakonczAlgorytm(e.Handle);

@@ -79,7 +79,16 @@ int RunProgram(const QStringList &arguments, const std::function<Tmain *()> &mak
   // Maximised; the geometry also holds where no window manager maximises.
   if (const QScreen *screen = window->screen()) window->setGeometry(screen->availableGeometry());
   window->showMaximized();
+  // A modal message shown while the windows were made ran the quit request in its own loop;
+  // the main loop must still end at its first turn.
+  std::unique_ptr<QObject> quitRequest;
+  if (ReleaseFileMode()) {
+    quitRequest = std::make_unique<QObject>();
+    QMetaObject::invokeMethod(
+        quitRequest.get(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+  }
   const int result = QApplication::exec();
+  quitRequest.reset();
 
   window->FormDestroy();
   window.reset();

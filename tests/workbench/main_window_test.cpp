@@ -135,6 +135,24 @@ TEST_F(MainWindowTest, ReleaseSwitchWritesTheVersionAndEndsAfterStartingEverythi
   EXPECT_EQ(main, nullptr);
 }
 
+TEST_F(MainWindowTest, ReleaseSwitchEndsAlsoAfterAModalMessageDuringStartUp) {
+  WriteBytes("blocker", {1});
+  SetRegistryFolder(dir_ / "blocker" / "inside");  // the registry message is shown while the window is made
+  SetDialogPresenter(nullptr);                      // the real modal dialog
+  bool stuck = false;
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    stuck = true;
+    QCoreApplication::exit(3);
+  });
+  watchdog.start(5000);
+  EXPECT_EQ(Run({"/wersja"}), 0);
+  watchdog.stop();
+  EXPECT_FALSE(stuck);
+  EXPECT_TRUE(Exists("release"));
+}
+
 TEST_F(MainWindowTest, ReleaseFileThatCannotBeWrittenEndsTheProgramBeforeAnyWindow) {
   SetProgramFolder((dir_ / "missing").string());
   EXPECT_EQ(Run({"/wersja"}), 1);

@@ -4,11 +4,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <set>
 
 #include "WorkbenchTestSupport.h"
 #include "workbench/MainWindow.h"
 #include "workbench/MessageDialogs.h"
+#include "workbench/Pictures.h"
 
 namespace quilo {
 namespace {
@@ -92,6 +94,22 @@ TEST_F(MessageDialogsTest, DialogNamesAreRandomLettersAfterDlg) {
     names.insert(name);
   }
   EXPECT_GT(names.size(), 45u);
+}
+
+TEST_F(MessageDialogsTest, TheDialogShowsThePictureOfItsIconKind) {
+  const QImage question =
+      QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32).toImage();
+  const std::pair<DialogIcon, QImage> cases[] = {{DialogIcon::Confirmation, question},
+                                                 {DialogIcon::Application, ProgramIcon().pixmap(32, 32).toImage()},
+                                                 {DialogIcon::Internet, InternetPicture().toImage()}};
+  ASSERT_NE(cases[1].second, question);
+  ASSERT_NE(cases[2].second, cases[1].second);
+  for (const auto &[icon, expected] : cases) {
+    MessageDialog dialog({"dlgABCDE", "c", "t", {{DialogButton::Ok, "Ok"}}, icon});
+    const QLabel *image = dialog.findChild<QLabel *>("Image");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixmap().toImage(), expected) << int(icon);
+  }
 }
 
 // The real dialog, driven without a modal loop.

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QStyle>
 #include <QToolBar>
 #include <memory>
 
@@ -137,6 +138,12 @@ TEST_F(SettingsLayoutTest, UnknownThemeChangesNothingAndAFaultyValueStopsTheLoad
   w.LoadSettings();
   EXPECT_EQ(CurrentThemeName(), "OfficeXP");
   EXPECT_FALSE(SwitchTheme("Metallic"));
+
+  // The theme in force is not switched again.
+  const QStyle *style = QApplication::style();
+  WriteSettings({{"Interface", Variant::FromText("OfficeXP")}});
+  w.LoadSettings();
+  EXPECT_EQ(QApplication::style(), style);
 }
 
 TEST_F(SettingsLayoutTest, FirstCloseWritesTheWholeLayoutInOrder) {

@@ -211,7 +211,8 @@ Tcode::Tcode(TKompilatorVX &kompilator, QWidget *parent) : QWidget(parent), Komp
   QFont tahoma(QStringLiteral("Tahoma"));
   tahoma.setPointSize(8);
   setFont(tahoma);
-  VersionText = QString::fromStdString(Cp1250ToUtf8(ProgramFileVersion()));
+  // The console names the version label, which is the file version with " beta".
+  VersionText = QString::fromStdString(Cp1250ToUtf8(ProgramFileVersion())) + " beta";
   BuildTabs();
   BlinkTimer = new QTimer(this);
   BlinkTimer->setObjectName("BlinkTimer");

@@ -66,6 +66,11 @@ TEST(QuiloRunTree, PrintsTreesAndParseErrors) {
       {"a !b + c", "(+ (! _ _) Blad)\nparse error at 3 length 1\n"},
       {"Sin (0.5)", "Blad\nparse error at 6 length 1\n"},
       {"x := 'żółw' + ŻABA", "(:= x (+ 'żółw' ŻABA))\n"},  // code page 1250 letters survive both ways
+      // statements: the keyword chain with each item's expression on the right
+      {"write x", "(write:x _ x)\n"},
+      {"write 'a', b+1", "(write:b+1 (write:'a' _ 'a') (+ b 1))\n"},
+      {"read n", "(read:n _ n)\n"},
+      {"dim t[3]", "(dim:t _ _)\n"},
   };
   for (const Case &c : cases) {
     const TreeRun r = RunTree(c.expr);

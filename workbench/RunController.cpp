@@ -205,6 +205,8 @@ void Trun::KompilatorVariableChange(TObject *, int32_t Index) {
     dirtyMark_[Index] = 1;
     dirtyVariables_.push_back(Index);
   }
+  // Only a continuous run gathers changes until its next step; anything else shows them now.
+  if (!Kompilator.Running) FlushVariableList();
 }
 
 void Trun::FlushVariableList() {

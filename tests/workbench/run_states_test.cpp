@@ -1,0 +1,76 @@
+// Run states seen from the window: breakpoints, End on a paused program, the variable list
+// after evaluations in the console.
+#include <gtest/gtest.h>
+
+#include "RunTestSupport.h"
+
+namespace quilo {
+namespace {
+
+using testing_support::Loop;
+using testing_support::Straight;
+
+class RunStatesTest : public test::RunFixture {
+ protected:
+  static TBreakPoint At(int32_t block, int32_t line) {
+    TBreakPoint b;
+    b.BlockIndex = block;
+    b.Line = line;
+    return b;
+  }
+  void Console(const QString &line) {
+    for (QChar ch : line) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QCoreApplication::sendEvent(code->RichEditKonsola, &press);
+    }
+    test::ConsoleTyper::Key(Qt::Key_Return);
+  }
+};
+
+TEST_F(RunStatesTest, BreakpointStopsThenRunContinuesWithoutCompiling) {
+  blocks = Loop("i:=0", "i<5", "i:=i+1");
+  const TBreakPointArray points = MakeBreakPointArray({At(3, 1)});
+  run->Hooks.BreakPoints = [points] { return points; };
+  w->ActionUruchom->trigger();
+  ASSERT_TRUE(K().BreakPointHit);
+  EXPECT_EQ(Status(), "Breakpoint.");
+  EXPECT_EQ(StatusIcon(), 10);
+  EXPECT_EQ(Enabled(), "KUSRIBME");  // only Pause is off
+  EXPECT_FALSE(K().Running);
+  const int pc = K().ProgramCounter;
+
+  (*points)[0].Enabled = false;
+  code->ListBoxAlgorytm->addItem("not from a compilation");
+  const int listed = code->ListBoxAlgorytm->count();
+  w->ActionUruchom->trigger();
+  EXPECT_EQ(code->ListBoxAlgorytm->count(), listed);  // not compiled again
+  EXPECT_NE(K().ProgramCounter, pc);
+  EXPECT_EQ(Status(), "Algorithm completed.");
+  EXPECT_EQ(Variable(0), "i=5");
+}
+
+TEST_F(RunStatesTest, EndOnAPausedProgramKeepsTheStatusText) {
+  blocks = Loop("i:=0", "i<5", "i:=i+1");
+  const TBreakPointArray points = MakeBreakPointArray({At(3, 1)});
+  run->Hooks.BreakPoints = [points] { return points; };
+  w->ActionUruchom->trigger();
+  ASSERT_EQ(Status(), "Breakpoint.");
+  w->ActionZakonczWykonywanie->trigger();
+  EXPECT_EQ(Status(), "Breakpoint.");
+  EXPECT_EQ(StatusIcon(), 10);
+  EXPECT_EQ(Mode(), "Analysis mode");
+  EXPECT_EQ(Enabled(), "KUS");
+}
+
+TEST_F(RunStatesTest, ConsoleAssignmentShowsInTheVariableListAtOnce) {
+  blocks = Straight("x:=1\r\ny:=2");
+  w->ActionUruchomKrokPoKroku->trigger();
+  w->ActionNastepnaInstrukcja->trigger();
+  w->ActionNastepnaInstrukcja->trigger();
+  ASSERT_EQ(Variable(0), "x=1");
+  Console("x:=7");
+  EXPECT_EQ(Variable(0), "x=7");
+}
+
+}  // namespace
+}  // namespace quilo

@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 
 #include "workbench/CanvasQt.h"
@@ -54,7 +55,7 @@ void Tmain::CreateDrawingBuffers() {
 
   auto *zoom = new TZoomControl(tbComboBoxLupa, canvas);
   zoom->DockTopWidth = [this] { return width(); };
-  zoom->StatusBarTop = [this, canvas] { return canvas->height(); };
+  zoom->StatusBarTop = [this] { return StatusBarMain->y(); };
   zoom->ComputeDocumentExtents = [this] { Documents.ComputeDocumentExtents(); };
   zoom->FocusMainWindow = [this] { FocusButton->setFocus(); };
 

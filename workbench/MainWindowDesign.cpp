@@ -289,6 +289,9 @@ void Tmain::BuildToolbars() {
   toolbarPasekWidoku->setObjectName("toolbarPasekWidoku");
   toolbarPasekWidoku->addActions(ToolActions->actions());
   toolbarPasekWidoku->addSeparator();
+  auto *scale = new QLabel("Scale");
+  scale->setObjectName("TBXLabelItem1");
+  toolbarPasekWidoku->addWidget(scale);
   tbComboBoxLupa = new QComboBox;
   tbComboBoxLupa->setObjectName("tbComboBoxLupa");
   tbComboBoxLupa->setEnabled(false);

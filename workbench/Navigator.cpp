@@ -97,7 +97,20 @@ void TNavigator::PaintBoxLupaMouseDown(int32_t x, int32_t y) {
 TZoomControl::TZoomControl(QComboBox *combo, TFlowchartCanvas *canvas) : QObject(combo), Combo(combo), Canvas(canvas) {
   combo->setObjectName("tbComboBoxLupa");
   combo->setMaxVisibleItems(12);
-  connect(combo, &QComboBox::activated, this, [this](int) { tbComboBoxLupaChange(); });
+  // A new selection, by the user or by a program, applies its entry; choosing the entry that is
+  // already selected applies it again. A user's new selection sends both signals: it acts once.
+  connect(combo, &QComboBox::currentIndexChanged, this, [this](int) {
+    ChangedByIndex = true;
+    tbComboBoxLupaChange();
+    QMetaObject::invokeMethod(this, [this] { ChangedByIndex = false; }, Qt::QueuedConnection);
+  });
+  connect(combo, &QComboBox::activated, this, [this](int) {
+    if (ChangedByIndex) {
+      ChangedByIndex = false;
+      return;
+    }
+    tbComboBoxLupaChange();
+  });
 }
 
 void TZoomControl::FillZoomList(QComboBox *combo) {

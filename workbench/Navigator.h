@@ -59,7 +59,7 @@ class TZoomControl : public QObject {
   void tbComboBoxLupaChange();
 
   std::function<int32_t()> DockTopWidth;     // width of the top dock
-  std::function<int32_t()> StatusBarTop;     // top of the status bar in the drawing area's terms
+  std::function<int32_t()> StatusBarTop;     // top of the status bar in the main window
   std::function<void()> ComputeDocumentExtents;  // the document's measuring (sets the change mark)
   std::function<void()> FocusMainWindow;
   std::function<bool()> PictureExists;
@@ -67,6 +67,7 @@ class TZoomControl : public QObject {
  private:
   QComboBox *Combo;
   TFlowchartCanvas *Canvas;
+  bool ChangedByIndex = false;
 };
 
 }  // namespace quilo

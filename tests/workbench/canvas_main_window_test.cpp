@@ -1,0 +1,80 @@
+// The zoom list and the canvas as the whole main window wires them.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolBar>
+#include <memory>
+
+#include "RunTestSupport.h"
+#include "workbench/FlowchartCanvas.h"
+#include "workbench/MainCanvas.h"
+#include "workbench/Startup.h"
+
+namespace quilo {
+namespace {
+
+class QuietMain : public Tmain {
+ public:
+  void SendUsageStatistic(const QString &, const QString &, bool) override {}
+  void StartUpdateCheck() override {}
+  void ShowStartupAbout() override {}
+  void NavigateHelpPage(const QString &) override {}
+};
+
+class CanvasInMainWindowTest : public test::ProgramFolderFixture {
+ protected:
+  void SetUp() override {
+    ProgramFolderFixture::SetUp();
+    previous_ = SetDialogPresenter(&presenter_);
+    CommandLineArguments() = {};
+    SetReleaseFileMode(false);
+    w = std::make_unique<QuietMain>();
+    main = w.get();
+    w->FormCreate();
+    w->resize(1100, 760);
+    w->show();
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override {
+    w.reset();
+    main = nullptr;
+    SetDialogPresenter(previous_);
+    ProgramFolderFixture::TearDown();
+  }
+
+  test::SilentPresenter presenter_;
+  DialogPresenter *previous_ = nullptr;
+  std::unique_ptr<QuietMain> w;
+};
+
+TEST_F(CanvasInMainWindowTest, ScaleLabelStandsBeforeTheZoomList) {
+  QToolBar *bar = w->toolbarPasekWidoku;
+  const QList<QLabel *> labels = bar->findChildren<QLabel *>();
+  const QLabel *scale = nullptr;
+  for (const QLabel *l : labels)
+    if (l->text() == "Scale") scale = l;
+  ASSERT_NE(scale, nullptr);
+  EXPECT_LT(scale->x(), w->tbComboBoxLupa->x());
+  EXPECT_EQ(w->tbComboBoxLupa->maxVisibleItems(), 12);
+}
+
+TEST_F(CanvasInMainWindowTest, ChosenPercentCentresOnTheDockAndTheStatusBarTop) {
+  QComboBox *combo = w->tbComboBoxLupa;
+  // A selection in the list, however it is made, applies the entry once.
+  combo->setCurrentIndex(6);
+  EXPECT_DOUBLE_EQ(w->ZoomPercent, 150);
+  const int32_t statusTop = w->StatusBarMain->y();
+  ASSERT_NE(statusTop, MainCanvas()->height());
+  EXPECT_EQ(w->Documents.OffsetX, w->width() / 2);
+  EXPECT_EQ(w->Documents.OffsetY, statusTop / 2);
+
+  w->Documents.OffsetX = 7;
+  QCoreApplication::processEvents();
+  emit combo->activated(6);  // choosing the same entry again applies it again
+  EXPECT_EQ(w->Documents.OffsetX, w->width() / 2);
+}
+
+}  // namespace
+}  // namespace quilo

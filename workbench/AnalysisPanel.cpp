@@ -525,11 +525,14 @@ void Tcode::DrawTreeTab() {
   }
   p.end();
   TreeImage = image;
-  PaintBox->update();
+  if (!painting_) PaintBox->update();
 }
 
 void Tcode::PaintBoxPaint() {
-  if (TreeImage.size() != PaintBox->size()) DrawTreeTab();
+  // A repaint draws afresh: values and the shown command may have changed since the last picture.
+  painting_ = true;
+  DrawTreeTab();
+  painting_ = false;
   QPainter p(PaintBox);
   p.drawImage(0, 0, TreeImage);
 }

@@ -163,6 +163,7 @@ class Tcode : public QWidget {
   void BuildTabs();
   int lastTab_ = -1;
   int tabGuard_ = 0;
+  bool painting_ = false;
 };
 
 // The analysis window of the program (null before it is made).

@@ -231,6 +231,26 @@ TEST_F(AnalysisPanelTest, DraggingTheTreeNeverMovesItAboveItsStart) {
   EXPECT_EQ(panel->TreePanX, 20);
 }
 
+TEST_F(AnalysisPanelTest, TreeOfACommandAfterTheRunEndedShowsNotFoundOnTheNextRepaint) {
+  ASSERT_TRUE(k.Kompiluj(Straight("x:=1+2"), MakeBreakPointArray(), {}));
+  k.Reset();
+  k.NastepnaInstrukcja();
+  panel->PageControl1->setCurrentWidget(panel->TabSheet3);
+  panel->show();
+  QCoreApplication::processEvents();
+  panel->ShowTree(1);
+  const QImage tree = panel->TreeImage;
+  for (int i = 0; i < 5 && !k.IsFinished(); ++i) k.NastepnaInstrukcja();
+  ASSERT_TRUE(k.IsFinished());
+  panel->ShowTree(1);
+  EXPECT_EQ(panel->ShownCommand, -1);
+  EXPECT_TRUE(panel->TreeImage == tree);  // nothing is redrawn now
+  const QImage repainted = panel->PaintBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  panel->ResetTreeView();
+  EXPECT_FALSE(repainted == tree.convertToFormat(QImage::Format_RGB32));
+  EXPECT_TRUE(repainted == panel->TreeImage.convertToFormat(QImage::Format_RGB32));
+}
+
 TEST_F(AnalysisPanelTest, InputOutputDialogLoadsAndSavesPlainTextFiles) {
   TinputEdit dialog;
   EXPECT_EQ(dialog.windowTitle(), "Input/Output");

@@ -14,6 +14,7 @@
 #include "workbench/MainCanvas.h"
 #include "workbench/RunController.h"
 #include "workbench/MainWindow.h"
+#include "workbench/MessageDialogs.h"
 #include "workbench/Navigator.h"
 
 namespace quilo {
@@ -42,6 +43,8 @@ void Tmain::CreateDrawingBuffers() {
   auto *canvas = new TFlowchartCanvas(BindCanvasModel(Documents));
   canvas->setVisible(PaintBoxEdytor->isVisible());
   if (QLayout *layout = PanelEdycyjny->layout()) delete layout->replaceWidget(PaintBoxEdytor, canvas);
+  // The stand-ins live until the event loop runs; their names belong to the real widgets now.
+  for (QWidget *standIn : {PaintBoxEdytor, pnKlientLupa, PaintBoxLupa}) standIn->setObjectName(QString());
   PaintBoxEdytor->deleteLater();
   PaintBoxEdytor = canvas;
 
@@ -71,7 +74,7 @@ void Tmain::CreateDrawingBuffers() {
   h.UpdateClipboardActions = [this] { Documents.UpdateClipboardActions(); };
   h.SetStatusText = [this](const std::string &text) { StatusPanel0->setText(Cp1250ToQString(text)); };
   h.ShowMessage = [this](const std::string &text) {
-    QMessageBox::information(this, QString::fromLatin1(kProgramTitle), Cp1250ToQString(text));
+    ShowInfoMessage(kProgramTitle, text);
   };
   h.SetAlignEnabled = [this](bool on) {
     ActionWyrownajPionowo->setEnabled(on);

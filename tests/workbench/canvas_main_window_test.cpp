@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QStatusBar>
+#include <QMouseEvent>
 #include <QToolBar>
 #include <memory>
 
@@ -74,6 +75,35 @@ TEST_F(CanvasInMainWindowTest, ChosenPercentCentresOnTheDockAndTheStatusBarTop) 
   QCoreApplication::processEvents();
   emit combo->activated(6);  // choosing the same entry again applies it again
   EXPECT_EQ(w->Documents.OffsetX, w->width() / 2);
+}
+
+TEST_F(CanvasInMainWindowTest, LinkRefusalIsAMessageWithTheProgramTitle) {
+  w->ActionNowySchemat->trigger();
+  TWorkbenchState &ws = w->Documents;
+  Tobj a;
+  a.X = 40, a.Y = 60, a.Width = 80, a.Height = 40, a.Kind = bkPrzetwarzanie;
+  Tobj b = a;
+  b.X = 200;
+  b.Link1 = 0;
+  ws.Bloki = {a, b};
+  ws.CurrentBlock = 0;
+  ws.OffsetX = ws.OffsetY = 0;
+  ws.ZoomPercent = 100;
+  QWidget *editor = w->findChild<QWidget *>("PaintBoxEdytor");
+  ASSERT_NE(editor, nullptr);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, QPointF(240, 80), editor->mapToGlobal(QPointF(240, 80)), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::ControlModifier);
+    QCoreApplication::sendEvent(editor, &e);
+  }
+  EXPECT_EQ(ws.ActiveDocument, 1);
+  EXPECT_EQ(ws.Bloki.size(), 2u);
+  EXPECT_EQ(ws.CurrentBlock, 1);
+  ASSERT_EQ(presenter_.shown.size(), 1u);
+  EXPECT_EQ(presenter_.shown[0].Text, "Cannot join blocks from both ends!");
+  EXPECT_EQ(presenter_.shown[0].Caption, kProgramTitle);
+  EXPECT_EQ(ws.Bloki[0].Link1, -1);
+  EXPECT_EQ(ws.CurrentBlock, 1);
 }
 
 }  // namespace

@@ -1,12 +1,20 @@
 // The main window's document operations: the document state bound to the window's actions,
 // tree, caption and zoom list.
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
 #include <QComboBox>
+#include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSvgGenerator>
 #include <QTreeWidget>
 
 #include "workbench/MainCanvas.h"
 #include "workbench/AnalysisPanel.h"
+#include "workbench/CanvasQt.h"
+#include "workbench/FlowchartCanvas.h"
 #include "workbench/MainWindow.h"
 #include "workbench/OpenDocuments.h"
 #include "workbench/RunController.h"
@@ -45,6 +53,28 @@ void Tmain::ResetClipboard() {
     };
     h.RenderScreen = [] { RenderDocument(0); };
     h.RepaintNavigator = [] { DrawNavigator(); };
+    // Only a picture travels through the system clipboard; the blocks stay in the internal one.
+    h.PutSelectionPicture = [] {
+      TFlowchartCanvas *canvas = MainCanvas();
+      if (!canvas) return;
+      canvas->RenderDocument(rmSelection);
+      const QImage image = canvas->PictureImage();
+      auto *data = new QMimeData;
+      data->setImageData(image);
+      QBuffer svg;
+      svg.open(QIODevice::WriteOnly);
+      {
+        QSvgGenerator gen;
+        gen.setOutputDevice(&svg);
+        gen.setSize(image.size());
+        gen.setViewBox(QRect(QPoint(0, 0), image.size()));
+        QPainter p(&gen);
+        p.fillRect(QRect(QPoint(0, 0), image.size()), Qt::white);
+        PlayPicture(p, canvas->DocumentPicture(), 0, 0, 1.0, 1.0);
+      }
+      data->setData("image/svg+xml", svg.data());
+      QApplication::clipboard()->setMimeData(data);
+    };
     h.SelectionCleared = [] { EndCanvasPress(); };
     h.DraggingEnded = [] { EndCanvasDrag(); };
     h.SetEditingEnabled = [this](bool value) { SetEditingEnabled(value); };

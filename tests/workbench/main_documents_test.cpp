@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 #include <QTreeWidget>
 #include <deque>
 #include <filesystem>
@@ -111,6 +115,30 @@ TEST_F(MainDocuments, OpeningAFileClearsTheMarkSoTheWindowClosesSilently) {
   EXPECT_FALSE(window->DocumentModified);
   EXPECT_TRUE(window->close());
   EXPECT_TRUE(presenter.shown.empty());
+}
+
+TEST_F(MainDocuments, CopyPutsAPictureOfJustTheCopiedBlocksOnTheSystemClipboard) {
+  window->ActionNowySchemat->trigger();
+  TWorkbenchState &ws = window->Documents;
+  Tobj a, b;
+  a.X = 40, a.Y = 60, a.Width = 80, a.Height = 40, a.Kind = bkPrzetwarzanie;
+  b = a;
+  b.X = 400, b.Y = 300;
+  ws.Bloki = {a, b};
+  ws.CurrentBlock = 0;
+  ws.UpdateClipboardActions();
+  ASSERT_TRUE(window->ActionKopiuj->isEnabled());
+  QGuiApplication::clipboard()->clear();
+  window->ActionKopiuj->trigger();
+  const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  ASSERT_TRUE(data->hasImage());
+  const QImage image = qvariant_cast<QImage>(data->imageData());
+  EXPECT_LE(image.width(), 100) << "only the copied block, not the whole document";
+  EXPECT_LE(image.height(), 60);
+  EXPECT_GE(image.width(), 80);
+  EXPECT_TRUE(data->hasFormat("image/svg+xml"));
+  EXPECT_TRUE(ws.Schowek.size() == 1 && ws.Schowek[0].SourceIndex == 0) << "the blocks stay internal";
 }
 
 }  // namespace

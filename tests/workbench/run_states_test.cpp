@@ -2,6 +2,8 @@
 // after evaluations in the console.
 #include <gtest/gtest.h>
 
+#include <QTextBlock>
+
 #include "RunTestSupport.h"
 
 namespace quilo {
@@ -70,6 +72,37 @@ TEST_F(RunStatesTest, ConsoleAssignmentShowsInTheVariableListAtOnce) {
   ASSERT_EQ(Variable(0), "x=1");
   Console("x:=7");
   EXPECT_EQ(Variable(0), "x=7");
+}
+
+TEST_F(RunStatesTest, ConsoleReadClosesThePanelAgainAndWritesAreColoured) {
+  w->KonsolaWejscie = true;
+  w->KonsolaWyjscie = false;
+  w->dpNarzedzia->setVisible(false);
+  blocks = Straight("read x");
+  {
+    test::ConsoleTyper typer({"3"});
+    w->ActionUruchom->trigger();
+  }
+  EXPECT_EQ(Variable(0), "x=3");
+  EXPECT_TRUE(w->dpNarzedzia->isHidden());
+
+  w->KonsolaWejscie = false;
+  w->KonsolaWyjscie = true;
+  blocks = Straight("x:=5\r\nwrite x");
+  w->ActionUruchom->trigger();
+  QTextBlock line = code->RichEditKonsola->document()->lastBlock();
+  EXPECT_EQ(line.text(), ">");
+  line = line.previous();
+  ASSERT_EQ(line.text(), ">x = 5");
+  auto colourAt = [&](int column) {
+    QTextCursor c(line);
+    c.setPosition(line.position() + column + 1);
+    return c.charFormat().foreground().color();
+  };
+  EXPECT_EQ(colourAt(1), QColor(Qt::blue));   // x
+  EXPECT_EQ(colourAt(4), QColor(Qt::black));  // 5
+  EXPECT_FALSE(w->dpNarzedzia->isHidden());
+  EXPECT_EQ(code->PageControl1->currentWidget(), code->TabSheetKonsola);
 }
 
 }  // namespace

@@ -141,5 +141,22 @@ TEST_F(MainDocuments, CopyPutsAPictureOfJustTheCopiedBlocksOnTheSystemClipboard)
   EXPECT_TRUE(ws.Schowek.size() == 1 && ws.Schowek[0].SourceIndex == 0) << "the blocks stay internal";
 }
 
+TEST_F(MainDocuments, TheEditorAndNavigatorShowOnlyWhileADocumentIsOpen) {
+  const auto shown = [this](const char *name) {
+    QWidget *w = window->findChild<QWidget *>(name);
+    return w && w->isVisible();
+  };
+  window->ActionNowySchemat->trigger();
+  EXPECT_TRUE(shown("PaintBoxEdytor"));
+  EXPECT_TRUE(shown("PaintBoxLupa"));
+  presenter.answers = {drNo};
+  window->ActionZamknijPlikZAlgorytmem->trigger();
+  EXPECT_EQ(window->Documents.ActiveDocument, 0);
+  EXPECT_FALSE(shown("PaintBoxEdytor"));
+  EXPECT_FALSE(shown("PaintBoxLupa"));
+  EXPECT_EQ(window->windowTitle(), "Quilo - design and analysis of algorithm");
+  EXPECT_EQ(window->TreeViewListaPlikow->topLevelItem(0)->childCount(), 0);
+}
+
 }  // namespace
 }  // namespace quilo

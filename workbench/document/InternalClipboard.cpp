@@ -20,7 +20,7 @@ void TWorkbenchState::ClearClipboard() {
 
 void TWorkbenchState::CopySelection() {
   ClearClipboard();
-  ClipboardDocument = ActiveDocument;
+  if (const TOtwartePliki *doc = ActiveRecord()) ClipboardDocument = doc->Id;
   const int32_t count = static_cast<int32_t>(Bloki.size());
   if (CurrentBlock >= 0 && CurrentBlock < count)
     Schowek.push_back({CurrentBlock, Bloki[static_cast<size_t>(CurrentBlock)]});
@@ -93,7 +93,8 @@ void TWorkbenchState::DeleteSelection() {
 
 void TWorkbenchState::PasteClipboard() {
   if (Schowek.empty()) return;
-  const bool sameDocument = ClipboardDocument == ActiveDocument;
+  const TOtwartePliki *doc = ActiveRecord();
+  const bool sameDocument = doc && ClipboardDocument == doc->Id;
 
   std::unordered_map<int32_t, size_t> entryOfSource;  // the first entry standing for an index
   entryOfSource.reserve(Schowek.size());

@@ -240,7 +240,7 @@ bool TWorkbenchState::Zamknij1Click() {
   DocumentModified = false;
 
   const TOtwartePliki *doc = ActiveRecord();
-  if (ClipboardDocument == ActiveDocument) ClearClipboard();
+  if (ClipboardDocument == doc->Id) ClearClipboard();
   void *node = doc->TreeNode;
   const size_t index = static_cast<size_t>(ActiveDocument - 1);
   // The active document is forgotten before its node goes, so the tree's change event

@@ -37,7 +37,7 @@ struct TOtwartePliki {
   int32_t ZoomIndex = kDefaultZoomIndex;
   void *TreeNode = nullptr;  // the host's node in the tree of open documents
   TBreakPointArray BreakPoints = MakeBreakPointArray();
-  int32_t Id = 0;  // stable for the life of the record
+  int32_t Id = 0;  // stable for the life of the record; the clipboard names its source by it
 };
 
 struct TSchowek {
@@ -111,7 +111,7 @@ class TWorkbenchState {
   int32_t SelectionCount = 0;
   int32_t SelectionLeft = 0, SelectionTop = 0, SelectionRight = 0, SelectionBottom = 0;
   std::vector<TSchowek> Schowek;
-  int32_t ClipboardDocument = -1;  // 1-based place of the source document, -1 when emptied
+  int32_t ClipboardDocument = -1;  // Id of the source document, -1 when emptied
   int32_t GridSize = 5;
   int32_t EditTool = 0;
   bool DocumentResetting = false;

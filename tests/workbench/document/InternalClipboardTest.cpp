@@ -177,25 +177,21 @@ TEST_F(InternalClipboard, SecondPasteTreatsLinksToTheFirstCopiesAsOutside) {
   EXPECT_EQ(ws.Bloki[4].Link1, 1) << "kept, still naming the original block";
 }
 
-// The source is a place in the list of open documents: closing an earlier document moves
-// the source down, so a paste into it counts as one from another document.
-TEST_F(InternalClipboard, SourceIsAPositionNotAdjustedWhenAnEarlierDocumentCloses) {
+TEST_F(InternalClipboard, SourceDocumentIsKnownAfterAnEarlierOneCloses) {
   ws.Nowy1Click();
   ws.Bloki = {MakeBlock("A", 0, 0, 1), MakeBlock("T")};
   ws.PushUndoSnapshot();
   ws.CurrentBlock = 0;
   ws.CopySelection();
-  EXPECT_EQ(ws.ClipboardDocument, 2);
   ws.ActivateDocument(1);
   host.yesNoCancelAnswers = {mrNo};
   ASSERT_TRUE(ws.Zamknij1Click());
-  EXPECT_EQ(ws.ClipboardDocument, 2) << "not adjusted";
-  EXPECT_FALSE(ws.Schowek.empty());
   ASSERT_EQ(ws.ActiveDocument, 1);
   EXPECT_EQ(ws.Bloki.size(), 2u);
+  host.yesNoAnswers = {mrNo};
   ws.ActionWklejExecute();
-  EXPECT_TRUE(host.yesNoAsked.empty());
-  EXPECT_EQ(ws.Bloki.back().Link1, -1);
+  EXPECT_EQ(host.yesNoAsked.size(), 1u);
+  EXPECT_EQ(ws.Bloki.back().Link1, 1);
 }
 
 TEST_F(InternalClipboard, RemoveConnectionsClearsOnlyTheSelectedBlocksLinks) {

@@ -194,6 +194,27 @@ TEST_F(InternalClipboard, SourceDocumentIsKnownAfterAnEarlierOneCloses) {
   EXPECT_EQ(ws.Bloki.back().Link1, 1);
 }
 
+// A place in the list of open documents would name whichever document moves into it:
+// pasting there would keep outside links that point at unrelated blocks.
+TEST_F(InternalClipboard, ADocumentTakingTheSourcesOldPlaceIsNotTheSource) {
+  ws.Nowy1Click();
+  ws.Nowy1Click();
+  ws.Bloki = {MakeBlock("A", 0, 0, 1), MakeBlock("T")};
+  ws.PushUndoSnapshot();
+  ws.CurrentBlock = 0;
+  ws.CopySelection();
+  ws.ActivateDocument(1);
+  host.yesNoCancelAnswers = {mrNo};
+  ASSERT_TRUE(ws.Zamknij1Click());
+  ws.Nowy1Click();
+  ASSERT_EQ(ws.ActiveDocument, 3);
+  ASSERT_FALSE(ws.Schowek.empty());
+  ws.ActionWklejExecute();
+  EXPECT_TRUE(host.yesNoAsked.empty());
+  ASSERT_EQ(ws.Bloki.size(), 1u);
+  EXPECT_EQ(ws.Bloki.back().Link1, -1);
+}
+
 TEST_F(InternalClipboard, RemoveConnectionsClearsOnlyTheSelectedBlocksLinks) {
   ws.Bloki = {MakeBlock("c", 0, 0, 1, 2, bkWarunek), MakeBlock("x", 0, 0, 0), MakeBlock("y")};
   ws.CurrentBlock = 0;

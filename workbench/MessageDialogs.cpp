@@ -31,8 +31,8 @@ int ResultOf(DialogButton button) {
 
 class ModalPresenter : public DialogPresenter {
  public:
-  int Present(const MessageDialogSpec &spec) override {
-    MessageDialog dialog(spec, QApplication::activeWindow());
+  int Present(const MessageDialogRequest &request) override {
+    MessageDialog dialog(request, QApplication::activeWindow());
     dialog.CentreOnScreen();
     return dialog.exec();
   }
@@ -50,14 +50,14 @@ DialogPresenter *&CurrentPresenter() {
 
 int Present(const std::string &caption, const std::string &text,
             std::vector<std::pair<DialogButton, std::string>> buttons, DialogIcon icon) {
-  MessageDialogSpec spec;
-  spec.Name = "dlg" + RandomDialogName();
-  spec.Caption = caption;
-  spec.Text = text;
-  spec.Buttons = std::move(buttons);
-  spec.Icon = icon;
+  MessageDialogRequest request;
+  request.Name = "dlg" + RandomDialogName();
+  request.Caption = caption;
+  request.Text = text;
+  request.Buttons = std::move(buttons);
+  request.Icon = icon;
   DialogPresenter *presenter = CurrentPresenter();
-  return presenter ? presenter->Present(spec) : DefaultPresenter().Present(spec);
+  return presenter ? presenter->Present(request) : DefaultPresenter().Present(request);
 }
 
 }  // namespace
@@ -93,15 +93,15 @@ int ShowInfoMessage(const std::string &caption, const std::string &text) {
   return Present(caption, text, {{DialogButton::Ok, "Ok"}}, DialogIcon::Application);
 }
 
-MessageDialog::MessageDialog(const MessageDialogSpec &spec, QWidget *parent) : QDialog(parent) {
-  setObjectName(QString::fromLatin1(spec.Name.c_str()));
-  setWindowTitle(FromCp1250(spec.Caption));
+MessageDialog::MessageDialog(const MessageDialogRequest &request, QWidget *parent) : QDialog(parent) {
+  setObjectName(QString::fromLatin1(request.Name.c_str()));
+  setWindowTitle(FromCp1250(request.Caption));
   setModal(true);
 
   auto *iconLabel = new QLabel(this);
   iconLabel->setObjectName("Image");
   QPixmap picture;
-  switch (spec.Icon) {
+  switch (request.Icon) {
     case DialogIcon::Application: picture = ProgramIcon().pixmap(32, 32); break;
     case DialogIcon::Internet: picture = InternetPicture(); break;
     case DialogIcon::Confirmation:
@@ -112,7 +112,7 @@ MessageDialog::MessageDialog(const MessageDialogSpec &spec, QWidget *parent) : Q
   iconLabel->setAlignment(Qt::AlignTop);
 
   // Windows dialogs break lines at CR as well.
-  QString text = FromCp1250(spec.Text);
+  QString text = FromCp1250(request.Text);
   text.replace("\r\n", "\n").replace('\r', '\n');
   auto *message = new QLabel(text, this);
   message->setObjectName("Message");
@@ -128,8 +128,8 @@ MessageDialog::MessageDialog(const MessageDialogSpec &spec, QWidget *parent) : Q
   auto *row = new QHBoxLayout;
   row->addStretch(1);
   bool hasCancel = false, hasNo = false;
-  for (size_t i = 0; i < spec.Buttons.size(); ++i) {
-    const auto &[kind, caption] = spec.Buttons[i];
+  for (size_t i = 0; i < request.Buttons.size(); ++i) {
+    const auto &[kind, caption] = request.Buttons[i];
     auto *button = new QPushButton(FromCp1250(caption), this);
     button->setObjectName(QStringLiteral("Button%1").arg(i + 2));
     button->setMinimumWidth(75);

@@ -15,7 +15,7 @@ enum DialogResult : int { drOk = 1, drCancel = 2, drYes = 6, drNo = 7 };
 enum class DialogIcon { Application, Internet, Confirmation };
 enum class DialogButton { Yes, No, Ok, Cancel };
 
-struct MessageDialogSpec {
+struct MessageDialogRequest {
   std::string Name;  // component name: "dlg" + RandomDialogName()
   std::string Caption;
   std::string Text;
@@ -27,7 +27,7 @@ class DialogPresenter {
  public:
   virtual ~DialogPresenter() = default;
   // Shows the dialog and returns its modal result.
-  virtual int Present(const MessageDialogSpec &spec) = 0;
+  virtual int Present(const MessageDialogRequest &request) = 0;
 };
 
 // Installs a presenter (tests); nullptr restores the modal one. Returns the previous one.
@@ -51,7 +51,7 @@ bool DocumentModifiedMark();
 class MessageDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit MessageDialog(const MessageDialogSpec &spec, QWidget *parent = nullptr);
+  explicit MessageDialog(const MessageDialogRequest &request, QWidget *parent = nullptr);
   void CentreOnScreen();
 
   void reject() override;

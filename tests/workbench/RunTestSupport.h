@@ -38,9 +38,9 @@ class RunMain : public Tmain {
 
 class SilentPresenter : public DialogPresenter {
  public:
-  std::vector<MessageDialogSpec> shown;
-  int Present(const MessageDialogSpec &spec) override {
-    shown.push_back(spec);
+  std::vector<MessageDialogRequest> shown;
+  int Present(const MessageDialogRequest &request) override {
+    shown.push_back(request);
     return drOk;
   }
 };

@@ -27,9 +27,9 @@ using testing_support::Straight;
 
 class Presenter : public DialogPresenter {
  public:
-  std::vector<MessageDialogSpec> shown;
-  int Present(const MessageDialogSpec &spec) override {
-    shown.push_back(spec);
+  std::vector<MessageDialogRequest> shown;
+  int Present(const MessageDialogRequest &request) override {
+    shown.push_back(request);
     return drOk;
   }
 };

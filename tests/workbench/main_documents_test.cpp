@@ -34,9 +34,9 @@ class QuietMain : public Tmain {
 class AnsweringPresenter : public DialogPresenter {
  public:
   std::deque<int> answers;
-  std::vector<MessageDialogSpec> shown;
-  int Present(const MessageDialogSpec &spec) override {
-    shown.push_back(spec);
+  std::vector<MessageDialogRequest> shown;
+  int Present(const MessageDialogRequest &request) override {
+    shown.push_back(request);
     if (answers.empty()) return drNo;
     const int r = answers.front();
     answers.pop_front();

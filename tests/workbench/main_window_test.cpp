@@ -87,9 +87,9 @@ std::string SelfPath() { return std::filesystem::read_symlink("/proc/self/exe").
 
 class CountingPresenter : public DialogPresenter {
  public:
-  std::vector<MessageDialogSpec> shown;
-  int Present(const MessageDialogSpec &spec) override {
-    shown.push_back(spec);
+  std::vector<MessageDialogRequest> shown;
+  int Present(const MessageDialogRequest &request) override {
+    shown.push_back(request);
     return drOk;
   }
 };

@@ -18,9 +18,9 @@ namespace {
 class RecordingPresenter : public DialogPresenter {
  public:
   int answer = drYes;
-  std::vector<MessageDialogSpec> shown;
-  int Present(const MessageDialogSpec &spec) override {
-    shown.push_back(spec);
+  std::vector<MessageDialogRequest> shown;
+  int Present(const MessageDialogRequest &request) override {
+    shown.push_back(request);
     return answer;
   }
 };
@@ -35,9 +35,9 @@ class MessageDialogsTest : public ::testing::Test {
     SetDialogPresenter(previous_);
     main = nullptr;
   }
-  static std::vector<std::string> Captions(const MessageDialogSpec &spec) {
+  static std::vector<std::string> Captions(const MessageDialogRequest &request) {
     std::vector<std::string> c;
-    for (const auto &b : spec.Buttons) c.push_back(b.second);
+    for (const auto &b : request.Buttons) c.push_back(b.second);
     return c;
   }
   RecordingPresenter presenter_;
@@ -58,11 +58,11 @@ TEST_F(MessageDialogsTest, YesNoCancelAnswersNoWithoutAWindowWhileNothingChanged
     EXPECT_EQ(AskYesNoCancel("Information", "Do you want to save the algorithm?"), answer);
   }
   ASSERT_EQ(presenter_.shown.size(), 3u);
-  const MessageDialogSpec &spec = presenter_.shown[0];
-  EXPECT_EQ(spec.Caption, "Information");
-  EXPECT_EQ(spec.Text, "Do you want to save the algorithm?");
-  EXPECT_EQ(Captions(spec), (std::vector<std::string>{"Yes", "No", "Cancel"}));
-  EXPECT_EQ(spec.Icon, DialogIcon::Application);
+  const MessageDialogRequest &request = presenter_.shown[0];
+  EXPECT_EQ(request.Caption, "Information");
+  EXPECT_EQ(request.Text, "Do you want to save the algorithm?");
+  EXPECT_EQ(Captions(request), (std::vector<std::string>{"Yes", "No", "Cancel"}));
+  EXPECT_EQ(request.Icon, DialogIcon::Application);
 }
 
 TEST_F(MessageDialogsTest, YesNoIconByKindAndInfoMessageWithOneOkButton) {
@@ -126,9 +126,9 @@ TEST_F(MessageDialogsTest, StandardDialogKeysAndCloseButton) {
       {{{B::Ok, "Ok"}}, drOk, drOk},
   };
   for (const KeyCase &c : cases) {
-    MessageDialogSpec spec{"dlgABCDE", "Caption \xB9", "Line one\rLine two", c.buttons, DialogIcon::Application};
+    MessageDialogRequest request{"dlgABCDE", "Caption \xB9", "Line one\rLine two", c.buttons, DialogIcon::Application};
     for (int key : {int(Qt::Key_Escape), int(Qt::Key_Return), -1}) {
-      MessageDialog dialog(spec);
+      MessageDialog dialog(request);
       dialog.show();
       if (key < 0) {
         dialog.reject();  // the close button
@@ -140,9 +140,9 @@ TEST_F(MessageDialogsTest, StandardDialogKeysAndCloseButton) {
       EXPECT_EQ(dialog.result(), key == Qt::Key_Escape ? c.escape : c.enter) << c.buttons.size() << " " << key;
     }
   }
-  MessageDialogSpec spec{"dlgABCDE", "Caption \xB9", "Line one\rLine two",
+  MessageDialogRequest request{"dlgABCDE", "Caption \xB9", "Line one\rLine two",
                          {{B::Yes, "Yes"}, {B::No, "No"}, {B::Cancel, "Cancel"}}, DialogIcon::Confirmation};
-  MessageDialog dialog(spec);
+  MessageDialog dialog(request);
   EXPECT_EQ(dialog.objectName(), "dlgABCDE");
   EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Caption ą"));
   EXPECT_EQ(dialog.findChild<QLabel *>("Message")->text(), "Line one\nLine two");

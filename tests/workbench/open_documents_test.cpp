@@ -21,9 +21,9 @@ namespace {
 class ScriptedPresenter : public DialogPresenter {
  public:
   std::deque<int> answers;
-  std::vector<MessageDialogSpec> shown;
-  int Present(const MessageDialogSpec &spec) override {
-    shown.push_back(spec);
+  std::vector<MessageDialogRequest> shown;
+  int Present(const MessageDialogRequest &request) override {
+    shown.push_back(request);
     if (answers.empty()) return drNo;
     int r = answers.front();
     answers.pop_front();

@@ -18,7 +18,7 @@ namespace {
 
 class SilentPresenter : public DialogPresenter {
  public:
-  int Present(const MessageDialogSpec &) override { return drOk; }
+  int Present(const MessageDialogRequest &) override { return drOk; }
 };
 
 class SettingsLayoutTest : public test::ProgramFolderFixture {

@@ -1,8 +1,8 @@
 #include "workbench/AnalysisPanel.h"
+#include "workbench/SystemClipboard.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QClipboard>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFrame>
@@ -10,19 +10,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <QSvgGenerator>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTimer>
-#include <QBuffer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -574,24 +571,12 @@ void Tcode::BitBtn1Click() {
   }
   const QImage image = TreeClipboardImage();
   if (image.isNull()) return;
-  auto *data = new QMimeData;
-  data->setImageData(image);
-  QBuffer svg;
-  svg.open(QIODevice::WriteOnly);
-  QSvgGenerator gen;
-  gen.setOutputDevice(&svg);
-  gen.setSize(image.size());
-  gen.setViewBox(QRect(QPoint(0, 0), image.size()));
-  {
-    const TwrTree *tree = Kompilator.Rozkazy[ShownCommand]->Tree;
+  const TwrTree *tree = Kompilator.Rozkazy[ShownCommand]->Tree;
+  PutPictureOnClipboard(image, [&](QPainter &p) {
     int32_t minX = 0, width = 0, height = 0;
     GetExpressionTreeExtent(tree, minX, width, height);
-    QPainter p(&gen);
-    p.fillRect(QRect(QPoint(0, 0), image.size()), Qt::white);
     DrawExpressionTree(p, -minX, 2, tree, Kompilator.CurrentMicroNode(), 0, kTreeFill);
-  }
-  data->setData("image/svg+xml", svg.data());
-  QApplication::clipboard()->setMimeData(data);
+  });
 }
 
 // --- Console ---

@@ -1,14 +1,10 @@
 // The main window's document operations: the document state bound to the window's actions,
 // tree, caption and zoom list.
 #include <QApplication>
-#include <QBuffer>
-#include <QClipboard>
 #include <QComboBox>
-#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QSvgGenerator>
 #include <QTreeWidget>
 
 #include "workbench/MainCanvas.h"
@@ -18,6 +14,7 @@
 #include "workbench/MainWindow.h"
 #include "workbench/OpenDocuments.h"
 #include "workbench/RunController.h"
+#include "workbench/SystemClipboard.h"
 #include "workbench/VersionInfo.h"
 
 namespace quilo {
@@ -59,21 +56,7 @@ void Tmain::ResetClipboard() {
       if (!canvas) return;
       canvas->RenderDocument(rmSelection);
       const QImage image = canvas->PictureImage();
-      auto *data = new QMimeData;
-      data->setImageData(image);
-      QBuffer svg;
-      svg.open(QIODevice::WriteOnly);
-      {
-        QSvgGenerator gen;
-        gen.setOutputDevice(&svg);
-        gen.setSize(image.size());
-        gen.setViewBox(QRect(QPoint(0, 0), image.size()));
-        QPainter p(&gen);
-        p.fillRect(QRect(QPoint(0, 0), image.size()), Qt::white);
-        PlayPicture(p, canvas->DocumentPicture(), 0, 0, 1.0, 1.0);
-      }
-      data->setData("image/svg+xml", svg.data());
-      QApplication::clipboard()->setMimeData(data);
+      PutPictureOnClipboard(image, [canvas](QPainter &p) { PlayPicture(p, canvas->DocumentPicture(), 0, 0, 1.0, 1.0); });
     };
     h.SelectionCleared = [] { EndCanvasPress(); };
     h.DraggingEnded = [] { EndCanvasDrag(); };

@@ -1,0 +1,14 @@
+// Pictures on the system clipboard: a PNG image and the same drawing as SVG, in one offer.
+#pragma once
+
+#include <QImage>
+#include <functional>
+
+class QPainter;
+
+namespace quilo {
+
+// Offers the image and an SVG of the same size drawn by drawVector (on a white background).
+void PutPictureOnClipboard(const QImage &image, const std::function<void(QPainter &)> &drawVector);
+
+}  // namespace quilo

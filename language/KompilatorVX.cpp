@@ -48,4 +48,26 @@ void TKompilatorVX::RunTimeError(const std::string &message) {
   ZakonczWykonywanie();
 }
 
+const char *StateName(TKompilatorState s) {
+  switch (s) {
+    case ksStopped: return "ksStopped";
+    case ksPaused: return "ksPaused";
+    case ksRunning: return "ksRunning";
+    case ksReady: return "ksReady";
+    case ksError: return "ksError";
+    case ksBreakPoint: return "ksBreakPoint";
+    case ksCleared: return "ksCleared";
+  }
+  return "?";
+}
+
+const char *StepName(TStepKind s) {
+  switch (s) {
+    case skInstruction: return "skInstruction";
+    case skMicroInstruction: return "skMicroInstruction";
+    case skStop: return "skStop";
+  }
+  return "?";
+}
+
 }  // namespace quilo

@@ -44,6 +44,10 @@ enum TStepKind : uint8_t {
   skStop = 2,
 };
 
+// The identifiers as text ("ksRunning", "skInstruction"), for event logs; "?" for any other value.
+const char *StateName(TKompilatorState s);
+const char *StepName(TStepKind s);
+
 // Sender is the compiler, or the command (Trozkaz) for variable changes made by a statement
 // and for conversions.
 using TStateChangeEvent = std::function<void(TObject *Sender, TKompilatorState State)>;

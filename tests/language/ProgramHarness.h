@@ -21,28 +21,6 @@ inline Tobj Block(int32_t kind, std::string kod, int32_t link1 = -1, int32_t lin
   return o;
 }
 
-inline const char *StateName(TKompilatorState s) {
-  switch (s) {
-    case ksStopped: return "ksStopped";
-    case ksPaused: return "ksPaused";
-    case ksRunning: return "ksRunning";
-    case ksReady: return "ksReady";
-    case ksError: return "ksError";
-    case ksBreakPoint: return "ksBreakPoint";
-    case ksCleared: return "ksCleared";
-  }
-  return "?";
-}
-
-inline const char *StepName(TStepKind s) {
-  switch (s) {
-    case skInstruction: return "skInstruction";
-    case skMicroInstruction: return "skMicroInstruction";
-    case skStop: return "skStop";
-  }
-  return "?";
-}
-
 // Records state and step events by name, writes as "name = value", and answers reads from a
 // queue (an empty queue ends the run, as "Finish" does).
 struct Harness {

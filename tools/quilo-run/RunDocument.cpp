@@ -17,28 +17,6 @@ namespace quilo::runner {
 
 namespace {
 
-const char *StateName(TKompilatorState s) {
-  switch (s) {
-    case ksStopped: return "ksStopped";
-    case ksPaused: return "ksPaused";
-    case ksRunning: return "ksRunning";
-    case ksReady: return "ksReady";
-    case ksError: return "ksError";
-    case ksBreakPoint: return "ksBreakPoint";
-    case ksCleared: return "ksCleared";
-  }
-  return "?";
-}
-
-const char *StepName(TStepKind s) {
-  switch (s) {
-    case skInstruction: return "skInstruction";
-    case skMicroInstruction: return "skMicroInstruction";
-    case skStop: return "skStop";
-  }
-  return "?";
-}
-
 bool ParseInt(const std::string &s, int32_t &out) {
   if (s.empty() || s.size() > 10) return false;
   size_t i = s[0] == '-' ? 1 : 0;

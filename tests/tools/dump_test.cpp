@@ -1,37 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 
+#include "tests/tools/RunnerProcess.h"
 #include "workbench/document/AlgDocument.h"
 
 namespace quilo {
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string out, err;
-};
+using test::RunResult;
 
-std::string Slurp(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class DumpTest : public ::testing::Test {
+class DumpTest : public test::RunnerTest {
  protected:
-  void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "quilo-dump-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-
   std::string Put(const std::string &name, const std::vector<uint8_t> &bytes) {
     const std::string path = dir + "/" + name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
@@ -39,22 +19,7 @@ class DumpTest : public ::testing::Test {
     return path;
   }
 
-  RunResult Dump(const std::string &path) {
-    RunResult r;
-    const std::string errFile = dir + "/stderr.txt";
-    const std::string cmd = std::string("'") + QUILO_BIN_DIR + "/quilo-run' --dump '" + path + "' 2>'" + errFile + "'";
-    std::FILE *p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.err = Slurp(errFile);
-    return r;
-  }
-
-  std::string dir;
+  RunResult Dump(const std::string &path) { return Run({"--dump", path}); }
 };
 
 // The old layouts, built from their field tables.

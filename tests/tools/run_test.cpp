@@ -2,39 +2,21 @@
 // error lists, and every option of a run.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "language/BlockRecords.h"
 #include "language/PlugInEntry.h"
 #include "language/text/Cp1250.h"
+#include "tests/tools/RunnerProcess.h"
 #include "workbench/document/AlgDocument.h"
 
 namespace quilo {
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string Quote(const std::string &s) {
-  std::string r = "'";
-  for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return r + "'";
-}
+using test::RunResult;
 
 Tobj MakeBlock(int32_t kind, const std::string &kodUtf8, int32_t link1 = -1, int32_t link2 = -1) {
   Tobj o;
@@ -48,15 +30,8 @@ Tobj MakeBlock(int32_t kind, const std::string &kodUtf8, int32_t link1 = -1, int
   return o;
 }
 
-class QuiloRun : public ::testing::Test {
+class QuiloRun : public test::RunnerTest {
  protected:
-  void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "quilo-run-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-
   // start -> one processing block -> end, written as a version 1.1 document.
   std::string Program(const std::string &bodyUtf8) {
     return Document({MakeBlock(bkStart, " ", 1), MakeBlock(bkPrzetwarzanie, bodyUtf8, 2), MakeBlock(bkKoniec, " ")});
@@ -68,21 +43,6 @@ class QuiloRun : public ::testing::Test {
     return path;
   }
 
-  RunResult Run(const std::vector<std::string> &args, const std::string &input = "") {
-    const std::string in = dir + "/stdin.txt", out = dir + "/stdout.txt", err = dir + "/stderr.txt";
-    std::ofstream(in, std::ios::binary) << input;
-    std::string cmd = Quote(std::string(QUILO_BIN_DIR) + "/quilo-run");
-    for (const std::string &a : args) cmd += " " + Quote(a);
-    cmd += " <" + Quote(in) + " >" + Quote(out) + " 2>" + Quote(err);
-    const int st = std::system(cmd.c_str());
-    RunResult r;
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.out = Slurp(out);
-    r.err = Slurp(err);
-    return r;
-  }
-
-  std::string dir;
   int count = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "RunTestSupport.h"
+#include "tests/workbench/QuietMainWindow.h"
 #include "workbench/FlowchartCanvas.h"
 #include "workbench/MainCanvas.h"
 #include "workbench/Startup.h"
@@ -16,13 +17,7 @@
 namespace quilo {
 namespace {
 
-class QuietMain : public Tmain {
- public:
-  void SendUsageStatistic(const QString &, const QString &, bool) override {}
-  void StartUpdateCheck() override {}
-  void ShowStartupAbout() override {}
-  void NavigateHelpPage(const QString &) override {}
-};
+using test::QuietMain;
 
 class CanvasInMainWindowTest : public test::ProgramFolderFixture {
  protected:

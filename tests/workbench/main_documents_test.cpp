@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "WorkbenchTestSupport.h"
+#include "tests/workbench/QuietMainWindow.h"
 #include "workbench/MainWindow.h"
 #include "workbench/MessageDialogs.h"
 #include "workbench/OpenDocuments.h"
@@ -21,13 +22,11 @@
 namespace quilo {
 namespace {
 
-class QuietMain : public Tmain {
+// Also without extensions and without writing the layout file.
+class QuietMain : public test::QuietMain {
  public:
-  void StartUpdateCheck() override {}
   void LoadExtensions() override {}
   void UnloadExtensions() override {}
-  void ShowStartupAbout() override {}
-  void NavigateHelpPage(const QString &) override {}
   void SaveWindowLayout() override {}
 };
 

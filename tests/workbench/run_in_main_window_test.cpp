@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "RunTestSupport.h"
+#include "tests/workbench/QuietMainWindow.h"
 #include "workbench/FlowchartCanvas.h"
 #include "workbench/MainCanvas.h"
 #include "workbench/Startup.h"
@@ -24,13 +25,7 @@ namespace {
 
 using testing_support::Block;
 
-class WholeMain : public Tmain {
- public:
-  void SendUsageStatistic(const QString &, const QString &, bool) override {}
-  void StartUpdateCheck() override {}
-  void ShowStartupAbout() override {}
-  void NavigateHelpPage(const QString &) override {}
-};
+using WholeMain = test::QuietMain;
 
 class RunInMainWindowTest : public test::ProgramFolderFixture {
  protected:

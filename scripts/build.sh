@@ -6,8 +6,8 @@ build="${QUILO_BUILD_DIR:-$root/build}"
 launcher=()
 # Several builds of the same sources (worktrees, the sanitizer build) share one compiler cache.
 if command -v ccache >/dev/null; then
-  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$root")}"
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S "$root" -B "$build" -G Ninja "${launcher[@]}" "$@" >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${QUILO_JOBS:-$(nproc)}"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "workbench/FlowchartCanvas.h"
+#include "workbench/canvasview/FlowchartCanvas.h"
 
 namespace {
 

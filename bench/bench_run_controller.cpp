@@ -15,8 +15,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "workbench/MainWindow.h"
-#include "workbench/RunController.h"
+#include "workbench/mainwindow/MainWindow.h"
+#include "workbench/run/RunController.h"
 #include "workbench/document/AlgDocument.h"
 
 namespace quilo {

@@ -30,7 +30,7 @@
 #include <string>
 #include <string_view>
 
-#include "extensions/framework/VXExtension.h"
+#include "abi/VXExtension.h"
 #include "language/Variant.h"
 
 namespace quilo {

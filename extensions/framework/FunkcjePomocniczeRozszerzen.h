@@ -18,7 +18,7 @@
 #include <variant>
 #include <vector>
 
-#include "extensions/framework/VXExtension.h"
+#include "abi/VXExtension.h"
 
 namespace FunkcjePomocniczeRozszerzen {
 

@@ -1,6 +1,6 @@
 // The exported entry points of every extension library. Each one copies with a bound and
 // catches everything: no exception may cross into Quilo.
-#include "extensions/framework/VXExtension.h"
+#include "abi/VXExtension.h"
 
 #include <cstring>
 #include <exception>

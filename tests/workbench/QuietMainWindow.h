@@ -2,7 +2,7 @@
 // the first-start About window and the help page.
 #pragma once
 
-#include "workbench/MainWindow.h"
+#include "workbench/mainwindow/MainWindow.h"
 
 namespace quilo::test {
 

@@ -22,11 +22,11 @@
 #include "WorkbenchTestSupport.h"
 #include "language/KompilatorVX.h"
 #include "tests/language/ProgramHarness.h"
-#include "workbench/AnalysisPanel.h"
-#include "workbench/InputOutputDialog.h"
-#include "workbench/MainWindow.h"
-#include "workbench/MessageDialogs.h"
-#include "workbench/RunController.h"
+#include "workbench/analysis/AnalysisPanel.h"
+#include "workbench/run/InputOutputDialog.h"
+#include "workbench/mainwindow/MainWindow.h"
+#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/run/RunController.h"
 
 namespace quilo::test {
 

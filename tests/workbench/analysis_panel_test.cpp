@@ -16,9 +16,9 @@
 #include "WorkbenchTestSupport.h"
 #include "language/KompilatorVX.h"
 #include "tests/language/ProgramHarness.h"
-#include "workbench/AnalysisPanel.h"
-#include "workbench/InputOutputDialog.h"
-#include "workbench/MessageDialogs.h"
+#include "workbench/analysis/AnalysisPanel.h"
+#include "workbench/run/InputOutputDialog.h"
+#include "workbench/mainwindow/MessageDialogs.h"
 
 namespace quilo {
 namespace {

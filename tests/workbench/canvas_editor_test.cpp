@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/workbench/canvas_test_app.h"
-#include "workbench/CanvasEditor.h"
-#include "workbench/CanvasQt.h"
+#include "workbench/canvas/CanvasEditor.h"
+#include "workbench/canvasview/CanvasQt.h"
 
 namespace quilo {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "workbench/CanvasGeometry.h"
+#include "workbench/canvas/CanvasGeometry.h"
 
 namespace quilo {
 namespace {

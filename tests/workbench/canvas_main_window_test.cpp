@@ -10,9 +10,9 @@
 
 #include "RunTestSupport.h"
 #include "tests/workbench/QuietMainWindow.h"
-#include "workbench/FlowchartCanvas.h"
-#include "workbench/MainCanvas.h"
-#include "workbench/Startup.h"
+#include "workbench/canvasview/FlowchartCanvas.h"
+#include "workbench/canvasview/MainCanvas.h"
+#include "workbench/app/Startup.h"
 
 namespace quilo {
 namespace {

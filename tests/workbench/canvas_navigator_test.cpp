@@ -4,8 +4,8 @@
 #include <QComboBox>
 
 #include "tests/workbench/canvas_test_app.h"
-#include "workbench/FlowchartCanvas.h"
-#include "workbench/Navigator.h"
+#include "workbench/canvasview/FlowchartCanvas.h"
+#include "workbench/canvasview/Navigator.h"
 
 namespace quilo {
 namespace {

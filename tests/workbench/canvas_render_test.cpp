@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "tests/workbench/canvas_test_app.h"
-#include "workbench/CanvasAnalysis.h"
-#include "workbench/CanvasQt.h"
-#include "workbench/FlowchartRender.h"
+#include "workbench/canvas/CanvasAnalysis.h"
+#include "workbench/canvasview/CanvasQt.h"
+#include "workbench/canvas/FlowchartRender.h"
 
 namespace quilo {
 namespace {

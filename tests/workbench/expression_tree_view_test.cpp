@@ -6,7 +6,7 @@
 
 #include "WorkbenchTestSupport.h"
 #include "language/ExprTree.h"
-#include "workbench/ExpressionTreeView.h"
+#include "workbench/analysis/ExpressionTreeView.h"
 
 namespace quilo {
 namespace {

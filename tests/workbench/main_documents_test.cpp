@@ -13,11 +13,11 @@
 
 #include "WorkbenchTestSupport.h"
 #include "tests/workbench/QuietMainWindow.h"
-#include "workbench/MainWindow.h"
-#include "workbench/MessageDialogs.h"
-#include "workbench/OpenDocuments.h"
-#include "workbench/Startup.h"
-#include "workbench/VersionInfo.h"
+#include "workbench/mainwindow/MainWindow.h"
+#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/documents/OpenDocuments.h"
+#include "workbench/app/Startup.h"
+#include "workbench/app/VersionInfo.h"
 
 namespace quilo {
 namespace {

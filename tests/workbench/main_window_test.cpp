@@ -17,10 +17,10 @@
 #include <memory>
 
 #include "WorkbenchTestSupport.h"
-#include "workbench/MainWindow.h"
-#include "workbench/MessageDialogs.h"
-#include "workbench/Startup.h"
-#include "workbench/VersionInfo.h"
+#include "workbench/mainwindow/MainWindow.h"
+#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/app/Startup.h"
+#include "workbench/app/VersionInfo.h"
 
 namespace quilo {
 namespace {

@@ -8,9 +8,9 @@
 #include <set>
 
 #include "WorkbenchTestSupport.h"
-#include "workbench/MainWindow.h"
-#include "workbench/MessageDialogs.h"
-#include "workbench/Pictures.h"
+#include "workbench/mainwindow/MainWindow.h"
+#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/mainwindow/Pictures.h"
 
 namespace quilo {
 namespace {

@@ -12,8 +12,8 @@
 #include <fstream>
 
 #include "canvas_test_app.h"
-#include "workbench/MessageDialogs.h"
-#include "workbench/OpenDocuments.h"
+#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/documents/OpenDocuments.h"
 
 namespace quilo {
 namespace {

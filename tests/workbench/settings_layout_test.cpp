@@ -8,9 +8,9 @@
 
 #include "WorkbenchTestSupport.h"
 #include "platform/Themes.h"
-#include "workbench/MainWindow.h"
-#include "workbench/MessageDialogs.h"
-#include "workbench/Startup.h"
+#include "workbench/mainwindow/MainWindow.h"
+#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/app/Startup.h"
 #include "workbench/document/ConfigStore.h"
 
 namespace quilo {

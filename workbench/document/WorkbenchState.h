@@ -80,7 +80,7 @@ class TWorkbenchHost {
   virtual void HideDocumentWindows() {}  // analysis window, editor surface and navigator picture
   virtual void ShowNavigator() {}
   virtual void ClipboardActionsChanged(bool /*pasteEnabled*/, bool /*selectionActionsEnabled*/) {}
-  // Seam for the picture of the copied blocks on the system clipboard.
+  // The picture of the copied blocks on the system clipboard.
   virtual void PutSelectionPicture() {}
   // The settings of new blocks, which converted old documents take their style from.
   virtual void RefreshLegacySettings(TLegacyStyleSettings & /*settings*/) {}

@@ -1,1 +1,0 @@
-// The run controller's side of the main window lives in RunController.cpp.

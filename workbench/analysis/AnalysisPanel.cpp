@@ -1,0 +1,768 @@
+#include "workbench/analysis/AnalysisPanel.h"
+#include "workbench/mainwindow/SystemClipboard.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "language/KompilatorVX.h"
+#include "language/ValueRules.h"
+#include "language/text/Cp1250.h"
+#include "workbench/analysis/ExpressionTreeView.h"
+#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/mainwindow/Pictures.h"
+#include "workbench/app/VersionInfo.h"
+
+namespace quilo {
+
+Tcode *code = nullptr;
+
+namespace {
+
+constexpr uint32_t kTreeFill = 0xE8FFFE;
+// Past this a copied tree is cut off: nothing sensible fits a bigger picture.
+constexpr int kMaxClipboardSide = 8192;
+
+QString Qt1250(const std::string &s) { return QString::fromStdString(Cp1250ToUtf8(s)); }
+QColor Bgr(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+int MeasureItem(const QListWidget *list, const QString &text) {
+  const int blank = QFontMetrics(list->font()).horizontalAdvance(' ');
+  const int width = std::max(81, list->viewport()->width());
+  return (((blank + 4) * static_cast<int>(text.size())) / (width - 80) + 1) * 15 + 3;
+}
+
+// The command listing: current and next commands marked, numbers in a column of their own.
+class ListingDelegate : public QStyledItemDelegate {
+ public:
+  ListingDelegate(Tcode *owner, QListWidget *list) : QStyledItemDelegate(list), owner_(owner), list_(list) {}
+  QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override {
+    return QSize(list_->viewport()->width(), MeasureItem(list_, index.data().toString()));
+  }
+  void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+    const TKompilatorVX &k = owner_->Kompilator;
+    const int i = index.row();
+    const QRect r = option.rect;
+    QColor back = Qt::white;
+    int picture = -1;
+    const int pc = k.ProgramCounter;
+    if (i == pc) {
+      back = Bgr(0xEBFEE9);
+      picture = 3;
+    }
+    if (pc >= 0 && pc < k.CommandCount()) {
+      const Trozkaz &c = *k.Rozkazy[pc];
+      if (i == c.Next || (c.BlockKind == bkWarunek && i == c.Jump)) {
+        back = Bgr(0xF3F3F3);
+        picture = 4;
+      }
+    }
+    p->save();
+    p->fillRect(r, back);
+    p->setPen(Qt::black);
+    p->setFont(list_->font());
+    const QFontMetrics fm(list_->font());
+    if (i > 0) {
+      const QString n = QString::number(i) + ".";
+      p->drawText(r.left() + 40 - fm.horizontalAdvance(n), r.top() + fm.ascent(), n);
+    }
+    if (picture >= 0) p->drawPixmap(r.left() + 40, r.top() + 2, MiniImage(picture).pixmap(13, 13));
+    p->drawText(QRect(50, r.top(), list_->viewport()->width() - 30 - 50, r.height()),
+                Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, index.data().toString());
+    p->restore();
+  }
+
+ private:
+  Tcode *owner_;
+  QListWidget *list_;
+};
+
+// Errors first, then warnings, each with its number and icon.
+class ErrorsDelegate : public QStyledItemDelegate {
+ public:
+  ErrorsDelegate(Tcode *owner, QListWidget *list) : QStyledItemDelegate(list), owner_(owner), list_(list) {}
+  QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override {
+    return QSize(list_->viewport()->width(), MeasureItem(list_, index.data().toString()));
+  }
+  void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+    const int i = index.row();
+    const bool error = i < static_cast<int>(owner_->Kompilator.Bledy.size());
+    const bool selected = option.state & QStyle::State_Selected;
+    const QRect r = option.rect;
+    p->save();
+    p->fillRect(r, selected ? (error ? Bgr(0xFAFAFF) : Bgr(0xFEFAF5)) : QColor(Qt::white));
+    p->setPen(Qt::black);
+    p->setFont(list_->font());
+    const QFontMetrics fm(list_->font());
+    const QString n = QString::number(i + 1) + ".";
+    p->drawText(r.left() + 30 - fm.horizontalAdvance(n), r.top() + 4 + fm.ascent(), n);
+    p->drawPixmap(r.left() + 32, r.top() + 6, MiniImage(error ? 0 : 6).pixmap(13, 13));
+    p->drawText(QRect(50, r.top() + 4, r.right() - 30 - 50, r.height() - 4),
+                Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, index.data().toString());
+    p->restore();
+  }
+
+ private:
+  Tcode *owner_;
+  QListWidget *list_;
+};
+
+QPushButton *BarButton(const QString &caption, const char *name, QHBoxLayout *bar) {
+  auto *b = new QPushButton(caption);
+  b->setObjectName(name);
+  bar->addWidget(b);
+  return b;
+}
+
+// Rich text of the console: its colours and bold runs, text in code page 1250.
+QByteArray ConsoleRtf(const QTextDocument *doc) {
+  std::vector<QColor> colours;
+  QByteArray body;
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment f = it.fragment();
+      const QColor c = f.charFormat().foreground().color();
+      auto found = std::find(colours.begin(), colours.end(), c);
+      if (found == colours.end()) found = colours.insert(colours.end(), c);
+      body += "\\cf" + QByteArray::number(static_cast<int>(found - colours.begin()) + 1);
+      body += f.charFormat().fontWeight() >= QFont::Bold ? "\\b " : "\\b0 ";
+      for (char ch : Utf8ToCp1250(f.text().toStdString())) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (ch == '\\' || ch == '{' || ch == '}') {
+          body += '\\';
+          body += ch;
+        } else if (u >= 0x80 || u < 0x20) {
+          body += "\\'" + QByteArray::number(u, 16).rightJustified(2, '0');
+        } else {
+          body += ch;
+        }
+      }
+    }
+    if (block.next().isValid()) body += "\\par\r\n";
+  }
+  QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fmodern Courier New;}}\r\n{\\colortbl ;";
+  for (const QColor &c : colours)
+    rtf += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue" +
+           QByteArray::number(c.blue()) + ";";
+  rtf += "}\r\n\\f0\\fs22 " + body + "\r\n}\r\n";
+  return rtf;
+}
+
+}  // namespace
+
+// --- Console edit and tree surface ---
+
+TConsoleEdit::TConsoleEdit(Tcode *owner, QWidget *parent) : QTextEdit(parent), owner_(owner) {}
+
+void TConsoleEdit::keyPressEvent(QKeyEvent *event) {
+  if (owner_->RichEditKonsolaKeyDown(event->key())) {
+    event->accept();
+    return;
+  }
+  QTextEdit::keyPressEvent(event);
+}
+
+void TConsoleEdit::mouseReleaseEvent(QMouseEvent *event) {
+  QTextEdit::mouseReleaseEvent(event);
+  owner_->RichEditKonsolaMouseUp();
+}
+
+void TConsoleEdit::focusOutEvent(QFocusEvent *event) {
+  QTextEdit::focusOutEvent(event);
+  owner_->RichEditKonsolaExit();
+}
+
+TTreePaintBox::TTreePaintBox(Tcode *owner, QWidget *parent) : QWidget(parent), owner_(owner) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TTreePaintBox::paintEvent(QPaintEvent *) { owner_->PaintBoxPaint(); }
+void TTreePaintBox::mousePressEvent(QMouseEvent *event) { owner_->PaintBoxMouseDown(event->button(), event->pos()); }
+void TTreePaintBox::mouseMoveEvent(QMouseEvent *event) { owner_->PaintBoxMouseMove(event->pos()); }
+void TTreePaintBox::mouseReleaseEvent(QMouseEvent *) { owner_->PaintBoxMouseUp(); }
+
+// --- The panel ---
+
+Tcode::Tcode(TKompilatorVX &kompilator, QWidget *parent) : QWidget(parent), Kompilator(kompilator) {
+  setObjectName("code");
+  setWindowTitle("Source code");
+  setMinimumSize(150, 90);
+  QFont tahoma(QStringLiteral("Tahoma"));
+  tahoma.setPointSize(8);
+  setFont(tahoma);
+  // The console names the version label, which is the file version with " beta".
+  VersionText = QString::fromStdString(Cp1250ToUtf8(ProgramFileVersion())) + " beta";
+  BuildTabs();
+  BlinkTimer = new QTimer(this);
+  BlinkTimer->setObjectName("BlinkTimer");
+  connect(BlinkTimer, &QTimer::timeout, this, [this] {
+    ImageInfoBlink->setVisible(ImageInfoBlink->isHidden());
+    BlinkTimer->setInterval(ImageInfoBlink->isHidden() ? 41 * 5 : 71 * 5);
+  });
+  ChooseConsoleFile = [this] { return QFileDialog::getSaveFileName(this, QString(), QString(), "*.txt (*.txt)"); };
+
+  // FormCreate
+  TreeDragging = 0;
+  ConsoleInputMode = false;
+  ResetTreeView();
+  DetachErrorsTab();
+  ConsoleHistory.clear();
+  ConsoleHistoryIndex = 0;
+  ResetConsole();
+  PageControl1->setCurrentWidget(TabSheetKonsola);
+  lastTab_ = PageControl1->currentIndex();
+}
+
+Tcode::~Tcode() {
+  ConsoleInputMode = false;
+  if (code == this) code = nullptr;
+}
+
+void Tcode::BuildTabs() {
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName("PageControl1");
+  QFont tabs(QStringLiteral("Tahoma"));
+  tabs.setPointSize(9);
+  PageControl1->setFont(tabs);
+  PageControl1->setStyleSheet("QTabBar::tab:selected { font-weight: bold; }");
+  layout->addWidget(PageControl1);
+
+  auto page = [this](const char *name) {
+    auto *w = new QWidget;
+    w->setObjectName(name);
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(2, 2, 2, 2);
+    return w;
+  };
+  QFont courier9(QStringLiteral("Courier New"));
+  courier9.setStyleHint(QFont::Monospace);
+  courier9.setPointSize(9);
+  QFont tahoma9(QStringLiteral("Tahoma"));
+  tahoma9.setPointSize(9);
+
+  TabSheet1 = page("TabSheet1");
+  RichEditPseudoKod = new QTextEdit;
+  RichEditPseudoKod->setObjectName("RichEditPseudoKod");
+  RichEditPseudoKod->setReadOnly(true);
+  TabSheet1->layout()->addWidget(RichEditPseudoKod);
+
+  TabSheet2 = page("TabSheet2");
+  ListBoxAlgorytm = new QListWidget;
+  ListBoxAlgorytm->setObjectName("ListBoxAlgorytm");
+  ListBoxAlgorytm->setFont(courier9);
+  ListBoxAlgorytm->setResizeMode(QListView::Adjust);
+  ListBoxAlgorytm->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ListBoxAlgorytm->setItemDelegate(new ListingDelegate(this, ListBoxAlgorytm));
+  TabSheet2->layout()->addWidget(ListBoxAlgorytm);
+  connect(ListBoxAlgorytm, &QListWidget::clicked, this, [this] { FkodAlgorytmu1ListBoxClick(); });
+
+  TabSheet3 = page("TabSheet3");
+  auto *bevel = new QFrame;
+  bevel->setFrameShape(QFrame::StyledPanel);
+  bevel->setStyleSheet("background: white;");
+  auto *bevelLayout = new QVBoxLayout(bevel);
+  bevelLayout->setContentsMargins(1, 1, 1, 1);
+  PaintBox = new TTreePaintBox(this, bevel);
+  PaintBox->setObjectName("PaintBox");
+  PaintBox->setMinimumSize(20, 20);
+  bevelLayout->addWidget(PaintBox);
+  TabSheet3->layout()->addWidget(bevel);
+  auto *treeBar = new QHBoxLayout;
+  treeBar->addStretch(1);
+  BitBtn1 = BarButton("Copy to clipboard", "BitBtn1", treeBar);
+  static_cast<QVBoxLayout *>(TabSheet3->layout())->addLayout(treeBar);
+  connect(BitBtn1, &QPushButton::clicked, this, &Tcode::BitBtn1Click);
+
+  TabSheet5 = page("TabSheet5");
+  ListBoxBreakBoint = new QListWidget;
+  ListBoxBreakBoint->setObjectName("ListBoxBreakBoint");
+  ListBoxBreakBoint->setFont(tahoma9);
+  TabSheet5->layout()->addWidget(ListBoxBreakBoint);
+  auto *bpBar = new QHBoxLayout;
+  btnSetupBreakpoint = BarButton("Setup breakpoint", "btnSetupBreakpoint", bpBar);
+  btnDeleteBreakpoint = BarButton("Delete", "btnDeleteBreakpoint", bpBar);
+  btnAllOn = BarButton("Turn all on", "btnAllOn", bpBar);
+  btnAllOff = BarButton("Switch off all", "btnAllOff", bpBar);
+  bpBar->addStretch(1);
+  static_cast<QVBoxLayout *>(TabSheet5->layout())->addLayout(bpBar);
+
+  TabSheetKonsola = page("TabSheetKonsola");
+  RichEditKonsola = new TConsoleEdit(this, nullptr);
+  RichEditKonsola->setObjectName("RichEditKonsola");
+  QFont courier11 = courier9;
+  courier11.setPointSize(11);
+  RichEditKonsola->setFont(courier11);
+  RichEditKonsola->setLineWrapMode(QTextEdit::NoWrap);
+  RichEditKonsola->setAcceptRichText(false);
+  RichEditKonsola->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  RichEditKonsola->setStyleSheet("QTextEdit#RichEditKonsola { background: white; color: black; }");
+  TabSheetKonsola->layout()->addWidget(RichEditKonsola);
+  auto *consoleBar = new QHBoxLayout;
+  BitBtn3 = BarButton("Clear the console", "BitBtn3", consoleBar);
+  btnZapiszKonsole = BarButton("Save", "btnZapiszKonsole", consoleBar);
+  consoleBar->addStretch(1);
+  panelWprowadzanie = new QWidget;
+  panelWprowadzanie->setObjectName("panelWprowadzanie");
+  panelWprowadzanie->setFixedWidth(267);
+  auto *entry = new QHBoxLayout(panelWprowadzanie);
+  entry->setContentsMargins(0, 0, 0, 0);
+  auto *entryLabel = new QLabel("Data entry mode. Enter a value and press Enter");
+  entryLabel->setObjectName("LabelWprowadzanie");
+  entryLabel->setWordWrap(true);
+  entryLabel->setStyleSheet("color: #006400; font-weight: bold;");
+  Shape2 = new QFrame;
+  Shape2->setObjectName("Shape2");
+  Shape2->setFixedSize(24, 24);
+  Shape2->setCursor(Qt::PointingHandCursor);
+  Shape2->setStyleSheet("QFrame#Shape2 { border: 1px solid gray; }");
+  ImageInfoBlink = new QLabel(Shape2);
+  ImageInfoBlink->setObjectName("ImageInfoBlink");
+  ImageInfoBlink->setGeometry(1, 1, 22, 22);
+  ImageInfoBlink->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(20, 20));
+  Shape2->installEventFilter(this);
+  ImageInfoBlink->installEventFilter(this);
+  entry->addWidget(entryLabel, 1);
+  entry->addWidget(Shape2);
+  panelWprowadzanie->setVisible(false);
+  consoleBar->addWidget(panelWprowadzanie);
+  static_cast<QVBoxLayout *>(TabSheetKonsola->layout())->addLayout(consoleBar);
+  connect(BitBtn3, &QPushButton::clicked, this, &Tcode::BitBtn3Click);
+  connect(btnZapiszKonsole, &QPushButton::clicked, this, &Tcode::btnZapiszKonsoleClick);
+
+  TabSheet4 = page("TabSheet4");
+  ListBox = new QListWidget;
+  ListBox->setObjectName("ListBox");
+  ListBox->setFont(tahoma9);
+  ListBox->setResizeMode(QListView::Adjust);
+  ListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ListBox->setItemDelegate(new ErrorsDelegate(this, ListBox));
+  TabSheet4->layout()->addWidget(ListBox);
+  connect(ListBox, &QListWidget::clicked, this, [this] { ListBoxClick(); });
+
+  PageControl1->addTab(TabSheet1, "Pseudocode");
+  PageControl1->addTab(TabSheet2, "Algorithm");
+  PageControl1->addTab(TabSheet3, "Tree");
+  PageControl1->addTab(TabSheet5, "Breakpoints");
+  PageControl1->addTab(TabSheetKonsola, "Console");
+  PageControl1->tabBar()->installEventFilter(this);
+  connect(PageControl1, &QTabWidget::currentChanged, this, &Tcode::PageControl1Change);
+}
+
+bool Tcode::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == PageControl1->tabBar() && ConsoleInputMode) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+        return true;  // tabs are locked during a data entry
+      default: break;
+    }
+  }
+  if ((watched == Shape2 || watched == ImageInfoBlink) && event->type() == QEvent::MouseButtonRelease) {
+    Shape2MouseUp();
+    return true;
+  }
+  if (watched == dpNarzedzia && event->type() == QEvent::Close) dpNarzedziaClose();
+  return QWidget::eventFilter(watched, event);
+}
+
+void Tcode::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  FormResize();
+}
+
+void Tcode::FormResize() {
+  ListBoxAlgorytm->doItemsLayout();
+  ListBox->doItemsLayout();
+}
+
+// --- Tabs ---
+
+void Tcode::AttachErrorsTab() {
+  if (!ErrorsTabAttached()) PageControl1->addTab(TabSheet4, "Errors and warnings");
+}
+
+void Tcode::DetachErrorsTab() {
+  const int i = PageControl1->indexOf(TabSheet4);
+  if (i >= 0) PageControl1->removeTab(i);
+}
+
+bool Tcode::ErrorsTabAttached() const { return PageControl1->indexOf(TabSheet4) >= 0; }
+
+void Tcode::PageControl1Change(int index) {
+  if (tabGuard_) return;
+  if (ConsoleInputMode && lastTab_ >= 0 && index != lastTab_ && lastTab_ < PageControl1->count()) {
+    ++tabGuard_;
+    PageControl1->setCurrentIndex(lastTab_);
+    --tabGuard_;
+    return;
+  }
+  lastTab_ = index;
+  FormResize();
+  if (PageControl1->currentWidget() == TabSheetKonsola) {
+    RichEditKonsola->setFocus();
+    RichEditKonsola->moveCursor(QTextCursor::End);
+  }
+}
+
+void Tcode::ClearLists() {
+  ListBox->clear();
+  ListBoxAlgorytm->clear();
+  RichEditPseudoKod->clear();
+}
+
+void Tcode::ListErrorsIntoList() {
+  ListBox->clear();
+  for (const std::string &line : Kompilator.ListErrors()) ListBox->addItem(Qt1250(line));
+}
+
+void Tcode::ListProgramIntoListing() {
+  ListBoxAlgorytm->clear();
+  for (const std::string &line : Kompilator.ListProgram()) ListBoxAlgorytm->addItem(Qt1250(line));
+}
+
+void Tcode::ShowPseudocode() { RichEditPseudoKod->setPlainText(Qt1250(Kompilator.ShowPseudocode())); }
+
+void Tcode::RepaintListing() { ListBoxAlgorytm->viewport()->update(); }
+
+// --- Listing, errors and the tree ---
+
+void Tcode::FkodAlgorytmu1ListBoxClick() {
+  Kompilator.SelectedCommand = -1;
+  const int line = ListBoxAlgorytm->currentRow();
+  if (line < 0) return;
+  ShowTree(line);
+  Kompilator.SelectedCommand = line;
+  if (RenderDocument) RenderDocument();
+}
+
+void Tcode::ListBoxClick() {
+  const int i = ListBox->currentRow();
+  if (i < 0) return;
+  Kompilator.SelectedError = -1;
+  Kompilator.SelectedWarning = -1;
+  const int errors = static_cast<int>(Kompilator.Bledy.size());
+  if (i < errors)
+    Kompilator.SelectedError = i;
+  else
+    Kompilator.SelectedWarning = i - errors;
+  if (RenderDocument) RenderDocument();
+}
+
+void Tcode::ShowTree(int32_t Index) {
+  if (Kompilator.ProgramCounter < 0 || Kompilator.ProgramCounter >= Kompilator.CommandCount() || Index < 0 ||
+      Index >= Kompilator.CommandCount()) {
+    TreePanX = TreePanY = 0;
+    ShownCommand = -1;
+    return;
+  }
+  if (Kompilator.ProgramCounter != ShownCommand) TreePanX = TreePanY = 0;
+  ShownCommand = Index;
+  LayoutExpressionTree(Kompilator.Rozkazy[Index]->Tree);
+  DrawTreeTab();
+}
+
+void Tcode::ResetTreeView() {
+  ShownCommand = -1;
+  TreePanX = TreePanY = 0;
+  DrawTreeTab();
+}
+
+void Tcode::DrawTreeTab() {
+  const QSize size = PaintBox->size().expandedTo(QSize(1, 1));
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  QFont font(QStringLiteral("Tahoma"));
+  font.setPointSize(8);
+  QFont bold = font;
+  bold.setBold(true);
+  p.setPen(Qt::black);
+  auto centred = [&](const QString &text, const QFont &f, int y) {
+    p.setFont(f);
+    const QFontMetrics fm(f);
+    p.drawText(image.width() / 2 - fm.horizontalAdvance(text) / 2, y + fm.ascent(), text);
+  };
+  const bool shown = ShownCommand >= 0 && ShownCommand < Kompilator.CommandCount();
+  if (!shown) {
+    centred("instruction not found", bold, 12);
+    centred("(Select any line on the \"Algorithm\" tab", font, 25);
+    centred("or choose \"Next Micro Instruction\" from the menu - F7)", font, 38);
+  } else {
+    const Trozkaz &c = *Kompilator.Rozkazy[ShownCommand];
+    centred("Order of instruction execution", font, 12);
+    centred(Qt1250(c.Text), bold, 26);
+    int32_t minX = 0, width = 0, height = 0;
+    GetExpressionTreeExtent(c.Tree, minX, width, height);
+    const int32_t x0 = image.width() < width ? 10 - minX + TreePanX : image.width() / 2 + TreePanX;
+    const int32_t y0 = TreePanY + 50;
+    DrawExpressionTree(p, x0, y0, c.Tree, Kompilator.CurrentMicroNode(), 0, kTreeFill);
+    TreeWidth = width;
+    TreeHeight = height;
+  }
+  p.end();
+  TreeImage = image;
+  if (!painting_) PaintBox->update();
+}
+
+void Tcode::PaintBoxPaint() {
+  // A repaint draws afresh: values and the shown command may have changed since the last picture.
+  painting_ = true;
+  DrawTreeTab();
+  painting_ = false;
+  QPainter p(PaintBox);
+  p.drawImage(0, 0, TreeImage);
+}
+
+void Tcode::PaintBoxMouseDown(Qt::MouseButton button, const QPoint &pt) {
+  if (button == Qt::LeftButton) TreeDragging = 1;
+  TreeDragPoint = pt;
+}
+
+void Tcode::PaintBoxMouseMove(const QPoint &pt) {
+  if (TreeDragging != 1) return;
+  TreePanX += pt.x() - TreeDragPoint.x();
+  TreePanY += pt.y() - TreeDragPoint.y();
+  TreeDragPoint = pt;
+  if (TreePanY < 0) TreePanY = 0;
+  if (PaintBox->height() > TreeHeight) TreePanY = std::min(TreePanY, PaintBox->height() - 50 - TreeHeight);
+  DrawTreeTab();
+}
+
+void Tcode::PaintBoxMouseUp() { TreeDragging = 0; }
+
+QImage Tcode::TreeClipboardImage() const {
+  if (ShownCommand < 0 || ShownCommand >= Kompilator.CommandCount()) return {};
+  const TwrTree *tree = Kompilator.Rozkazy[ShownCommand]->Tree;
+  int32_t minX = 0, width = 0, height = 0;
+  GetExpressionTreeExtent(tree, minX, width, height);
+  QImage image(std::clamp(width, 1, kMaxClipboardSide), std::clamp(height + 2, 1, kMaxClipboardSide),
+               QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  DrawExpressionTree(p, -minX, 2, tree, Kompilator.CurrentMicroNode(), 0, kTreeFill);
+  return image;
+}
+
+void Tcode::BitBtn1Click() {
+  if (ShownCommand == -1) {
+    ShowInfoMessage("Information", "Cannot copy a blank drawing into the clipboard.");
+    return;
+  }
+  const QImage image = TreeClipboardImage();
+  if (image.isNull()) return;
+  const TwrTree *tree = Kompilator.Rozkazy[ShownCommand]->Tree;
+  PutPictureOnClipboard(image, [&](QPainter &p) {
+    int32_t minX = 0, width = 0, height = 0;
+    GetExpressionTreeExtent(tree, minX, width, height);
+    DrawExpressionTree(p, -minX, 2, tree, Kompilator.CurrentMicroNode(), 0, kTreeFill);
+  });
+}
+
+// --- Console ---
+
+void Tcode::ResetConsole() {
+  RichEditKonsola->clear();
+  QTextCursor c(RichEditKonsola->document());
+  QTextCharFormat f;
+  f.setForeground(ConsoleInputColor);
+  c.insertText("Quilo - version " + VersionText + "\nConsole - immediate mode\n" + ConsolePrompt, f);
+  RichEditKonsola->moveCursor(QTextCursor::End);
+  RichEditKonsola->setTextColor(ConsoleInputColor);
+  RichEditKonsola->setFontWeight(QFont::Normal);
+}
+
+void Tcode::NewConsolePrompt() {
+  RichEditKonsola->moveCursor(QTextCursor::End);
+  QTextCharFormat f;
+  f.setForeground(ConsoleInputColor);
+  f.setFontWeight(QFont::Normal);
+  QTextCursor c = RichEditKonsola->textCursor();
+  c.insertText("\n" + ConsolePrompt, f);
+  RichEditKonsola->setTextCursor(c);
+  RichEditKonsola->setTextColor(ConsoleInputColor);
+  RichEditKonsola->ensureCursorVisible();
+}
+
+void Tcode::AppendColoredText(QTextEdit *Edit, const QString &Text, const QColor &Color, bool Bold) {
+  QTextCursor c(Edit->document());
+  c.movePosition(QTextCursor::End);
+  QTextCharFormat f;
+  f.setForeground(Color);
+  f.setFontWeight(Bold ? QFont::Bold : QFont::Normal);
+  c.insertText(Text, f);
+  QTextCursor start(Edit->document());
+  Edit->setTextCursor(start);
+}
+
+void Tcode::PushConsoleHistory(const QString &Line) {
+  const int before = static_cast<int>(ConsoleHistory.size());
+  if (before < MaxConsoleHistory) {
+    ConsoleHistory.push_back(Line);
+  } else {
+    ConsoleHistory.erase(ConsoleHistory.begin());
+    ConsoleHistory.push_back(Line);
+  }
+  ConsoleHistoryIndex = before;
+}
+
+bool Tcode::RichEditKonsolaKeyDown(int key) {
+  QTextCursor cursor = RichEditKonsola->textCursor();
+  const int count = static_cast<int>(ConsoleHistory.size());
+  auto replaceLine = [&] {
+    QTextCursor line = RichEditKonsola->textCursor();
+    line.movePosition(QTextCursor::StartOfBlock);
+    line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    QTextCharFormat f;
+    f.setForeground(ConsoleInputColor);
+    line.insertText(ConsolePrompt + ConsoleHistory[ConsoleHistoryIndex], f);
+    RichEditKonsola->setTextCursor(line);
+  };
+  switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Backspace:
+      return cursor.positionInBlock() <= ConsolePrompt.size();
+    case Qt::Key_Up:
+      if (ConsoleHistoryIndex > 0) --ConsoleHistoryIndex;
+      if (ConsoleHistoryIndex < count) replaceLine();
+      return true;
+    case Qt::Key_Down:
+      if (ConsoleHistoryIndex < count) ++ConsoleHistoryIndex;
+      if (ConsoleHistoryIndex < count) replaceLine();
+      return true;
+    case Qt::Key_Escape:
+      if (ConsoleInputMode) {
+        ConsoleAnswer.clear();
+        EndConsoleInput();
+        return true;
+      }
+      return false;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: break;
+    default: return false;
+  }
+
+  QString line = cursor.block().text();
+  QTextDocument *doc = RichEditKonsola->document();
+  while (doc->characterCount() - 1 > ConsoleTextLimit && doc->blockCount() > 1) {
+    QTextCursor first(doc);
+    first.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+    first.removeSelectedText();
+  }
+  line.remove(0, ConsolePrompt.size());
+  PushConsoleHistory(line);
+  const int start = doc->characterCount() - 1;
+  QTextCursor end(doc);
+  end.movePosition(QTextCursor::End);
+  if (ConsoleInputMode) {
+    ConsoleAnswer = Utf8ToCp1250(line.toStdString());
+    EndConsoleInput();
+  } else {
+    TParseErrorInfo info;
+    std::string errorText;
+    const Variant value = Kompilator.EvaluateExpression(Utf8ToCp1250(line.toStdString()), info, errorText, false);
+    QString added;
+    if (!errorText.empty())
+      added = Qt1250(errorText).replace("\r\n", "\n").trimmed();
+    else if (Qt1250(ValueToText(value)).trimmed().isEmpty())
+      added = "Executed.";
+    else
+      added = "Result = " + Qt1250(ValueToText(value));
+    end.insertText("\n" + added);
+  }
+  QTextCursor result(doc);
+  result.setPosition(start);
+  result.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  QTextCharFormat f;
+  f.setForeground(ConsoleResultColor);
+  result.mergeCharFormat(f);
+  ConsolePrompt = ">";
+  NewConsolePrompt();
+  return true;
+}
+
+void Tcode::RichEditKonsolaMouseUp() { RichEditKonsola->moveCursor(QTextCursor::End); }
+
+void Tcode::RichEditKonsolaExit() {
+  if (!ConsoleInputMode) return;
+  // Give the focus back once the window that took it has settled.
+  QTimer::singleShot(0, this, [this] {
+    if (ConsoleInputMode && RichEditKonsola->isVisible()) RichEditKonsola->setFocus();
+  });
+}
+
+void Tcode::BitBtn3Click() {
+  ResetConsole();
+  RichEditKonsola->setFocus();
+}
+
+bool Tcode::SaveConsole(const QString &path) const {
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  const QByteArray rtf = ConsoleRtf(RichEditKonsola->document());
+  if (f.write(rtf) != rtf.size()) return false;
+  return f.commit();
+}
+
+void Tcode::btnZapiszKonsoleClick() {
+  QString path = ChooseConsoleFile ? ChooseConsoleFile() : QString();
+  if (path.isEmpty()) return;
+  if (!path.toUpper().contains(".RTF")) path += ".rtf";
+  if (!SaveConsole(path)) ShowInfoMessage("Information", "Cannot save console contents.");
+}
+
+bool Tcode::WaitForConsoleInput() {
+  ConsoleAnswer.clear();
+  panelWprowadzanie->setVisible(true);
+  SetMainMenusEnabled(false);
+  ConsoleInputMode = true;
+  ImageInfoBlink->setVisible(true);
+  BlinkTimer->start(71 * 5);
+  QPointer<Tcode> self(this);
+  // Blocks on events; EndConsoleInput wakes it.
+  while (self && self->ConsoleInputMode && !QCoreApplication::closingDown())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+  if (!self) return true;
+  BlinkTimer->stop();
+  ImageInfoBlink->setVisible(true);
+  SetMainMenusEnabled(true);
+  return true;
+}
+
+void Tcode::EndConsoleInput() {
+  panelWprowadzanie->setVisible(false);
+  const bool waking = ConsoleInputMode;
+  ConsoleInputMode = false;
+  if (waking)
+    if (auto *d = QAbstractEventDispatcher::instance()) d->wakeUp();
+}
+
+void Tcode::dpNarzedziaClose() { EndConsoleInput(); }
+
+void Tcode::Shape2MouseUp() { EndConsoleInput(); }
+
+void Tcode::SetMainMenusEnabled(bool Value) {
+  if (MainMenusEnabled) MainMenusEnabled(Value);
+}
+
+}  // namespace quilo

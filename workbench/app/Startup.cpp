@@ -1,0 +1,100 @@
+#include "workbench/app/Startup.h"
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QScreen>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/ProgramFolder.h"
+#include "workbench/mainwindow/MainWindow.h"
+#include "workbench/app/VersionInfo.h"
+
+namespace quilo {
+
+namespace {
+bool releaseFileMode = false;
+}  // namespace
+
+QStringList &CommandLineArguments() {
+  static QStringList arguments;
+  return arguments;
+}
+
+bool ReleaseFileMode() { return releaseFileMode; }
+void SetReleaseFileMode(bool on) { releaseFileMode = on; }
+
+QString &ApplicationTitle() {
+  static QString title;
+  return title;
+}
+
+void WriteReleaseFile() {
+  const std::string path = ProgramFile("release");
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  const std::string version = ProgramFileVersion();
+  out.write(version.data(), std::streamsize(version.size()));
+  out.close();
+  if (!out) throw std::runtime_error("Cannot write the file " + path);
+}
+
+bool CheckVersionSwitch() {
+  const QStringList &args = CommandLineArguments();
+  if (args.isEmpty() || args.first() != "/wersja") return false;
+  SetReleaseFileMode(true);
+  WriteReleaseFile();
+  // Leaves the loop at its first turn without closing the windows through the user.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+  return true;
+}
+
+int RunProgram(const QStringList &arguments, const std::function<Tmain *()> &makeMain) {
+  ApplicationTitle() = "Vorlanix";
+  CommandLineArguments() = arguments;
+  SetReleaseFileMode(false);
+
+  std::unique_ptr<TVersionInfo> versionInfo =
+      std::make_unique<TVersionInfo>(QCoreApplication::applicationFilePath().toStdString());
+  VersionInfo = versionInfo.get();
+
+  try {
+    CheckVersionSwitch();
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    VersionInfo = nullptr;
+    return 1;
+  }
+
+  std::unique_ptr<Tmain> window(makeMain ? makeMain() : new Tmain);
+  main = window.get();
+  window->FormCreate();
+  window->CreateToolWindows();
+  window->LoadWindowLayout();
+  if (!window->CommandLineFile.isEmpty()) window->OpenAlgorithmFile(window->CommandLineFile);
+  window->UpdateDocumentTitle();
+
+  // Maximised; the geometry also holds where no window manager maximises.
+  if (const QScreen *screen = window->screen()) window->setGeometry(screen->availableGeometry());
+  window->showMaximized();
+  // A modal message shown while the windows were made ran the quit request in its own loop;
+  // the main loop must still end at its first turn.
+  std::unique_ptr<QObject> quitRequest;
+  if (ReleaseFileMode()) {
+    quitRequest = std::make_unique<QObject>();
+    QMetaObject::invokeMethod(
+        quitRequest.get(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+  }
+  const int result = QApplication::exec();
+  quitRequest.reset();
+
+  window->FormDestroy();
+  window.reset();
+  main = nullptr;
+  VersionInfo = nullptr;
+  return result;
+}
+
+}  // namespace quilo

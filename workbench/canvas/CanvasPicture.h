@@ -1,0 +1,121 @@
+// A small canvas in the manner of the original drawing API (current pen, brush and font, GDI
+// pixel conventions), and the picture that records it: drawing commands in document units that
+// are replayed scaled onto the screen, the navigator, the printer or an export.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "language/BlockRecords.h"
+#include "workbench/canvas/CanvasGeometry.h"
+
+namespace quilo {
+
+enum class TPenStyle : uint8_t { Solid, Dot };
+enum class TPenMode : uint8_t { Copy, Not };
+
+struct TPenState {
+  TColor Color = 0x000000;
+  int32_t Width = 1;
+  TPenStyle Style = TPenStyle::Solid;
+  TPenMode Mode = TPenMode::Copy;
+  bool operator==(const TPenState &) const = default;
+};
+
+struct TBrushState {
+  TColor Color = 0xFFFFFF;
+  bool Clear = false;
+  bool operator==(const TBrushState &) const = default;
+};
+
+struct TFontState {
+  std::string Name = "Arial";  // a Windows font name; mapped to an installed face when drawn
+  int32_t Size = 8;            // points at 96 pixels per inch
+  TColor Color = 0x000000;
+  bool operator==(const TFontState &) const = default;
+};
+
+// Text measuring for the canvas; the Qt one caches fonts and widths.
+class TTextMetrics {
+ public:
+  virtual ~TTextMetrics() = default;
+  // Width of one line as drawn (prefix characters removed).
+  virtual int32_t LineWidth(const TFontState &font, const std::string &line) = 0;
+  // Height of one line of the font (ascent plus descent).
+  virtual int32_t LineHeight(const TFontState &font) = 0;
+};
+
+// Text with "&" prefixes as the Windows text routine shows it: "&&" is one "&", "&x" underlines x.
+std::string StripPrefixes(const std::string &text);
+// Lines of a block text, split at CR LF (or a lone CR or LF).
+std::vector<std::string> SplitTextLines(const std::string &text);
+
+enum class TCmd : uint8_t {
+  Rectangle,   // A..D: left, top, right, bottom (right and bottom exclusive)
+  RoundRect,   // A..D, E: corner ellipse size
+  Polygon,     // points
+  Polyline,    // points; the last pixel is left out
+  FillRect,    // A..D with the brush colour
+  Text,        // A, B: top-left; Text; multi-line, prefixes shown
+  Image,       // A, B: top-left; E: image index
+};
+
+struct TPictureCommand {
+  TCmd Kind = TCmd::Rectangle;
+  TPenState Pen;
+  TBrushState Brush;
+  int32_t A = 0, B = 0, C = 0, D = 0, E = 0;
+  uint32_t First = 0, Count = 0;  // points, or the text index
+  int32_t Font = -1;              // index into the picture's fonts
+};
+
+struct TPicture {
+  int32_t Width = 0;   // nominal size in document units
+  int32_t Height = 0;
+  std::vector<TPictureCommand> Commands;
+  std::vector<TIntPoint> Points;
+  std::vector<std::string> Texts;  // code page 1250
+  std::vector<TFontState> Fonts;
+  std::vector<int32_t> TextLineHeights;  // line height of each text command's font, in document units
+  void Clear() {
+    Commands.clear();
+    Points.clear();
+    Texts.clear();
+    Fonts.clear();
+    TextLineHeights.clear();
+  }
+};
+
+// The drawing surface of the renderer: state in the manner of a canvas, every shape recorded.
+class TCanvasRecorder {
+ public:
+  TCanvasRecorder(TPicture &picture, TTextMetrics &metrics) : Picture(picture), Metrics(metrics) {}
+
+  TPenState Pen;
+  TBrushState Brush;
+  TFontState Font;
+
+  void Rectangle(int32_t l, int32_t t, int32_t r, int32_t b);
+  void RoundRect(int32_t l, int32_t t, int32_t r, int32_t b, int32_t corner);
+  void Polygon(const std::vector<TIntPoint> &points);
+  void Polyline(const std::vector<TIntPoint> &points);
+  void FillRect(int32_t l, int32_t t, int32_t r, int32_t b);
+  // Single or several lines at (x, y), background from the brush (none when clear).
+  void TextOut(int32_t x, int32_t y, const std::string &text);
+  void DrawImage(int32_t index, int32_t x, int32_t y);
+
+  int32_t TextWidth(const std::string &text);   // widest line
+  int32_t TextHeight(const std::string &text);  // lines times the line height
+  int32_t LineHeight() { return Metrics.LineHeight(Font); }
+
+  TPicture &Picture;
+  TTextMetrics &Metrics;
+
+ private:
+  TPictureCommand &Add(TCmd kind);
+  int32_t FontIndex();
+  int32_t LastFont = -1;
+};
+
+}  // namespace quilo

@@ -1,0 +1,136 @@
+// Recording of the flowchart picture: blocks, texts (which settle the block sizes), links,
+// overlays, selection marks, drag feedback and breakpoint marks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "language/BlockRecords.h"
+#include "workbench/canvas/CanvasGeometry.h"
+#include "workbench/canvas/CanvasPicture.h"
+
+namespace quilo {
+
+enum TRenderMode : uint8_t { rmScreen = 0, rmScreenRunning = 1, rmDocument = 5, rmSelection = 6 };
+
+constexpr TColor clBlack = 0x000000, clWhite = 0xFFFFFF, clBlue = 0xFF0000, clGreen = 0x008000,
+                 clRed = 0x0000FF, clSilver = 0xC0C0C0, clGray = 0x808080, clHighlight = 0xF0AA28,
+                 clNoteFill = 0xE6FFEA, clNoteArrow = 0xE0F1EF, clNavigatorView = 0xC66931;
+
+// What the compiled program shows on the flowchart. The default is "nothing compiled".
+class TAnalysisOverlay {
+ public:
+  virtual ~TAnalysisOverlay() = default;
+  virtual int32_t ProgramCounter() const { return 0x3FFFFFFF; }
+  virtual int32_t CommandCount() const { return 0; }
+  virtual int32_t CommandBlock(int32_t) const { return -1; }
+  virtual int32_t CommandLine(int32_t) const { return 0; }
+  virtual int32_t ErrorCount() const { return 0; }
+  virtual int32_t ErrorBlock(int32_t) const { return -1; }
+  virtual int32_t ErrorCommand(int32_t) const { return -1; }
+  virtual int32_t WarningCount() const { return 0; }
+  virtual int32_t WarningBlock(int32_t) const { return -1; }
+  virtual int32_t WarningCommand(int32_t) const { return -1; }
+  virtual int32_t SelectedError() const { return -1; }
+  virtual int32_t SelectedWarning() const { return -1; }
+  virtual int32_t SelectedCommand() const { return -1; }
+  virtual bool BreakPointSelected() const { return false; }
+  virtual int32_t SelectedBreakPointBlock() const { return -1; }
+  virtual int32_t SelectedBreakPointLine() const { return 0; }
+  virtual bool Running() const { return false; }
+  virtual bool IsEmpty() const { return true; }
+};
+
+// The document and view state the canvas works on. Each pointer names the owner's variable, so
+// the same code serves the main window's globals and the tests' own values.
+struct TCanvasModel {
+  TBlockArray *Bloki = nullptr;
+  int32_t *ActiveDocument = nullptr;
+  bool *DocumentResetting = nullptr;
+  int32_t *CurrentBlock = nullptr;
+  int32_t *MultiSelection = nullptr;
+  int32_t *SelectionCount = nullptr;
+  int32_t *SelectionLeft = nullptr, *SelectionTop = nullptr, *SelectionRight = nullptr,
+          *SelectionBottom = nullptr;
+  int32_t *EditTool = nullptr;
+  int32_t *GridSize = nullptr;
+  int32_t *OffsetX = nullptr, *OffsetY = nullptr;
+  double *ZoomPercent = nullptr;
+  int32_t *DocMinX = nullptr, *DocMaxX = nullptr, *DocMinY = nullptr, *DocMaxY = nullptr;
+  int32_t *DocWidth = nullptr, *DocHeight = nullptr;
+  // The active document's breakpoints (null or empty: none).
+  std::function<TBreakPointArray()> BreakPoints;
+};
+
+// Storage for a model that is not bound to the main window (tests, benchmarks, stand-alone use).
+struct TCanvasStore {
+  TBlockArray Bloki;
+  int32_t ActiveDocument = 1;
+  bool DocumentResetting = false;
+  int32_t CurrentBlock = -1, MultiSelection = 0, SelectionCount = 0;
+  int32_t SelectionLeft = 0, SelectionTop = 0, SelectionRight = 0, SelectionBottom = 0;
+  int32_t EditTool = 0, GridSize = 5;
+  int32_t OffsetX = 0, OffsetY = 0;
+  double ZoomPercent = 100.0;
+  int32_t DocMinX = 0, DocMaxX = 0, DocMinY = 0, DocMaxY = 0, DocWidth = 0, DocHeight = 0;
+  TBreakPointArray BreakPoints = MakeBreakPointArray();
+  TCanvasModel Bind();
+};
+
+// Extents of the blocks, as the document measuring does them (without the change mark).
+void MeasureExtents(const TCanvasModel &m);
+
+// Mouse-editing state read by the drawing.
+struct TEditorState {
+  int32_t PressState = 0;
+  int32_t Dragging = 0;
+  TIntPoint PressPixel;
+  TIntPoint PressPoint;
+  TIntRect TrackRect;
+  bool BreakpointClicked = false;
+  int32_t Panning = 0;
+  int32_t SavedTool = 0;
+  bool MouseMoved = false;
+};
+
+// The text anchor of the block editor: keeps an edited block centred.
+struct TTextAnchor {
+  int32_t AnchorX = -1, AnchorY = -1, AnchorWidth = -1, AnchorHeight = -1, AnchorBlock = -1;
+};
+
+struct TViewSwitches {
+  bool ShowNodes = true;        // "Show/hide nodes"
+  bool SimpleLinks = true;      // "Simple links"
+  bool HelperNodeTool = false;  // the "Helper node" tool is checked
+};
+
+// State kept by the drawing between calls.
+struct TRenderMemory {
+  int32_t LineHeight = 0;
+  TIntRect LastTrackRect;
+  int32_t LastTrackValid = 0;
+};
+
+struct TRenderContext {
+  const TCanvasModel &Model;
+  TEditorState &Editor;
+  TRenderMemory &Memory;
+  const TTextAnchor &Anchor;
+  const TViewSwitches &Switches;
+  const TAnalysisOverlay &Analysis;
+  std::function<bool(int32_t)> IsInClipboard;
+};
+
+// Steps 1 to 7 of a render: records the whole picture (blocks get their sizes from their texts).
+void RecordDocument(TRenderContext &ctx, uint8_t mode, TPicture &picture, TTextMetrics &metrics);
+
+int32_t LayoutBlockText(TRenderContext &ctx, uint8_t mode, TCanvasRecorder &canvas, int32_t index,
+                        int32_t x, int32_t y, int32_t w, int32_t h, int32_t kind,
+                        const std::string &text, int32_t &newHeight);
+void DrawLink(TCanvasRecorder &canvas, uint8_t style, int32_t sourceIndex, double x1, double y1,
+              double x2, double y2, int32_t targetIndex, bool simpleLinks, int32_t gridSize);
+void DrawArrowHead(TCanvasRecorder &canvas, uint8_t style, double x1, double y1, double x2,
+                   double y2, int32_t gridSize);
+
+}  // namespace quilo

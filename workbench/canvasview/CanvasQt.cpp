@@ -1,0 +1,324 @@
+#include "workbench/canvasview/CanvasQt.h"
+
+#include <QPolygon>
+#include <array>
+#include <cmath>
+
+#include "language/text/Cp1250.h"
+
+namespace quilo {
+
+QString Cp1250ToQString(const std::string &text) {
+  const std::u16string u = Cp1250ToUtf16(text);
+  return QString::fromUtf16(u.data(), static_cast<qsizetype>(u.size()));
+}
+
+QString MapFontFamily(const std::string &windowsName) {
+  std::string n = LowerAscii(windowsName);
+  // The central-European variants are the same faces.
+  for (const char *suffix : {" ce", " cyr", " baltic", " greek", " tur"}) {
+    const std::string s = suffix;
+    if (n.size() > s.size() && n.compare(n.size() - s.size(), s.size(), s) == 0) {
+      n.resize(n.size() - s.size());
+      break;
+    }
+  }
+  if (n == "arial" || n == "tahoma" || n == "ms sans serif" || n == "verdana" || n == "helvetica" ||
+      n == "microsoft sans serif" || n == "segoe ui")
+    return QStringLiteral("Liberation Sans");
+  if (n == "courier new" || n == "courier" || n == "lucida console" || n == "consolas")
+    return QStringLiteral("Liberation Mono");
+  if (n == "times new roman" || n == "times") return QStringLiteral("Liberation Serif");
+  return Cp1250ToQString(windowsName);
+}
+
+QFont MakeQFont(const TFontState &font, double scale) {
+  QFont f(MapFontFamily(font.Name));
+  // MulDiv(size, 96, 72): the pixel size does not depend on the screen.
+  const int64_t px = (static_cast<int64_t>(std::abs(font.Size)) * 96 + 36) / 72;
+  const int scaled = static_cast<int>(std::lround(static_cast<double>(px) * scale));
+  f.setPixelSize(scaled < 1 ? 1 : scaled);
+  f.setStyleStrategy(QFont::PreferMatch);
+  return f;
+}
+
+TQtTextMetrics::Entry &TQtTextMetrics::Find(const TFontState &font) {
+  if (Last && Last->Size == font.Size && Last->Name == font.Name) return *Last;
+  for (auto &e : Entries)
+    if (e->Size == font.Size && e->Name == font.Name) return *(Last = e.get());
+  QFont f = MakeQFont(font);
+  QFontMetrics fm(f);
+  Entries.push_back(std::unique_ptr<Entry>(new Entry{font.Name, font.Size, f, fm, fm.height(), {}}));
+  return *(Last = Entries.back().get());
+}
+
+int32_t TQtTextMetrics::LineWidth(const TFontState &font, const std::string &line) {
+  Entry &e = Find(font);
+  auto it = e.Widths.find(line);
+  if (it != e.Widths.end()) return it->second;
+  const int32_t w = e.Metrics.horizontalAdvance(Cp1250ToQString(line));
+  if (e.Widths.size() > 100000) e.Widths.clear();
+  e.Widths.emplace(line, w);
+  return w;
+}
+
+int32_t TQtTextMetrics::LineHeight(const TFontState &font) { return Find(font).Height; }
+
+TQtTextMetrics &SharedTextMetrics() {
+  static TQtTextMetrics metrics;
+  return metrics;
+}
+
+namespace {
+
+QImage MakeMiniImage(int32_t index) {
+  QImage img(16, 16, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  auto arrow = [&](QColor c) {
+    p.setPen(QPen(c.darker(150), 1));
+    p.setBrush(c);
+    p.drawPolygon(QPolygon({QPoint(2, 5), QPoint(8, 5), QPoint(8, 1), QPoint(14, 8), QPoint(8, 15),
+                            QPoint(8, 11), QPoint(2, 11)}));
+  };
+  switch (index) {
+    case 0:
+    case 7:  // error
+      p.setPen(QPen(QColor(150, 0, 0), 1));
+      p.setBrush(QColor(220, 30, 30));
+      p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+      p.setPen(QPen(Qt::white, 2));
+      p.drawLine(5, 5, 11, 11);
+      p.drawLine(11, 5, 5, 11);
+      break;
+    case 1:  // information
+      p.setPen(QPen(QColor(0, 60, 160), 1));
+      p.setBrush(QColor(60, 120, 220));
+      p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+      p.setPen(QPen(Qt::white, 2));
+      p.drawLine(8, 7, 8, 12);
+      p.drawPoint(8, 4);
+      break;
+    case 2:
+    case 6:  // warning
+      p.setPen(QPen(QColor(150, 110, 0), 1));
+      p.setBrush(QColor(250, 200, 30));
+      p.drawPolygon(QPolygonF({QPointF(8, 1.5), QPointF(14.5, 14.5), QPointF(1.5, 14.5)}));
+      p.setPen(QPen(Qt::black, 2));
+      p.drawLine(8, 6, 8, 10);
+      p.drawPoint(8, 12);
+      break;
+    case 3:  // the command that runs next
+      arrow(QColor(0, 170, 0));
+      break;
+    case 4:  // a chosen command
+    case 5:
+      arrow(QColor(40, 110, 230));
+      break;
+    case 8:  // breakpoint on
+    case 10:
+      p.setPen(QPen(QColor(120, 0, 0), 1));
+      p.setBrush(index == 10 ? QColor(250, 160, 0) : QColor(210, 20, 20));
+      p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+      break;
+    case 9:  // breakpoint off
+      p.setPen(QPen(QColor(120, 120, 120), 1.5));
+      p.setBrush(QColor(235, 235, 235));
+      p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+      break;
+    default:
+      break;
+  }
+  return img;
+}
+
+QPen MakePen(const TPenState &pen, double scale) {
+  double w = pen.Width * scale;
+  const int iw = w < 1 ? 1 : static_cast<int>(std::lround(w));
+  QPen p(ToQColor(pen.Color));
+  p.setWidth(iw);
+  p.setCapStyle(Qt::FlatCap);
+  p.setJoinStyle(Qt::MiterJoin);
+  if (pen.Style == TPenStyle::Dot) p.setDashPattern({1.0, 1.0});
+  return p;
+}
+
+}  // namespace
+
+const QImage &CanvasMiniImage(int32_t index) {
+  static std::array<QImage, 12> images;
+  static std::array<bool, 12> made{};
+  if (index < 0 || index >= 12) index = 11;
+  const size_t i = static_cast<size_t>(index);
+  if (!made[i]) {
+    images[i] = MakeMiniImage(index);
+    made[i] = true;
+  }
+  return images[i];
+}
+
+void PlayPicture(QPainter &painter, const TPicture &pic, double ox, double oy, double sx, double sy) {
+  auto mx = [&](int32_t x) { return static_cast<int>(std::lround(ox + x * sx)); };
+  auto my = [&](int32_t y) { return static_cast<int>(std::lround(oy + y * sy)); };
+  // GDI takes the corners in any order.
+  auto box = [&](const TPictureCommand &c, int &l, int &t, int &r, int &b) {
+    l = mx(c.A), t = my(c.B), r = mx(c.C), b = my(c.D);
+    if (l > r) std::swap(l, r);
+    if (t > b) std::swap(t, b);
+  };
+  const double penScale = std::min(sx, sy);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  TPenState curPen{};
+  TBrushState curBrush{};
+  bool first = true;
+  int32_t curFont = -1;
+  QFont font;
+  QPolygon poly;
+  auto applyState = [&](const TPictureCommand &c) {
+    if (first || !(c.Pen == curPen)) {
+      painter.setPen(MakePen(c.Pen, penScale));
+      painter.setCompositionMode(c.Pen.Mode == TPenMode::Not ? QPainter::RasterOp_NotDestination
+                                                            : QPainter::CompositionMode_SourceOver);
+      curPen = c.Pen;
+    }
+    if (first || !(c.Brush == curBrush)) {
+      if (c.Brush.Clear)
+        painter.setBrush(Qt::NoBrush);
+      else
+        painter.setBrush(ToQColor(c.Brush.Color));
+      curBrush = c.Brush;
+    }
+    first = false;
+  };
+  auto points = [&](const TPictureCommand &c) {
+    poly.resize(static_cast<int>(c.Count));
+    for (uint32_t k = 0; k < c.Count && c.First + k < pic.Points.size(); ++k) {
+      const TIntPoint &pt = pic.Points[c.First + k];
+      poly[static_cast<int>(k)] = QPoint(mx(pt.X), my(pt.Y));
+    }
+  };
+  // Commands wholly outside the device are skipped: a large document shows a small part.
+  const QRect device = painter.device() ? QRect(0, 0, painter.device()->width(), painter.device()->height()) : QRect();
+  const QRect visible = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() & device : device;
+  const int margin = 4 + static_cast<int>(std::ceil(2 * penScale));
+  auto outside = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
+    int x0 = mx(l), y0 = my(t), x1 = mx(r), y1 = my(b);
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    return x1 + margin < visible.left() || x0 - margin > visible.right() || y1 + margin < visible.top() ||
+           y0 - margin > visible.bottom();
+  };
+  auto pointsOutside = [&](const TPictureCommand &c) {
+    if (c.Count == 0 || c.First + c.Count > pic.Points.size()) return true;
+    int32_t l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN;
+    for (uint32_t k = 0; k < c.Count; ++k) {
+      const TIntPoint &pt = pic.Points[c.First + k];
+      l = std::min(l, pt.X), r = std::max(r, pt.X), t = std::min(t, pt.Y), b = std::max(b, pt.Y);
+    }
+    return outside(l, t, r, b);
+  };
+  int ascent = 0;
+  for (const TPictureCommand &c : pic.Commands) {
+    if (!visible.isEmpty()) {
+      bool skip = false;
+      switch (c.Kind) {
+        case TCmd::Polygon:
+        case TCmd::Polyline:
+          skip = pointsOutside(c);
+          break;
+        case TCmd::Image:
+          skip = outside(c.A, c.B, c.A + 16, c.B + 16);
+          break;
+        default:
+          skip = outside(c.A, c.B, c.C, c.D);
+          break;
+      }
+      // An inverting rectangle must always be played, or the next one would not erase it.
+      if (skip && c.Pen.Mode != TPenMode::Not) continue;
+    }
+    switch (c.Kind) {
+      case TCmd::Rectangle: {
+        applyState(c);
+        int l, t, r, b;
+        box(c, l, t, r, b);
+        // GDI leaves out the right and bottom edge.
+        if (r - l >= 1 && b - t >= 1) painter.drawRect(QRect(l, t, r - l - 1, b - t - 1));
+        break;
+      }
+      case TCmd::RoundRect: {
+        applyState(c);
+        int l, t, r, b;
+        box(c, l, t, r, b);
+        if (r - l >= 1 && b - t >= 1)
+          painter.drawRoundedRect(QRect(l, t, r - l - 1, b - t - 1), c.E * sx / 2.0, c.E * sy / 2.0);
+        break;
+      }
+      case TCmd::Polygon:
+        applyState(c);
+        points(c);
+        painter.drawPolygon(poly);
+        break;
+      case TCmd::Polyline:
+        applyState(c);
+        points(c);
+        painter.drawPolyline(poly);
+        break;
+      case TCmd::FillRect: {
+        int l, t, r, b;
+        box(c, l, t, r, b);
+        if (r > l && b > t) painter.fillRect(QRect(l, t, r - l, b - t), ToQColor(c.Brush.Color));
+        break;
+      }
+      case TCmd::Text: {
+        if (c.First >= pic.Texts.size() || c.Font < 0 || static_cast<size_t>(c.Font) >= pic.Fonts.size()) break;
+        const TFontState &fs = pic.Fonts[static_cast<size_t>(c.Font)];
+        if (c.Font != curFont) {
+          font = MakeQFont(fs, sy);
+          painter.setFont(font);
+          ascent = QFontMetrics(font).ascent();
+          curFont = c.Font;
+        }
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        curPen.Mode = TPenMode::Copy;
+        const int l = mx(c.A), t = my(c.B);
+        if (!c.Brush.Clear) {
+          const int r = mx(c.C), b = my(c.D);
+          if (r > l && b > t) painter.fillRect(QRect(l, t, r - l, b - t), ToQColor(c.Brush.Color));
+        }
+        QPen textPen(ToQColor(fs.Color));
+        painter.setPen(textPen);
+        first = true;  // the pen must be set again for the next shape
+        const double lh = pic.TextLineHeights[c.First] * sy;
+        const std::vector<std::string> lines = SplitTextLines(pic.Texts[c.First]);
+        for (size_t k = 0; k < lines.size(); ++k) {
+          const int top = static_cast<int>(std::lround(t + static_cast<double>(k) * lh));
+          const QString line = Cp1250ToQString(lines[k]);
+          if (!line.contains(u'&'))
+            painter.drawText(QPoint(l, top + ascent), line);
+          else
+            painter.drawText(QRect(l, top, 1 << 20, std::max(1, static_cast<int>(std::lround(lh)) + 4)),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextDontClip, line);
+        }
+        break;
+      }
+      case TCmd::Image: {
+        const int l = mx(c.A), t = my(c.B);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        curPen.Mode = TPenMode::Copy;
+        first = true;
+        const QImage &img = CanvasMiniImage(c.E);
+        if (sx == 1.0 && sy == 1.0)
+          painter.drawImage(QPoint(l, t), img);
+        else
+          painter.drawImage(QRect(l, t, mx(c.A + 16) - l, my(c.B + 16) - t), img);
+        break;
+      }
+    }
+  }
+  painter.restore();
+}
+
+}  // namespace quilo

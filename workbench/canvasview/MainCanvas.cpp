@@ -1,0 +1,151 @@
+// The flowchart canvas in the main window: the drawing surface, the navigator, the zoom list and
+// the editing actions bound to the document state.
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "workbench/canvasview/CanvasQt.h"
+#include "workbench/canvasview/FlowchartCanvas.h"
+#include "workbench/canvasview/MainCanvas.h"
+#include "workbench/run/RunController.h"
+#include "workbench/mainwindow/MainWindow.h"
+#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/canvasview/Navigator.h"
+
+namespace quilo {
+
+TFlowchartCanvas *MainCanvas() { return main ? qobject_cast<TFlowchartCanvas *>(main->PaintBoxEdytor) : nullptr; }
+
+TNavigator *MainNavigator() { return main ? qobject_cast<TNavigator *>(main->pnKlientLupa) : nullptr; }
+
+void RenderDocument(uint8_t mode) {
+  if (TFlowchartCanvas *canvas = MainCanvas()) canvas->RenderDocument(mode);
+}
+
+void DrawNavigator() {
+  if (TNavigator *navigator = MainNavigator()) navigator->DrawNavigator();
+}
+
+void EndCanvasPress() {
+  if (TFlowchartCanvas *canvas = MainCanvas()) canvas->Editor().State.PressState = 0;
+}
+
+void EndCanvasDrag() {
+  if (TFlowchartCanvas *canvas = MainCanvas()) canvas->Editor().State.Dragging = 0;
+}
+
+void Tmain::CreateDrawingBuffers() {
+  auto *canvas = new TFlowchartCanvas(BindCanvasModel(Documents));
+  canvas->setVisible(PaintBoxEdytor->isVisible());
+  if (QLayout *layout = PanelEdycyjny->layout()) delete layout->replaceWidget(PaintBoxEdytor, canvas);
+  // The stand-ins live until the event loop runs; their names belong to the real widgets now.
+  for (QWidget *standIn : {PaintBoxEdytor, pnKlientLupa, PaintBoxLupa}) standIn->setObjectName(QString());
+  PaintBoxEdytor->deleteLater();
+  PaintBoxEdytor = canvas;
+
+  auto *navigator = new TNavigator(canvas);
+  navigator->setMinimumSize(pnKlientLupa->minimumSize());
+  navigator->PaintBoxLupa->setVisible(PaintBoxLupa->isVisible());
+  dpNavigator->setWidget(navigator);
+  pnKlientLupa->deleteLater();
+  pnKlientLupa = navigator;
+  PaintBoxLupa = navigator->PaintBoxLupa;
+
+  auto *zoom = new TZoomControl(tbComboBoxLupa, canvas);
+  zoom->DockTopWidth = [this] { return width(); };
+  zoom->StatusBarTop = [this] { return StatusBarMain->y(); };
+  zoom->ComputeDocumentExtents = [this] { Documents.ComputeDocumentExtents(); };
+  zoom->FocusMainWindow = [this] { FocusButton->setFocus(); };
+
+  TCanvasEditor &editor = canvas->Editor();
+  TEditorHooks &h = editor.Hooks;
+  h.ComputeDocumentExtents = [this] { Documents.ComputeDocumentExtents(); };
+  h.ComputeExtentsKeepMark = [this] {
+    const bool modified = Documents.DocumentModified;
+    Documents.ComputeDocumentExtents();
+    Documents.DocumentModified = modified;
+  };
+  h.PushUndoSnapshot = [this] { Documents.PushUndoSnapshot(); };
+  h.UpdateClipboardActions = [this] { Documents.UpdateClipboardActions(); };
+  h.SetStatusText = [this](const std::string &text) { StatusPanel0->setText(Cp1250ToQString(text)); };
+  h.ShowMessage = [this](const std::string &text) {
+    ShowInfoMessage(kProgramTitle, text);
+  };
+  h.SetAlignEnabled = [this](bool on) {
+    ActionWyrownajPionowo->setEnabled(on);
+    ActionWyrownajPoziomo->setEnabled(on);
+  };
+  h.ToolReset = [this, canvas] {
+    ActionWybieranie->setChecked(true);
+    canvas->Switches.HelperNodeTool = false;
+    canvas->unsetCursor();
+  };
+  h.ShowNodesChanged = [this] { ActionWezel->setChecked(true); };
+  h.PanStarted = [canvas] { canvas->setCursor(Qt::SizeAllCursor); };
+  h.PanEnded = [canvas] { canvas->setCursor(Qt::ArrowCursor); };
+  h.RefuseEditing = [this] { StartEditRefusedBlink(); };
+  if (run) canvas->SetAnalysis(&run->Overlay);
+  editor.NewBlockStyle.KolorWypelnienia = static_cast<TColor>(KolorWypelnienia);
+  editor.NewBlockStyle.KolorObrysu = static_cast<TColor>(KolorObrysu);
+  editor.NewBlockStyle.NazwaCzcionki = NazwaCzcionki;
+  editor.NewBlockStyle.RozmiarCzcionki = RozmiarCzcionki;
+  canvas->IsInClipboard = [this](int32_t index) {
+    for (const TSchowek &entry : Documents.Schowek)
+      if (entry.SourceIndex == index) return true;
+    return false;
+  };
+
+  const std::pair<QAction *, int32_t> tools[] = {
+      {ActionPrzesunObszarRoboczy, kToolPan}, {ActionWybieranie, kToolSelect},
+      {ActionBlokRozpoczynajacy, bkStart},    {ActionBlokKonczacy, bkKoniec},
+      {ActionBlokPrzetwarzaniaDanych, bkPrzetwarzanie}, {ActionBlokWarunkowy, bkWarunek},
+      {ActionBlokWejsciaWyjscia, bkWeWY},     {ActionBlokWezelPomocniczy, bkWezel},
+      {ActionBlokNotaOpis, bkNotatka}};
+  for (const auto &[action, tool] : tools) {
+    connect(action, &QAction::triggered, canvas, [this, canvas, tool = tool] {
+      // New blocks take the settings in force when they are placed.
+      TNewBlockStyle &style = canvas->Editor().NewBlockStyle;
+      style.KolorWypelnienia = static_cast<TColor>(KolorWypelnienia);
+      style.KolorObrysu = static_cast<TColor>(KolorObrysu);
+      style.NazwaCzcionki = NazwaCzcionki;
+      style.RozmiarCzcionki = RozmiarCzcionki;
+      canvas->Switches.HelperNodeTool = tool == bkWezel;
+      canvas->Editor().SelectTool(tool);
+      if (tool == kToolPan)
+        canvas->setCursor(Qt::ArrowCursor);
+      else if (tool == kToolSelect)
+        canvas->unsetCursor();
+      else
+        canvas->setCursor(Qt::CrossCursor);
+    });
+  }
+  canvas->Switches.SimpleLinks = ActionLamana->isChecked();
+  canvas->Switches.ShowNodes = ActionWezel->isChecked();
+  connect(ActionLamana, &QAction::toggled, canvas, [canvas](bool on) {
+    canvas->Switches.SimpleLinks = on;
+    canvas->RenderDocument(rmScreen);
+  });
+  connect(ActionWezel, &QAction::toggled, canvas, [canvas](bool on) {
+    canvas->Switches.ShowNodes = on;
+    canvas->RenderDocument(rmScreen);
+  });
+  connect(ActionWyrownajPionowo, &QAction::triggered, canvas, [canvas] { canvas->Editor().AlignVertical(); });
+  connect(ActionWyrownajPoziomo, &QAction::triggered, canvas, [canvas] { canvas->Editor().AlignHorizontal(); });
+  for (QAction *item : GridActions->actions()) {
+    connect(item, &QAction::triggered, canvas, [this, canvas, item] {
+      const std::string caption = item->text().toStdString();
+      canvas->Editor().SetGridFromCaption(caption);
+      if (caption != "Without mesh" && canvas->Editor().Model.GridSize && *canvas->Editor().Model.GridSize == 5 &&
+          caption != "5x5")
+        for (QAction *other : GridActions->actions())
+          if (other->text() == "5x5") other->setChecked(true);
+    });
+  }
+}
+
+}  // namespace quilo

@@ -1,0 +1,73 @@
+// The navigator's miniature of the document with the visible area, and the zoom list.
+#pragma once
+
+#include <QComboBox>
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+#include "workbench/canvas/CanvasGeometry.h"
+
+namespace quilo {
+
+class TFlowchartCanvas;
+
+// The paint box of the "Navigator" panel.
+class TNavigatorBox : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TNavigatorBox(QWidget *parent = nullptr);
+  std::function<void(int32_t x, int32_t y)> Clicked;
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+
+ public:
+  QImage Shown;  // the navigator bitmap as last copied
+};
+
+// The client panel of the "Navigator" dock (white, the box centred in it), and the hidden zoom
+// window's state (its bitmap and size bound the visible-area rectangle).
+class TNavigator : public QWidget {
+  Q_OBJECT
+ public:
+  TNavigator(TFlowchartCanvas *canvas, QWidget *parent = nullptr);
+
+  void DrawNavigator();
+  void PaintBoxLupaMouseDown(int32_t x, int32_t y);
+
+  TNavigatorBox *PaintBoxLupa;
+  QImage Bitmap;  // 171 x 121
+  int32_t LupaWidth = 272, LupaHeight = 201;
+  TNavigatorLayout LastLayout;
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
+
+ private:
+  TFlowchartCanvas *Canvas;
+};
+
+// The zoom list of the "View toolbar".
+class TZoomControl : public QObject {
+  Q_OBJECT
+ public:
+  TZoomControl(QComboBox *combo, TFlowchartCanvas *canvas);
+  static void FillZoomList(QComboBox *combo);
+  void tbComboBoxLupaChange();
+
+  std::function<int32_t()> DockTopWidth;     // width of the top dock
+  std::function<int32_t()> StatusBarTop;     // top of the status bar in the main window
+  std::function<void()> ComputeDocumentExtents;  // the document's measuring (sets the change mark)
+  std::function<void()> FocusMainWindow;
+  std::function<bool()> PictureExists;
+
+ private:
+  QComboBox *Combo;
+  TFlowchartCanvas *Canvas;
+  bool ChangedByIndex = false;
+};
+
+}  // namespace quilo

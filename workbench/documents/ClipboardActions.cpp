@@ -1,0 +1,28 @@
+// Edit actions of the main window over the internal clipboard, and Undo.
+#include <QAction>
+#include <QMainWindow>
+
+#include "workbench/documents/OpenDocuments.h"
+
+namespace quilo {
+
+void TOpenDocuments::ConnectClipboardActions() {
+  ActionCofnij = FindOrCreateAction("ActionCofnij", "Undo", QKeySequence("Ctrl+Z"));
+  ActionKopiuj = FindOrCreateAction("ActionKopiuj", "Copy", QKeySequence("Ctrl+C"));
+  ActionWytnij = FindOrCreateAction("ActionWytnij", "Cut", QKeySequence("Ctrl+X"));
+  ActionWklej = FindOrCreateAction("ActionWklej", "Paste", QKeySequence("Ctrl+V"));
+  ActionUsunPolaczenia = FindOrCreateAction("ActionUsunPolaczenia", "Remove connections", QKeySequence("Ctrl+D"));
+  connect(ActionCofnij, &QAction::triggered, this, [this] { state_.UndoLastChange(); });
+  connect(ActionKopiuj, &QAction::triggered, this, [this] { state_.ActionKopiujExecute(); });
+  connect(ActionWytnij, &QAction::triggered, this, [this] { state_.ActionWytnijExecute(); });
+  connect(ActionWklej, &QAction::triggered, this, [this] { state_.ActionWklejExecute(); });
+  connect(ActionUsunPolaczenia, &QAction::triggered, this, [this] { state_.ActionUsunPolaczeniaExecute(); });
+  ClipboardActionsChanged(state_.PasteEnabled(), state_.SelectionActionsEnabled());
+}
+
+void TOpenDocuments::ClipboardActionsChanged(bool pasteEnabled, bool selectionActionsEnabled) {
+  ActionWklej->setEnabled(pasteEnabled);
+  for (QAction *a : {ActionWytnij, ActionKopiuj, ActionUsunPolaczenia}) a->setEnabled(selectionActionsEnabled);
+}
+
+}  // namespace quilo

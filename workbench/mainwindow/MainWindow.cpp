@@ -1,0 +1,291 @@
+#include "workbench/mainwindow/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QNetworkAccessManager>
+#include <QPushButton>
+#include <QShortcutEvent>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "exthost/ExtensionList.h"
+#include "language/text/Cp1250.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Registry.h"
+#include "platform/Themes.h"
+#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/mainwindow/Pictures.h"
+#include "workbench/app/ProgramRandom.h"
+#include "workbench/app/Startup.h"
+#include "workbench/app/VersionInfo.h"
+
+namespace quilo {
+
+Tmain *main = nullptr;
+QTreeWidgetItem *FilesRootNode = nullptr;
+int32_t KolorWypelnienia = 0xBBFFFF;
+int32_t KolorObrysu = 0;
+
+bool DocumentModifiedMark() { return main && main->DocumentModified; }
+
+namespace {
+
+const char *const kRegistryGroup = "1.0";
+const char *const kRegistryErrorCaption = "Registry access error";
+const char *const kRegistryErrorText =
+    "You do not hale sufficient privileges to write to the registry, therefore some program settings Cannot be "
+    "saved. This Is not required for the program to work.";
+
+// Sees every shortcut before the window's actions do (the form's key preview).
+class ShortcutFilter : public QObject {
+ public:
+  explicit ShortcutFilter(Tmain *window) : QObject(window), window_(window) {}
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() != QEvent::Shortcut) return false;
+    auto *action = qobject_cast<QAction *>(watched);
+    if (!action || action->parent() != window_) return false;
+    bool handled = false;
+    window_->FormShortCut(static_cast<QShortcutEvent *>(event)->key(), handled);
+    return handled;
+  }
+
+ private:
+  Tmain *window_;
+};
+
+}  // namespace
+
+Tmain::Tmain(QWidget *parent) : QMainWindow(parent) {
+  setObjectName("main");
+  setWindowTitle(kProgramTitle);
+  setWindowIcon(ProgramIcon());
+  QFont tahoma = font();
+  tahoma.setFamilies({"Tahoma", "Liberation Sans"});
+  setFont(tahoma);
+  setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
+  resize(1024, 720);
+
+  BuildActions();
+  BuildMenus();
+  BuildToolbars();
+  BuildPanels();
+  BuildStatusBar();
+  BuildDocks();
+
+  FocusButton = new QPushButton(this);
+  FocusButton->setObjectName("FocusButton");
+  FocusButton->setGeometry(-40, -40, 10, 10);  // off the window: keys reach the shortcuts
+
+  ListBox1 = new QListWidget(this);
+  ListBox1->setObjectName("ListBox1");
+  ListBox1->setVisible(false);
+
+  ImageInternet = new QLabel(this);
+  ImageInternet->setObjectName("ImageInternet");
+  ImageInternet->setPixmap(InternetPicture());
+  ImageInternet->setVisible(false);
+
+  startUPtimer = new QTimer(this);
+  startUPtimer->setObjectName("startUPtimer");
+  startUPtimer->setInterval(100);
+  connect(startUPtimer, &QTimer::timeout, this, &Tmain::startUPtimerTimer);
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Aktualizacja = new QTimer(this);
+  Aktualizacja->setObjectName("Aktualizacja");
+  Aktualizacja->setInterval(5000);
+
+  connect(ActionZamknijProgram, &QAction::triggered, this, &Tmain::Koniec1Click);
+
+  shortcutFilter_ = new ShortcutFilter(this);
+  qApp->installEventFilter(shortcutFilter_);
+}
+
+Tmain::~Tmain() {
+  if (qApp && shortcutFilter_) qApp->removeEventFilter(shortcutFilter_);
+  if (main == this) main = nullptr;
+}
+
+void Tmain::FormCreate() {
+  SetConversionLabelsEnglish();
+  CreateRunController();
+  // Drawing area and editor fill the client area through the layouts; the panel is gray.
+  ListBox1->clear();
+  ListBox1->addItems(ThemeNames());
+  LoadSettings();
+  VersionLabel = QString::fromStdString(Cp1250ToUtf8(ProgramFileVersion())) + " beta";
+  InstallHoverHints();
+  RegistryDisabled = false;
+  ZoomPercent = 100.0;
+  tbComboBoxLupa->clear();
+  tbComboBoxLupa->addItems({"10%", "25%", "50%", "75%", "100%", "125%", "150%", "200%", "Adapt"});
+  tbComboBoxLupa->setCurrentIndex(4);
+  FocusButton->setFocus();
+  DocumentModified = false;
+  ApplicationTitle() = kProgramTitle;
+  ResetDocumentGlobals();
+  CreateDrawingBuffers();
+  ResetEditTool();
+
+  CommandLineFile.clear();
+  const QStringList &args = CommandLineArguments();
+  if (!args.isEmpty() && QFileInfo(args.first()).isFile()) CommandLineFile = args.first();
+
+  ResetBlockEditorState();
+
+  TreeViewListaPlikow->clear();
+  FilesRootNode = new QTreeWidgetItem(TreeViewListaPlikow, QStringList("All files"));
+  FilesRootNode->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+
+  StatisticsBrowser = new QNetworkAccessManager(this);
+  StatisticsBrowser->setObjectName("StatisticsBrowser");
+  WebHost.clear();  // no host: statistics and the version check send nothing
+
+  Randomize();
+  ReadRegistryValue("IdVX", UserId);
+  if (UserId.isEmpty()) {
+    for (int i = 0; i < 16; ++i) UserId += QChar('A' + Random(24));
+    WriteRegistryValue("IdVX", UserId);
+    SendUsageStatistic("New user", "Registration", false);
+  }
+
+  if (!ReleaseFileMode()) StartUpdateCheck();
+  ResetClipboard();
+  LoadExtensions();
+}
+
+void Tmain::showEvent(QShowEvent *event) {
+  QMainWindow::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void Tmain::FormShow() {
+  if (QWidget *tools = ToolsWindow()) {
+    tools->move(x() + width() - tools->width() - 10, y() + height() - tools->height() - 30);
+    if (QWidget *code = CodeWindow())
+      code->move(tools->x() - code->width() - 8, y() + height() - code->height() - 30);
+  }
+  startUPtimer->start();
+  FocusButton->setFocus();
+  BindPanelToggles();
+}
+
+void Tmain::BindPanelToggles() {
+  if (togglesBound_) return;
+  togglesBound_ = true;
+  auto bind = [this](QAction *toggle, QDockWidget *panel) {
+    toggle->setChecked(!panel->isHidden());
+    connect(toggle, &QAction::triggered, panel, [panel] { panel->setVisible(panel->isHidden()); });
+    connect(panel, &QDockWidget::visibilityChanged, toggle, [toggle, panel] { toggle->setChecked(!panel->isHidden()); });
+  };
+  bind(visibleTolggleNarzedzia, dpNarzedzia);
+  bind(visibleToggleNadzedziaMenu, dpNarzedzia);
+  bind(visibleToggleCode, dpCode);
+  bind(visibleToggleCodeMenu, dpCode);
+}
+
+void Tmain::startUPtimerTimer() {
+  startUPtimer->stop();
+  ShowStartupInfo();
+}
+
+void Tmain::ShowStartupInfo() {
+  QString information;
+  ReadRegistryValue("Information", information);
+  if (information.isEmpty()) ShowStartupAbout();
+  NavigateHelpPage("file://" + QString::fromStdString(ProgramFolder()) + "Help/Helph.htm");
+}
+
+void Tmain::NavigateHelpPage(const QString &url) {
+  // A missing page leaves the panel empty, as a browser's error page would.
+  WebBrowserHelp->setSource(QUrl(url));
+}
+
+void Tmain::Koniec1Click() { close(); }
+
+void Tmain::closeEvent(QCloseEvent *event) {
+  if (!FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  FormClose();
+  QMainWindow::closeEvent(event);
+}
+
+void Tmain::FormClose() { SaveWindowLayout(); }
+
+void Tmain::FormDestroy() { UnloadExtensions(); }
+
+void Tmain::FormShortCut(const QKeySequence &key, bool &Handled) {
+  const Qt::KeyboardModifiers mods = key.isEmpty() ? Qt::NoModifier : key[0].keyboardModifiers();
+  const QWidget *console = ConsoleEdit();
+  if (mods & (Qt::ControlModifier | Qt::AltModifier))
+    Handled = ConsoleInputMode();
+  else if (console && console->hasFocus())
+    Handled = false;
+  else
+    Handled = ConsoleInputMode();
+}
+
+bool Tmain::WriteRegistryValue(const QString &Name, const QString &Value) {
+  if (RegistryDisabled) return false;
+  if (!RegistryKey(kRegistryGroup).WriteString(Name, Value)) {
+    ShowInfoMessage(kRegistryErrorCaption, kRegistryErrorText);
+    RegistryDisabled = true;
+  }
+  return true;
+}
+
+void Tmain::ReadRegistryValue(const QString &Name, QString &Value) {
+  if (RegistryDisabled) {
+    Value.clear();
+    return;
+  }
+  if (!RegistryKey(kRegistryGroup).ReadString(Name, Value)) {
+    ShowInfoMessage(kRegistryErrorCaption, kRegistryErrorText);
+    RegistryDisabled = true;
+  }
+}
+
+void Tmain::ShowStatusMessage(const QString &Msg) {
+  int image = -1;
+  QString text = Msg;
+  if (!text.isEmpty()) {
+    switch (text[0].unicode()) {
+      case '!': image = 0; break;
+      case '@': image = 1; break;
+      case '>': image = 2; break;
+      case '#': image = 10; break;
+      default: break;
+    }
+  }
+  if (image >= 0) text.remove(0, 1);
+  StatusPanel1Icon->setPixmap(image >= 0 ? MiniImage(image).pixmap(13, 13) : QPixmap());
+  StatusPanel1Icon->setProperty("ImageIndex", image);
+  StatusPanel1->setText(text);
+}
+
+void Tmain::ShowDesignMode() {
+  StatusPanel2->setText("Design mode");
+  StatusPanel2->setStyleSheet("color: blue;");
+}
+
+void Tmain::ShowAnalysisMode() {
+  StatusPanel2->setText("Analysis mode");
+  StatusPanel2->setStyleSheet("color: green;");
+}
+
+}  // namespace quilo

@@ -1,0 +1,256 @@
+// The main window of the workbench: its design (actions, menus, toolbars, dockable panels,
+// status bar), its start-up and closing, the registry helpers and the keyboard-shortcut filter.
+// The other subsystems of the window live in files of their own as members of Tmain (settings
+// and layout, document operations, run controller, analysis panel, canvas, ...).
+#pragma once
+
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/DockLayout.h"
+#include "workbench/document/WorkbenchState.h"
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QDockWidget;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QNetworkAccessManager;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QTextBrowser;
+class QThread;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace quilo {
+
+class ExtensionHost;
+class TObject;
+class TOpenDocuments;
+
+// Application title while the workbench runs, prefix of the window caption and of print jobs.
+inline constexpr const char *kProgramTitle = "Quilo - design and analysis of algorithm";
+
+// Colours of new blocks (0x00BBGGRR), kept at unit level.
+extern int32_t KolorWypelnienia;
+extern int32_t KolorObrysu;
+
+class Tmain : public QMainWindow {
+  Q_OBJECT
+ public:
+  // Builds the window's design only; the main routine runs FormCreate afterwards.
+  explicit Tmain(QWidget *parent = nullptr);
+  ~Tmain() override;
+
+  // Window events.
+  void FormCreate();
+  void FormShow();
+  void FormClose();
+  void FormDestroy();
+  // Handled: the window's actions must not get the shortcut.
+  void FormShortCut(const QKeySequence &key, bool &Handled);
+  void startUPtimerTimer();
+  void ShowStartupInfo();
+  void Koniec1Click();
+
+  // Registry key "1.0" of the program. After the first error a message is shown once and every
+  // later call does nothing.
+  bool WriteRegistryValue(const QString &Name, const QString &Value);
+  void ReadRegistryValue(const QString &Name, QString &Value);
+
+  // Settings file "vxset.dat" and window-layout file "vxview.dat" beside the program.
+  virtual void LoadSettings();
+  // False when the file could not be written: the options in force stay as the user set them.
+  virtual bool SaveSettings();
+  virtual void LoadWindowLayout();
+  virtual void SaveWindowLayout();
+  DockLayout &Docks() { return docks_; }
+
+  // Status bar helpers of the run.
+  void ShowStatusMessage(const QString &Msg);
+  void ShowDesignMode();
+  void ShowAnalysisMode();
+  // The image shown by the "Highlight blocks" submenu: 0 on, 1 off.
+  void SetHighlightImage(int index);
+  int HighlightImage() const;
+
+  // Run actions, the edit-refused blink and the algorithm's input and output (run/RunController.cpp).
+  void ActionKompilujExecute();
+  void ActionUruchomExecute();
+  void ActionUruchomKrokPoKrokuExecute();
+  void ActionWstrzymajExecute();
+  void ActionWznowWykonywanieExecute();
+  void ActionNastepnaInstrukcjaExecute();
+  void ActionNastepnyBlokExecute();
+  void ActionNastepnaMikroInstrukcjaExecute();
+  void ActionZakonczWykonywanieExecute();
+  void ActionPodswietlajExecute();
+  void spinEditOpoznieniePodsValueChange();
+  void Timer1Timer();
+  void ListBox1Click();
+  // Starts the blinking "stop the analysis first" message of status panel 0.
+  void StartEditRefusedBlink();
+  void SetEditingEnabled(bool Value);
+  void AlgorithmInputOutput(TObject *Sender, const std::string &Value, const std::string &Name, bool IsOutput,
+                            bool &Flag, std::string &Answer);
+  uint8_t BlinkCount = 0;
+
+  // --- Filled by the room that owns each feature, in a file named for it. ---
+  // Creates the windows that live beside the main one (block editor, analysis panel, navigator,
+  // input/output dialog); called by the main routine right after FormCreate.
+  virtual void CreateToolWindows();
+  virtual QWidget *ToolsWindow() const { return nullptr; }
+  virtual QWidget *CodeWindow() const { return nullptr; }
+  // Document operations.
+  virtual void OpenAlgorithmFile(const QString &path);
+  virtual void UpdateDocumentTitle();
+  virtual bool FormCloseQuery();
+  // Console of the analysis panel: waiting for a value typed by the user, and its edit.
+  virtual bool ConsoleInputMode() const;
+  virtual QWidget *ConsoleEdit() const;
+  // Usage statistics (sent only in pilot mode or when forced).
+  virtual void SendUsageStatistic(const QString &Action, const QString &Data, bool Force);
+  // Extension loading; the host lives as long as the main window.
+  virtual void LoadExtensions();
+  virtual void UnloadExtensions();
+  ExtensionHost *Extensions() const { return extensions_.get(); }
+  // Options held by the compiler of the run controller.
+  virtual bool DynamiczneTablice() const;
+  virtual void SetDynamiczneTablice(bool value);
+  virtual bool WielkoscLiter() const;
+  virtual void SetWielkoscLiter(bool value);
+
+  // --- Main-window state (in the order the program relies on). ---
+  QThread *UpdateThread = nullptr;
+  QString VersionLabel;
+  QString UserId;
+  bool RegistryDisabled = false;
+  QString CommandLineFile;
+  // The document state (blocks, open documents, selection, clipboard, undo); the window's
+  // fields below are its members under their own names.
+  TWorkbenchState Documents;
+  TOpenDocuments *DocumentsUi = nullptr;
+  bool &DocumentModified = Documents.DocumentModified;
+  int32_t &OffsetX = Documents.OffsetX, &OffsetY = Documents.OffsetY;
+  int32_t &DocMinX = Documents.DocMinX, &DocMaxX = Documents.DocMaxX, &DocMinY = Documents.DocMinY,
+          &DocMaxY = Documents.DocMaxY;
+  int32_t &DocWidth = Documents.DocWidth, &DocHeight = Documents.DocHeight;
+  double &ZoomPercent = Documents.ZoomPercent;
+  QNetworkAccessManager *StatisticsBrowser = nullptr;
+  QString WebHost;
+
+  // Options of the settings file held by the main window.
+  bool ZamieniajOperator = true;
+  bool PodswietlajBloki = true;
+  bool KonsolaWejscie = false;
+  bool KonsolaWyjscie = false;
+  std::string NazwaCzcionki = "Courier New";  // code page 1250
+  int32_t RozmiarCzcionki = 9;
+  bool PilotMode = false;  // "WersjaPilotazowa"
+
+  // --- Design: actions. ---
+  QAction *ActionNowySchemat, *ActionOtworzPlik, *ActionZapiszPlik, *ActionZapiszJako,
+      *ActionZamknijPlikZAlgorytmem, *ActionEksportujDoSchowka, *ActionEksportujDoPliku,
+      *ActionUstawieniaDrukarki, *ActionDrukuj, *ActionZamknijProgram;
+  QAction *ActionCofnij, *ActionWytnij, *ActionKopiuj, *ActionWklej, *ActionUsunPolaczenia,
+      *ActionWyrownajPionowo, *ActionWyrownajPoziomo;
+  QAction *ActionPrzesunObszarRoboczy, *ActionWybieranie, *ActionBlokRozpoczynajacy, *ActionBlokKonczacy,
+      *ActionBlokPrzetwarzaniaDanych, *ActionBlokWarunkowy, *ActionBlokWejsciaWyjscia,
+      *ActionBlokWezelPomocniczy, *ActionBlokNotaOpis;
+  QActionGroup *ToolActions;
+  QAction *ActionLamana, *ActionWezel;
+  QAction *ActionKompiluj, *ActionUruchom, *ActionUruchomKrokPoKroku, *ActionWstrzymaj,
+      *ActionWznowWykonywanie, *ActionNastepnaInstrukcja, *ActionNastepnyBlok,
+      *ActionNastepnaMikroInstrukcja, *ActionZakonczWykonywanie, *ActionPodswietlaj;
+  QAction *ActionKonfiguracja, *ActionPomoc, *ActionWWW, *ActionOProgramie;
+  QAction *visibleTolggleNarzedzia, *visibleToggleNadzedziaMenu, *visibleToggleCode, *visibleToggleCodeMenu;
+
+  // Menus, toolbars and panels.
+  QMenuBar *MainMenuBar;
+  QMenu *mmPlik, *mmEdycja, *mmWidok, *mmUruchom, *mmOpcje, *mmPomoc;
+  QMenu *GridMenu;
+  QActionGroup *GridActions;
+  QToolBar *toolMainMenu, *toolbarPasekStandardowy, *toolbarPasekWidoku, *toolbarPasekUruchamianie;
+  QToolButton *smiPodswietlaj;
+  QSpinBox *spinEditOpoznieniePods;
+  QComboBox *tbComboBoxLupa;
+  QDockWidget *dpWykazPlikow, *dpNavigator, *dpListaZmiennych, *dpPomoc, *dpKonwersjaSystemow;
+  // Panels of the block text editor and of the analysis window; their windows fill them.
+  QDockWidget *dpCode, *dpNarzedzia;
+
+  // Work area and panel contents.
+  QMainWindow *WorkArea;  // holds the internal docks around the drawing area
+  QWidget *PanelEdycyjny, *PaintBoxEdytor;
+  QTreeWidget *TreeViewListaPlikow;
+  QWidget *pnKlientLupa, *PaintBoxLupa;
+  QMainWindow *VariablesArea;  // holds the toolbar docks of the variables panel
+  QTableWidget *ValueListEditor;
+  QTextBrowser *WebBrowserHelp;
+  QWidget *KonwersjaSystemowHolder;
+
+  // Status bar: panel 0 hints, panel 1 run messages with an icon, panel 2 the mode.
+  QStatusBar *StatusBarMain;
+  QLabel *StatusPanel0, *StatusPanel1Icon, *StatusPanel1, *StatusPanel2;
+
+  // Hidden helpers.
+  QPushButton *FocusButton;
+  QListWidget *ListBox1;  // names of the toolbar themes
+  QLabel *ImageInternet;
+  QTimer *startUPtimer, *Timer1, *Aktualizacja;
+
+ protected:
+  void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  QMenu *createPopupMenu() override { return nullptr; }
+
+  // Steps of FormCreate that belong to other subsystems.
+  virtual void SetConversionLabelsEnglish();
+  virtual void CreateRunController();
+  virtual void InstallHoverHints();
+  virtual void ResetDocumentGlobals();
+  virtual void CreateDrawingBuffers();
+  virtual void ResetEditTool();
+  virtual void ResetBlockEditorState();
+  virtual void StartUpdateCheck();
+  virtual void ResetClipboard();
+  // The first-start About window (it also sends its usage statistic).
+  virtual void ShowStartupAbout();
+  virtual void NavigateHelpPage(const QString &url);
+
+ private:
+  void BuildActions();
+  void BuildMenus();
+  void BuildToolbars();
+  void BuildPanels();
+  void BuildStatusBar();
+  void BuildDocks();
+  void BindPanelToggles();
+  QAction *MakeAction(const char *name, const QString &caption, const QKeySequence &shortcut,
+                      const char *category);
+
+  DockLayout docks_;
+  std::unique_ptr<ExtensionHost> extensions_;
+  QObject *shortcutFilter_ = nullptr;
+  bool togglesBound_ = false;
+};
+
+// The main window of the run (the form object "main"); null before it is made and after it is gone.
+extern Tmain *main;
+// The root node "All files" of the tree of open documents.
+extern QTreeWidgetItem *FilesRootNode;
+
+}  // namespace quilo

@@ -1,0 +1,595 @@
+#include "workbench/run/RunController.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <ctime>
+
+#include "exthost/ExtensionList.h"
+#include "language/text/Cp1250.h"
+#include "platform/Themes.h"
+#include "workbench/analysis/AnalysisPanel.h"
+#include "workbench/run/InputOutputDialog.h"
+#include "workbench/canvasview/MainCanvas.h"
+#include "workbench/mainwindow/MainWindow.h"
+
+namespace quilo {
+
+Trun *run = nullptr;
+
+namespace {
+
+QString Qt1250(const std::string &s) { return QString::fromStdString(Cp1250ToUtf8(s)); }
+
+// A monotonic clock cheap enough to be read after every step (a few milliseconds coarse).
+int64_t NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+void Wake() {
+  if (auto *d = QAbstractEventDispatcher::instance()) d->wakeUp();
+}
+
+const char *const kEditRefused = "If you wish to enter the edit mode, you need to stop algorithm analysis(F2).";
+
+}  // namespace
+
+// --- Run controller ---
+
+Trun::Trun(Tmain *window)
+    : QObject(window),
+      Timer(new QTimer(qApp)),
+      Kompilator(*new TKompilatorVX),
+      Overlay(&Kompilator),
+      kompilator_(&Kompilator),
+      window_(window) {
+  setObjectName("run");
+  Timer->setObjectName("RunTimer");
+  connect(Timer, &QTimer::timeout, this, &Trun::TimerTick);
+  Timer->setInterval(50);
+  Timer->stop();
+  Kompilator.OnStateChange = [this](TObject *s, TKompilatorState st) { KompilatorStateChange(s, st); };
+  Kompilator.OnVariableChange = [this](TObject *s, int32_t i) { KompilatorVariableChange(s, i); };
+  Kompilator.OnStep = [this](TObject *s, TStepKind k) { KompilatorStep(s, k); };
+  Kompilator.OnConversion = [this](TObject *s, int32_t f, int32_t t, const std::string &x) {
+    KompilatorConversion(s, f, t, x);
+  };
+  Kompilator.OnInputOutput = [this](TObject *s, const std::string &v, const std::string &n, bool o, bool &f,
+                                    std::string &a) {
+    if (window_) window_->AlgorithmInputOutput(s, v, n, o, f, a);
+  };
+}
+
+Trun::~Trun() {
+  Kompilator.OnStateChange = nullptr;
+  Kompilator.OnVariableChange = nullptr;
+  Kompilator.OnStep = nullptr;
+  Kompilator.OnConversion = nullptr;
+  Kompilator.OnInputOutput = nullptr;
+  delete Timer;
+  if (run == this) run = nullptr;
+}
+
+void Trun::TimerTick() {
+  Timer->stop();
+  Wake();
+}
+
+void Trun::StopTimer() {
+  if (Timer->isActive()) {
+    Timer->stop();
+    Wake();
+  }
+}
+
+void Trun::SetRunActions(std::initializer_list<QAction *> on, std::initializer_list<QAction *> off) {
+  for (QAction *a : on) a->setEnabled(documentActive_);
+  for (QAction *a : off) a->setEnabled(false);
+}
+
+void Trun::KompilatorStateChange(TObject *, uint8_t State) {
+  if (code) code->EndConsoleInput();
+  StopTimer();
+  FlushVariableList();
+  Tmain *m = window_;
+  if (!m) return;
+  auto render = [this] {
+    if (Hooks.RenderDocument) Hooks.RenderDocument(0);
+  };
+  switch (State) {
+    case ksCleared:
+      if (code) {
+        code->PageControl1->setCurrentIndex(1);
+        code->ClearLists();
+        code->DetachErrorsTab();
+      }
+      m->ShowStatusMessage("");
+      m->ShowDesignMode();
+      if (code) code->ResetTreeView();
+      break;
+    case ksStopped:
+      SetRunActions({m->ActionUruchomKrokPoKroku, m->ActionUruchom, m->ActionKompiluj},
+                    {m->ActionZakonczWykonywanie, m->ActionWstrzymaj, m->ActionNastepnaInstrukcja,
+                     m->ActionNastepnyBlok, m->ActionNastepnaMikroInstrukcja, m->ActionWznowWykonywanie});
+      if (code) {
+        code->RepaintListing();
+        code->ResetTreeView();
+      }
+      render();
+      if (Kompilator.IsFinished())
+        m->ShowStatusMessage("Algorithm completed.");
+      else
+        m->ShowAnalysisMode();
+      break;
+    case ksRunning:
+      SetRunActions({m->ActionZakonczWykonywanie, m->ActionWstrzymaj},
+                    {m->ActionUruchomKrokPoKroku, m->ActionUruchom, m->ActionKompiluj, m->ActionNastepnaInstrukcja,
+                     m->ActionNastepnyBlok, m->ActionNastepnaMikroInstrukcja, m->ActionWznowWykonywanie});
+      m->ShowStatusMessage(">Algorithm running.");
+      m->ShowAnalysisMode();
+      break;
+    case ksPaused:
+    case ksReady:
+    case ksBreakPoint:
+      SetRunActions({m->ActionUruchomKrokPoKroku, m->ActionUruchom, m->ActionKompiluj, m->ActionZakonczWykonywanie,
+                     m->ActionNastepnaInstrukcja, m->ActionNastepnyBlok, m->ActionNastepnaMikroInstrukcja,
+                     m->ActionWznowWykonywanie},
+                    {m->ActionWstrzymaj});
+      m->ShowAnalysisMode();
+      if (State == ksBreakPoint) {
+        m->ShowStatusMessage("#Breakpoint.");
+        Kompilator.Running = false;
+      }
+      break;
+    case ksError:
+      m->ShowStatusMessage("!Error during algorithm execution.");
+      if (code) {
+        code->AttachErrorsTab();
+        code->PageControl1->setCurrentWidget(code->TabSheet4);
+        code->ListErrorsIntoList();
+        code->RepaintListing();
+        code->ResetTreeView();
+      }
+      render();
+      m->ShowAnalysisMode();
+      m->dpNarzedzia->setVisible(true);
+      break;
+    default: break;
+  }
+}
+
+void Trun::KompilatorVariableChange(TObject *, int32_t Index) {
+  if (!window_) return;
+  QTableWidget *list = window_->ValueListEditor;
+  const int32_t count = static_cast<int32_t>(Kompilator.Zmienne.size());
+  if (Index == -1) {
+    // Rows are reused; only their texts change.
+    list->setRowCount(count);
+    dirtyVariables_.clear();
+    dirtyMark_.assign(static_cast<size_t>(count), 0);
+    for (int32_t i = 0; i < count; ++i) {
+      const QString name = Qt1250(Kompilator.Zmienne[i]->Name);
+      QTableWidgetItem *item = list->item(i, 0);
+      if (!item) {
+        list->setItem(i, 0, new QTableWidgetItem(name));
+        list->setItem(i, 1, new QTableWidgetItem);
+      } else if (item->text() != name) {
+        item->setText(name);
+      }
+      dirtyMark_[i] = 1;
+      dirtyVariables_.push_back(i);
+    }
+    FlushVariableList();
+    return;
+  }
+  if (Index < 0 || Index >= count) return;
+  if (dirtyMark_.size() < static_cast<size_t>(count)) dirtyMark_.resize(static_cast<size_t>(count), 0);
+  if (!dirtyMark_[Index]) {
+    dirtyMark_[Index] = 1;
+    dirtyVariables_.push_back(Index);
+  }
+  // Only a continuous run gathers changes until its next step; anything else shows them now.
+  if (!Kompilator.Running) FlushVariableList();
+}
+
+void Trun::FlushVariableList() {
+  if (dirtyVariables_.empty() || !window_) return;
+  QTableWidget *list = window_->ValueListEditor;
+  const int32_t count = static_cast<int32_t>(Kompilator.Zmienne.size());
+  for (int32_t i : dirtyVariables_) {
+    if (i < static_cast<int32_t>(dirtyMark_.size())) dirtyMark_[i] = 0;
+    if (i >= count) continue;
+    // A variable declared during the run gets its row here.
+    if (list->rowCount() <= i) list->setRowCount(i + 1);
+    if (!list->item(i, 0)) list->setItem(i, 0, new QTableWidgetItem(Qt1250(Kompilator.Zmienne[i]->Name)));
+    const QString text = Qt1250(Kompilator.GetVariableText(i));
+    QTableWidgetItem *item = list->item(i, 1);
+    if (!item)
+      list->setItem(i, 1, new QTableWidgetItem(text));
+    else if (item->text() != text)
+      item->setText(text);
+  }
+  dirtyVariables_.clear();
+}
+
+void Trun::KompilatorStep(TObject *, uint8_t) {
+  Tmain *m = window_;
+  if (!m || !m->PodswietlajBloki) {
+    // Often enough for Pause and End to answer at once, rarely enough not to slow a tight loop.
+    const int64_t now = NowMs();
+    if (now - lastEvents_ >= kEventIntervalMs) {
+      lastEvents_ = now;
+      FlushVariableList();
+      QCoreApplication::processEvents();
+    }
+    return;
+  }
+  FlushVariableList();
+  if (Hooks.RenderDocument) Hooks.RenderDocument(0);
+  if (code) code->RepaintListing();
+  QCoreApplication::processEvents();
+  if (!Timer->isActive()) Timer->start();
+  if (code && code->PageControl1->currentIndex() == 2) {
+    code->ListBoxAlgorytm->setCurrentRow(Kompilator.ProgramCounter);
+    code->FkodAlgorytmu1ListBoxClick();
+  }
+  QPointer<Trun> self(this);
+  while (self && Timer->isActive() && !QCoreApplication::closingDown())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+  lastEvents_ = NowMs();
+}
+
+void Trun::KompilatorConversion(TObject *, int32_t FromBase, int32_t ToBase, const std::string &Text) {
+  if (Hooks.ShowConversion) Hooks.ShowConversion(Text, FromBase, ToBase);
+}
+
+void Trun::DiscardCompiledProgram() {
+  if (Kompilator.InsideStep()) {
+    Kompilator.ZakonczWykonywanie();
+    clearPending_ = true;
+    return;
+  }
+  Kompilator.Clear();
+}
+
+void Trun::FinishDeferred() {
+  if (Kompilator.InsideStep()) return;
+  if (clearPending_) {
+    clearPending_ = false;
+    Kompilator.Clear();
+  }
+  if (!documentActive_ && window_) {
+    for (QAction *a : {window_->ActionUruchomKrokPoKroku, window_->ActionZakonczWykonywanie, window_->ActionWstrzymaj,
+                       window_->ActionNastepnaInstrukcja, window_->ActionNastepnyBlok,
+                       window_->ActionNastepnaMikroInstrukcja, window_->ActionUruchom, window_->ActionWznowWykonywanie,
+                       window_->ActionKompiluj})
+      a->setEnabled(false);
+  }
+}
+
+// --- Main window: creation of the run controller and the analysis windows ---
+
+void Tmain::CreateRunController() {
+  if (!run) run = new Trun(this);
+  if (!code) {
+    code = new Tcode(run->Kompilator);
+    code->dpNarzedzia = dpNarzedzia;
+    dpNarzedzia->setWidget(code);
+    dpNarzedzia->installEventFilter(code);
+    code->VersionText = VersionLabel.isEmpty() ? code->VersionText : VersionLabel;
+    code->RenderDocument = [] {
+      if (run && run->Hooks.RenderDocument) run->Hooks.RenderDocument(0);
+    };
+    code->MainMenusEnabled = [this](bool value) {
+      for (QWidget *w : std::initializer_list<QWidget *>{MainMenuBar, toolMainMenu, toolbarPasekStandardowy,
+                                                        toolbarPasekWidoku, toolbarPasekUruchamianie,
+                                                        TreeViewListaPlikow})
+        if (w) w->setEnabled(value);
+      for (QMenu *menu : {mmPlik, mmEdycja, mmOpcje, mmPomoc, mmWidok, mmUruchom})
+        if (menu) menu->menuAction()->setEnabled(value);
+    };
+    code->ResetConsole();
+  }
+  if (!inputEdit) inputEdit = new TinputEdit(this);
+
+  // The document state of the window, when it has one, is what the run compiles and shows.
+  run->Hooks.Blocks = [this]() -> const TBlockArray * {
+    return Documents.ActiveDocument > 0 ? &Documents.Bloki : nullptr;
+  };
+  run->Hooks.RenderDocument = [](uint8_t mode) { RenderDocument(mode); };
+  run->Hooks.ClearSelection = [this] { Documents.ClearSelection(); };
+  run->Hooks.BreakPoints = [this]() -> TBreakPointArray {
+    const TOtwartePliki *doc = Documents.ActiveRecord();
+    return doc ? doc->BreakPoints : MakeBreakPointArray();
+  };
+
+  connect(ActionKompiluj, &QAction::triggered, this, &Tmain::ActionKompilujExecute);
+  connect(ActionUruchom, &QAction::triggered, this, &Tmain::ActionUruchomExecute);
+  connect(ActionUruchomKrokPoKroku, &QAction::triggered, this, &Tmain::ActionUruchomKrokPoKrokuExecute);
+  connect(ActionWstrzymaj, &QAction::triggered, this, &Tmain::ActionWstrzymajExecute);
+  connect(ActionWznowWykonywanie, &QAction::triggered, this, &Tmain::ActionWznowWykonywanieExecute);
+  connect(ActionNastepnaInstrukcja, &QAction::triggered, this, &Tmain::ActionNastepnaInstrukcjaExecute);
+  connect(ActionNastepnyBlok, &QAction::triggered, this, &Tmain::ActionNastepnyBlokExecute);
+  connect(ActionNastepnaMikroInstrukcja, &QAction::triggered, this, &Tmain::ActionNastepnaMikroInstrukcjaExecute);
+  connect(ActionZakonczWykonywanie, &QAction::triggered, this, &Tmain::ActionZakonczWykonywanieExecute);
+  connect(ActionPodswietlaj, &QAction::triggered, this, &Tmain::ActionPodswietlajExecute);
+  connect(spinEditOpoznieniePods, &QSpinBox::valueChanged, this, &Tmain::spinEditOpoznieniePodsValueChange);
+  connect(Timer1, &QTimer::timeout, this, &Tmain::Timer1Timer);
+  connect(ListBox1, &QListWidget::itemClicked, this, &Tmain::ListBox1Click);
+}
+
+bool Tmain::DynamiczneTablice() const { return !run || run->Kompilator.DynamiczneTablice; }
+void Tmain::SetDynamiczneTablice(bool value) {
+  if (run) run->Kompilator.DynamiczneTablice = value;
+}
+bool Tmain::WielkoscLiter() const { return !run || run->Kompilator.WielkoscLiter; }
+void Tmain::SetWielkoscLiter(bool value) {
+  if (run) run->Kompilator.WielkoscLiter = value;
+}
+
+bool Tmain::ConsoleInputMode() const { return code && code->ConsoleInputMode; }
+QWidget *Tmain::ConsoleEdit() const { return code ? code->RichEditKonsola : nullptr; }
+
+// --- Compilation and the run actions ---
+
+namespace {
+
+// Steps shared by the actions that compile; true when the program compiled.
+bool CompileActiveDocument(Tmain &m) {
+  Trun &r = *run;
+  TKompilatorVX &k = r.Kompilator;
+  if (code) {
+    code->PageControl1->setCurrentIndex(1);
+    code->DetachErrorsTab();
+  }
+  static const TBlockArray kNoBlocks;
+  const TBlockArray *blocks = r.Hooks.Blocks ? r.Hooks.Blocks() : nullptr;
+  const TBreakPointArray points = r.Hooks.BreakPoints ? r.Hooks.BreakPoints() : MakeBreakPointArray();
+  static const std::vector<TPlugInEntry> kNoExtensions;
+  const std::vector<TPlugInEntry> &extensions = m.Extensions() ? m.Extensions()->ExtensionList : kNoExtensions;
+  const bool ok = k.Kompiluj(blocks ? *blocks : kNoBlocks, points, extensions);
+  if (!ok) {
+    if (code) {
+      code->AttachErrorsTab();
+      code->PageControl1->setCurrentWidget(code->TabSheet4);
+      code->ListErrorsIntoList();
+    }
+    m.dpNarzedzia->setVisible(true);
+    m.ShowStatusMessage("!Errors during compilation.");
+    return false;
+  }
+  if (!k.Ostrzezenia.empty()) {
+    if (code) {
+      code->AttachErrorsTab();
+      code->PageControl1->setCurrentWidget(code->TabSheet4);
+      code->ListErrorsIntoList();
+    }
+    m.ShowStatusMessage("Compiled with warnings");
+  } else {
+    m.ShowStatusMessage("Compiled");
+  }
+  if (code) {
+    code->ListProgramIntoListing();
+    code->ShowPseudocode();
+  }
+  return true;
+}
+
+// Step 1 of a compilation: analysis mode, no selection, no block editor.
+void EnterAnalysis(Tmain &m) {
+  m.ShowAnalysisMode();
+  if (run->Hooks.ClearSelection) run->Hooks.ClearSelection();
+  if (run->Hooks.HideBlockEditor) run->Hooks.HideBlockEditor();
+  if (code) code->EndConsoleInput();
+}
+
+// Compiling, starting and stepping wait while a step is under way (the guard of the interpreter).
+bool Busy() { return !run || run->Kompilator.InsideStep(); }
+
+void SwitchHighlightingOn(Tmain &m) {
+  m.ActionPodswietlaj->setChecked(true);
+  m.PodswietlajBloki = true;
+  m.SetHighlightImage(0);
+}
+
+}  // namespace
+
+void Tmain::ActionKompilujExecute() {
+  if (Busy()) return;
+  EnterAnalysis(*this);
+  if (CompileActiveDocument(*this)) run->Kompilator.Reset();
+  run->FinishDeferred();
+}
+
+void Tmain::ActionUruchomExecute() {
+  if (Busy()) return;
+  TKompilatorVX &k = run->Kompilator;
+  EnterAnalysis(*this);
+  if (k.IsFinished() || k.IsEmpty() || k.HasErrors()) {
+    if (!CompileActiveDocument(*this)) return;
+    k.Reset();
+  }
+  k.Uruchom();
+  run->FinishDeferred();
+}
+
+void Tmain::ActionUruchomKrokPoKrokuExecute() {
+  if (Busy()) return;
+  EnterAnalysis(*this);
+  if (CompileActiveDocument(*this)) run->Kompilator.UruchomKrokPoKroku();
+  run->FinishDeferred();
+}
+
+void Tmain::ActionWstrzymajExecute() {
+  if (run) run->Kompilator.Wstrzymaj();
+}
+
+void Tmain::ActionWznowWykonywanieExecute() {
+  if (Busy()) return;
+  run->Kompilator.Uruchom();
+  run->FinishDeferred();
+}
+
+void Tmain::ActionZakonczWykonywanieExecute() {
+  if (!run) return;
+  if (code) code->EndConsoleInput();
+  run->Kompilator.ZakonczWykonywanie();
+  run->FinishDeferred();
+}
+
+void Tmain::ActionNastepnaMikroInstrukcjaExecute() {
+  if (Busy()) return;
+  SwitchHighlightingOn(*this);
+  run->Kompilator.NastepnaMikroInstrukcja();
+  if (code) code->PageControl1->setCurrentIndex(2);
+  dpNarzedzia->setVisible(true);
+  run->FinishDeferred();
+}
+
+void Tmain::ActionNastepnaInstrukcjaExecute() {
+  if (Busy()) return;
+  SwitchHighlightingOn(*this);
+  run->Kompilator.NastepnaInstrukcja();
+  run->FinishDeferred();
+}
+
+void Tmain::ActionNastepnyBlokExecute() {
+  if (Busy()) return;
+  SwitchHighlightingOn(*this);
+  run->Kompilator.NastepnyBlok();
+  run->FinishDeferred();
+}
+
+void Tmain::ActionPodswietlajExecute() {
+  // The action toggles its own check mark before this runs.
+  const bool on = ActionPodswietlaj->isChecked();
+  WriteRegistryValue("PodswietlajBloki", on ? "" : "Wylacz");
+  PodswietlajBloki = on;
+  SetHighlightImage(on ? 0 : 1);
+}
+
+void Tmain::spinEditOpoznieniePodsValueChange() {
+  if (run) run->Timer->setInterval(spinEditOpoznieniePods->value());
+}
+
+void Tmain::StartEditRefusedBlink() {
+  BlinkCount = 0;
+  Timer1->setInterval(1);
+  if (!Timer1->isActive()) Timer1->start();
+}
+
+void Tmain::Timer1Timer() {
+  Timer1->setInterval(200);
+  ++BlinkCount;
+  StatusPanel0->setText(BlinkCount % 2 ? QString() : QString(kEditRefused));
+  if (BlinkCount == 4) Timer1->stop();
+}
+
+void Tmain::ListBox1Click() {
+  if (QListWidgetItem *item = ListBox1->currentItem()) SwitchTheme(item->text());
+}
+
+void Tmain::SetEditingEnabled(bool Value) {
+  for (QWidget *w : {static_cast<QWidget *>(tbComboBoxLupa)}) w->setEnabled(Value);
+  for (QAction *a : {ActionPrzesunObszarRoboczy, ActionWybieranie, ActionBlokRozpoczynajacy, ActionBlokKonczacy,
+                     ActionBlokPrzetwarzaniaDanych, ActionBlokWarunkowy, ActionBlokWejsciaWyjscia,
+                     ActionBlokWezelPomocniczy, ActionBlokNotaOpis, ActionCofnij, ActionLamana, ActionWezel})
+    a->setEnabled(Value);
+  if (run) run->SetDocumentActive(Value);
+  if (!Value) {
+    if (run) run->DiscardCompiledProgram();
+    for (QAction *a : {ActionUruchomKrokPoKroku, ActionZakonczWykonywanie, ActionWstrzymaj, ActionNastepnaInstrukcja,
+                       ActionNastepnyBlok, ActionNastepnaMikroInstrukcja, ActionUruchom, ActionWznowWykonywanie,
+                       ActionKompiluj})
+      a->setEnabled(false);
+  } else {
+    for (QAction *a : {ActionUruchom, ActionUruchomKrokPoKroku, ActionKompiluj}) a->setEnabled(true);
+  }
+  for (QAction *a : {ActionZapiszPlik, ActionZapiszJako, ActionZamknijPlikZAlgorytmem, ActionEksportujDoSchowka,
+                     ActionEksportujDoPliku, ActionUstawieniaDrukarki, ActionDrukuj})
+    a->setEnabled(Value);
+}
+
+// --- Input and output of the algorithm ---
+
+namespace {
+
+// A click on the panel's visibility switch; shows or hides the panel even before the switch is bound.
+void ToggleAnalysisPanel(Tmain &m) {
+  const bool hidden = m.dpNarzedzia->isHidden();
+  m.visibleTolggleNarzedzia->trigger();
+  if (m.dpNarzedzia->isHidden() == hidden) m.dpNarzedzia->setVisible(hidden);
+}
+
+}  // namespace
+
+void Tmain::AlgorithmInputOutput(TObject *, const std::string &Value, const std::string &Name, bool IsOutput, bool &,
+                                 std::string &Answer) {
+  Answer.clear();
+  TKompilatorVX &k = run->Kompilator;
+  const QString name = Qt1250(Name), value = Qt1250(Value);
+  if (IsOutput && KonsolaWyjscie && code) {
+    code->AppendColoredText(code->RichEditKonsola, name, Qt::blue);
+    code->AppendColoredText(code->RichEditKonsola, " = " + value, Qt::black);
+    if (dpNarzedzia->isHidden()) ToggleAnalysisPanel(*this);
+    if (code->PageControl1->currentWidget() != code->TabSheetKonsola)
+      code->PageControl1->setCurrentWidget(code->TabSheetKonsola);
+    code->NewConsolePrompt();
+    return;
+  }
+  if (IsOutput) {
+    inputEdit->memo1->setPlainText(value);
+    inputEdit->memo1->setReadOnly(true);
+    inputEdit->Label1->setText(name + "=");
+    inputEdit->Label1->adjustSize();
+    if (inputEdit->ShowModal() != QDialog::Accepted) k.ZakonczWykonywanie();
+    return;
+  }
+  if (KonsolaWejscie && code) {
+    const bool wasVisible = !dpNarzedzia->isHidden();
+    if (!wasVisible) ToggleAnalysisPanel(*this);
+    code->AppendColoredText(code->RichEditKonsola, "\n" + name, Qt::darkGreen);
+    code->AppendColoredText(code->RichEditKonsola, " = " + value, Qt::black);
+    code->ConsolePrompt = "?";
+    code->NewConsolePrompt();
+    if (code->PageControl1->currentWidget() != code->TabSheetKonsola)
+      code->PageControl1->setCurrentWidget(code->TabSheetKonsola);
+    code->RichEditKonsola->setFocus();
+    QPointer<Tcode> panel(code);
+    code->WaitForConsoleInput();
+    if (!panel) return;
+    if (!code->ConsoleAnswer.empty())
+      Answer = code->ConsoleAnswer;
+    else
+      k.ZakonczWykonywanie();
+    if (dpNarzedzia->isHidden() == wasVisible) ToggleAnalysisPanel(*this);
+    return;
+  }
+  inputEdit->memo1->setPlainText(value);
+  inputEdit->Label1->setText(name + "=?");
+  inputEdit->Label1->adjustSize();
+  inputEdit->memo1->setReadOnly(false);
+  if (inputEdit->ShowModal() == QDialog::Accepted)
+    Answer = Utf8ToCp1250(inputEdit->memo1->toPlainText().replace('\n', "\r\n").toStdString());
+  else
+    k.ZakonczWykonywanie();
+}
+
+}  // namespace quilo

@@ -9,6 +9,7 @@ packages=(
   libmspack-dev libjpeg62-turbo-dev
   fonts-liberation2 xvfb xauth
   lua5.4 python3
+  poppler-utils
 )
 
 missing=()

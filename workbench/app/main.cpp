@@ -1,9 +1,8 @@
 // Quilo: the flowchart workbench.
-#include <QApplication>
-
+#include "workbench/app/ErrorReport.h"
 #include "workbench/app/Startup.h"
 
 int main(int argc, char **argv) {
-  QApplication app(argc, argv);
+  quilo::TQuiloApplication app(argc, argv);
   return quilo::RunProgram(QCoreApplication::arguments().mid(1));
 }

@@ -109,6 +109,10 @@ Tmain::Tmain(QWidget *parent) : QMainWindow(parent) {
   Aktualizacja->setInterval(5000);
 
   connect(ActionZamknijProgram, &QAction::triggered, this, &Tmain::Koniec1Click);
+  connect(ActionPomoc, &QAction::triggered, this, &Tmain::ActionPomocExecute);
+  connect(ActionWWW, &QAction::triggered, this, &Tmain::ActionWWWExecute);
+  connect(ActionOProgramie, &QAction::triggered, this, &Tmain::Oprogramie1Click);
+  connect(Aktualizacja, &QTimer::timeout, this, &Tmain::AktualizacjaTimer);
 
   shortcutFilter_ = new ShortcutFilter(this);
   qApp->installEventFilter(shortcutFilter_);
@@ -152,7 +156,9 @@ void Tmain::FormCreate() {
 
   StatisticsBrowser = new QNetworkAccessManager(this);
   StatisticsBrowser->setObjectName("StatisticsBrowser");
-  WebHost.clear();  // no host: statistics and the version check send nothing
+  // No host (the default): statistics and the version check send nothing.
+  WebHost.clear();
+  ReadRegistryValue("WebHost", WebHost);
 
   Randomize();
   ReadRegistryValue("IdVX", UserId);

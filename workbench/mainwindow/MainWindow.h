@@ -38,6 +38,8 @@ class QTreeWidgetItem;
 
 namespace quilo {
 
+struct TExceptionInfo;
+
 class ExtensionHost;
 class TObject;
 class TOpenDocuments;
@@ -70,6 +72,16 @@ class Tmain : public QMainWindow {
   // Registry key "1.0" of the program. After the first error a message is shown once and every
   // later call does nothing.
   bool WriteRegistryValue(const QString &Name, const QString &Value);
+  // Help menu, the version check's question and the handler of unexpected exceptions.
+  void Oprogramie1Click();
+  void OpenAboutBox(const QString &statisticData);
+  void AktualizacjaTimer();
+  void ActionWWWExecute();
+  void ActionPomocExecute();
+  void ApplicationEvents1Exception(QObject *Sender, const TExceptionInfo &E);
+  // Writes documents with unsaved changes beside their files before the program ends unasked.
+  std::vector<std::string> SaveRecoveryCopies();
+  virtual void TerminateApplication();
   void ReadRegistryValue(const QString &Name, QString &Value);
 
   // Settings file "vxset.dat" and window-layout file "vxview.dat" beside the program.

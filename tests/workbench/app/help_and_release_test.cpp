@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "AppTestSupport.h"
+#include "language/LanguageTables.h"
+#include "language/text/Cp1250.h"
+
+namespace quilo::test {
+namespace {
+
+const std::string kBin = QUILO_BIN_DIR;
+
+TEST(HelpFiles, TheBuildWritesTheHelpPageAndTheManualWithEveryBuiltInFunction) {
+  QFile page(QString::fromStdString(kBin + "/Help/Helph.htm"));
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+  const QByteArray html = page.readAll();
+  QFile manual(QString::fromStdString(kBin + "/Help/Quilo 1.1.02.pdf"));
+  ASSERT_TRUE(manual.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(manual.read(5) == "%PDF-");
+  for (int id = 1; id <= kBuiltInFunctionCount; ++id) {
+    const std::string name = Cp1250ToUtf8(BuiltInFunction(id).Name);
+    EXPECT_NE(html.indexOf("<tt>" + QByteArray::fromStdString(name) + "</tt>"), -1) << name;
+  }
+  // The manual's text, where a PDF reader is installed.
+  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+  if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  QProcess reader;
+  reader.start(pdftotext, {manual.fileName(), "-"});
+  ASSERT_TRUE(reader.waitForFinished(30000));
+  const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+  for (int id = 1; id <= kBuiltInFunctionCount; ++id) {
+    const QString name = QString::fromStdString(Cp1250ToUtf8(BuiltInFunction(id).Name));
+    EXPECT_TRUE(text.contains(name)) << name.toStdString();
+  }
+}
+
+class ReleaseSwitch : public AppFolderFixture {};
+
+TEST_F(ReleaseSwitch, WritesTheVersionAndMakesNoNetworkRequest) {
+  // The program as installed: its own folder, a web host set in its registry.
+  std::filesystem::copy_file(kBin + "/Quilo", File("Quilo"));
+  std::filesystem::permissions(File("Quilo"), std::filesystem::perms::owner_all);
+  FakeHttpServer server;
+  server.Set("/Quilo/update", {200, "9.9.9.9", false});
+  const QString config = QString::fromStdString(File("config"));
+  {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Orvenda", "VX");
+    settings.setValue("1.0/WebHost", server.Host());
+    settings.setValue("1.0/Information", "Brak");
+    settings.sync();
+  }
+  QProcess quilo;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_CONFIG_HOME", config);
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.remove("QUILO_PROGRAM_DIR");
+  quilo.setProcessEnvironment(env);
+  quilo.start(QString::fromStdString(File("Quilo")), {"/wersja"});
+  ASSERT_TRUE(quilo.waitForStarted());
+  // Keep serving while it runs, so a request would be answered and counted.
+  ASSERT_TRUE(WaitFor([&] { return quilo.state() == QProcess::NotRunning; }, 60000));
+  WaitFor([] { return false; }, 300);
+  EXPECT_EQ(quilo.exitCode(), 0) << quilo.readAllStandardError().toStdString();
+  EXPECT_FALSE(Text("release").empty());
+  EXPECT_EQ(server.Count(), 0);
+  EXPECT_FALSE(Exists("update"));
+}
+
+}  // namespace
+}  // namespace quilo::test

@@ -1,0 +1,90 @@
+// Builds the help of the workbench from one HTML source: the help panel's start page
+// "Helph.htm" and the printed manual, with the language's operator and function tables
+// taken from the core itself, so the help never disagrees with the program.
+#include <QFile>
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QTextDocument>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "language/LanguageTables.h"
+#include "language/text/Cp1250.h"
+
+namespace {
+
+QString Html(std::string_view cp1250) {
+  return QString::fromStdString(quilo::Cp1250ToUtf8(cp1250)).toHtmlEscaped();
+}
+
+QString OperatorTableHtml() {
+  std::map<int, std::vector<QString>> groups;
+  for (const quilo::TOperatorRow &row : quilo::OperatorTable) {
+    const int group = row.GroupNumber();
+    // Placeholder rows and the parser's own group marker are not part of the language.
+    if (row.Operator.find('#') != std::string_view::npos || group == 12) continue;
+    groups[group].push_back(Html(row.Operator));
+  }
+  QString html = "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>Group</th><th>Operators</th></tr>";
+  for (const auto &[group, ops] : groups) {
+    html += "<tr><td>" + QString::number(group) + "</td><td><tt>";
+    for (size_t i = 0; i < ops.size(); ++i) html += (i ? "&nbsp;&nbsp; " : "") + ops[i];
+    html += "</tt></td></tr>";
+  }
+  return html + "</table>";
+}
+
+QString FunctionTableHtml() {
+  QString html =
+      "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>Function</th><th>What it does</th>"
+      "<th>Example</th></tr>";
+  for (int id = 1; id <= quilo::kBuiltInFunctionCount; ++id) {
+    const auto &function = quilo::BuiltInFunction(id);
+    const std::string_view help = function.Help;
+    const size_t split = help.find("\r\r");
+    const std::string_view summary = split == std::string_view::npos ? help : help.substr(0, split);
+    const std::string_view example = split == std::string_view::npos ? std::string_view() : help.substr(split + 2);
+    html += "<tr><td><tt>" + Html(function.Name) + "</tt></td><td>" +
+            (summary.empty() ? QString("the mathematical function of that name") : Html(summary)) +
+            "</td><td><tt>" + Html(example) + "</tt></td></tr>";
+  }
+  return html + "</table>";
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: make_manual <manual.html> <Helph.htm> <manual.pdf>\n");
+    return 2;
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  QFile source(QString::fromLocal8Bit(argv[1]));
+  if (!source.open(QIODevice::ReadOnly)) {
+    std::fprintf(stderr, "make_manual: cannot read %s\n", argv[1]);
+    return 1;
+  }
+  QString html = QString::fromUtf8(source.readAll());
+  html.replace("<!--OPERATORS-->", OperatorTableHtml());
+  html.replace("<!--FUNCTIONS-->", FunctionTableHtml());
+
+  QFile page(QString::fromLocal8Bit(argv[2]));
+  if (!page.open(QIODevice::WriteOnly | QIODevice::Truncate) || page.write(html.toUtf8()) < 0) {
+    std::fprintf(stderr, "make_manual: cannot write %s\n", argv[2]);
+    return 1;
+  }
+  page.close();
+
+  QPdfWriter pdf(QString::fromLocal8Bit(argv[3]));
+  pdf.setPageSize(QPageSize(QPageSize::A4));
+  pdf.setTitle("Quilo - design and analysis of algorithm");
+  pdf.setCreator("Quilo");
+  QTextDocument document;
+  document.setDefaultFont(QFont("Liberation Sans", 10));
+  document.setHtml(html);
+  document.print(&pdf);
+  return QFile::exists(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+}

@@ -1,0 +1,271 @@
+#include "workbench/app/ErrorReport.h"
+
+#include <cxxabi.h>
+
+#include <QCursor>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QUrl>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+#include <typeinfo>
+
+#include "language/text/Cp1250.h"
+#include "platform/ProgramFolder.h"
+#include "workbench/app/AboutWindow.h"
+#include "workbench/app/ExternalLinks.h"
+#include "workbench/app/ModalRunner.h"
+#include "workbench/document/RecoveryCopies.h"
+#include "workbench/mainwindow/MainWindow.h"
+#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/run/RunController.h"
+
+namespace quilo {
+
+namespace {
+
+constexpr int kDescriptionLimit = 1000;
+
+std::string Demangled(const std::type_info &type) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void *)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+std::string ParentOf(const std::exception &e) {
+  const std::type_info &type = typeid(e);
+  if (type == typeid(std::exception)) return {};
+  if (dynamic_cast<const std::bad_array_new_length *>(&e) && type != typeid(std::bad_array_new_length))
+    return "std::bad_array_new_length";
+  if (dynamic_cast<const std::bad_alloc *>(&e)) return type == typeid(std::bad_alloc) ? "std::exception" : "std::bad_alloc";
+  if (dynamic_cast<const std::system_error *>(&e) && type != typeid(std::system_error)) return "std::system_error";
+  if (dynamic_cast<const std::runtime_error *>(&e)) return type == typeid(std::runtime_error) ? "std::exception" : "std::runtime_error";
+  if (dynamic_cast<const std::logic_error *>(&e)) return type == typeid(std::logic_error) ? "std::exception" : "std::logic_error";
+  return "std::exception";
+}
+
+const char *KindWord(int32_t kind) {
+  switch (kind) {
+    case 1: return "Start";
+    case 2: return "Koniec";
+    case 3: return "Przetwarzanie";
+    case 4: return "Warunek";
+    case 5: return "Wezel";
+    case 6: return "WeWY";
+    case 7: return "Notatka";
+    default: return "Nieznany";
+  }
+}
+
+QString Local(const std::string &cp1250) { return QString::fromStdString(Cp1250ToUtf8(cp1250)); }
+
+}  // namespace
+
+TExceptionInfo DescribeException(std::exception_ptr error) {
+  TExceptionInfo info;
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::exception &e) {
+    info.Message = e.what();
+    info.ClassName = Demangled(typeid(e));
+    info.ParentName = ParentOf(e);
+    info.OutOfMemory = dynamic_cast<const std::bad_alloc *>(&e) != nullptr;
+  } catch (...) {
+    info.Message = "Unknown exception";
+    info.ClassName = "unknown";
+  }
+  return info;
+}
+
+QString ErrorReportHead(const TExceptionInfo &error, const QString &senderClass, const QPoint &mouse) {
+  return QString::fromStdString(error.Message) + " ClassName:" + QString::fromStdString(error.ClassName) +
+         " ClassParentName:" + QString::fromStdString(error.ParentName) + " Object:" + senderClass +
+         "   MouseX=" + QString::number(mouse.x()) + "  MouseY=" + QString::number(mouse.y()) + "  ";
+}
+
+std::string BlockDump(const TBlockArray &blocks) {
+  std::string dump = "\rcompilation ";
+  const auto field = [&dump](const char *name, const std::string &value) {
+    dump += name;
+    dump += "=\"";
+    dump += value;
+    dump += "\"\r";
+  };
+  for (const Tobj &block : blocks) {
+    dump += '\r';
+    if (block.Kind != 0) dump += std::string("Blok=\"") + KindWord(block.Kind) + "\"";
+    dump += '\r';
+    field("Kod", block.Kod);
+    field("Link1", std::to_string(block.Link1));
+    if (block.Kind == 4) {
+      field("Link2", std::to_string(block.Link2));
+      field("NoYes", std::to_string(block.NoYes));
+    }
+  }
+  return dump;
+}
+
+TBladForm::TBladForm(QWidget *parent) : QDialog(parent) {
+  setObjectName("BladForm");
+  setWindowTitle("An unexpected error occurred");
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+  setFixedSize(450, 255);
+
+  Image1 = new QLabel(this);
+  Image1->setObjectName("Image1");
+  Image1->setGeometry(0, 0, 50, 50);
+  Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(40, 40));
+  Image1->setAlignment(Qt::AlignCenter);
+
+  auto *band = new QFrame(this);
+  band->setGeometry(50, 4, 405, 53);
+  band->setStyleSheet("background: white;");
+  Label4 = new QLabel(
+      "An error has occurred. Exit the application now to avoid similar errors.\r\nIf You want continue press Ignore.",
+      this);
+  Label4->setObjectName("Label4");
+  Label4->move(57, 11);
+  Label4->adjustSize();
+
+  Label1 = new QLabel(
+      "In order to better assist us with tracking down the nature of your problem, \r\nplease supply us with "
+      "detailed information about your actions before an error occurred:",
+      this);
+  Label1->setObjectName("Label1");
+  Label1->move(8, 72);
+  Label1->adjustSize();
+
+  auto *frame = new QFrame(this);
+  frame->setObjectName("Memo1Frame");
+  frame->setGeometry(9, 105, 431, 56);
+  frame->setStyleSheet("QFrame#Memo1Frame { border: 1px solid gray; }");
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setObjectName("Memo1");
+  Memo1->setGeometry(10, 106, 429, 54);
+  Memo1->setFrameShape(QFrame::NoFrame);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo1->setTabChangesFocus(true);
+
+  Label3 = new QLabel("Bugs and suggestions should be reported to:", this);
+  Label3->setObjectName("Label3");
+  Label3->move(8, 168);
+  Label3->adjustSize();
+  Label5 = new TLinkLabel(this);
+  Label5->setObjectName("Label5");
+  Label5->setText(main ? ContactAddress(main->WebHost) : QString());
+  Label5->move(8, 184);
+  Label5->adjustSize();
+  Label5->setStyleSheet("color: navy; text-decoration: underline;");
+  Label5->setCursor(Qt::PointingHandCursor);
+  connect(Label5, &TLinkLabel::clicked, this, &TBladForm::Label5Click);
+
+  BitBtn4 = new QPushButton(style()->standardIcon(QStyle::SP_ArrowRight), "Send", this);
+  BitBtn4->setObjectName("BitBtn4");
+  BitBtn4->setGeometry(373, 166, 69, 25);
+  BitBtn4->setAutoDefault(false);
+  connect(BitBtn4, &QPushButton::clicked, this, &TBladForm::BitBtn2Click);
+  BitBtn1 = new QPushButton("Close", this);
+  BitBtn1->setObjectName("BitBtn1");
+  BitBtn1->setGeometry(8, 224, 75, 25);
+  BitBtn1->setAutoDefault(false);
+  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+  BitBtn3 = new QPushButton("&Ignore", this);
+  BitBtn3->setObjectName("BitBtn3");
+  BitBtn3->setGeometry(368, 224, 75, 25);
+  BitBtn3->setDefault(true);
+  connect(BitBtn3, &QPushButton::clicked, this, [this] { done(mrIgnore); });
+  BitBtn3->setFocus();
+}
+
+void TBladForm::Label5Click() {
+  if (!Label5->text().isEmpty()) OpenExternalUrl(QUrl("mailto:" + Label5->text()));
+}
+
+void TBladForm::BitBtn2Click() {
+  if (!main) return;
+  const bool pilot = main->PilotMode;
+  main->PilotMode = true;
+  QString text = Memo1->toPlainText();
+  qsizetype from = 0, to = text.size();
+  while (from < to && text[from].unicode() <= ' ') ++from;
+  while (to > from && text[to - 1].unicode() <= ' ') --to;
+  text = text.mid(from, to - from);
+  if (!text.isEmpty()) {
+    main->SendUsageStatistic("ERRORTIP", text.left(kDescriptionLimit), false);
+    ShowInfoMessage("Message sending", "If you are connected to the Internet, an error report has been just submitted.");
+    Memo1->clear();
+  }
+  main->PilotMode = pilot;
+}
+
+void Tmain::ApplicationEvents1Exception(QObject *Sender, const TExceptionInfo &E) {
+  const QString senderClass = Sender ? QString::fromLatin1(Sender->metaObject()->className()) : QString();
+  const QString report = ErrorReportHead(E, senderClass, QCursor::pos());
+  if (E.OutOfMemory) {
+    SendUsageStatistic("Error", report, false);
+    ShowInfoMessage("Not enough memory", "Program will shut down now, due to lack of memory");
+    SaveRecoveryCopies();
+    TerminateApplication();
+    return;
+  }
+  QString dump;
+  try {
+    if (run && !run->Kompilator.IsEmpty()) dump = Local(BlockDump(Documents.Bloki));
+  } catch (...) {
+    dump.clear();
+  }
+  SendUsageStatistic("Error", report + dump, false);
+  TBladForm form(this);
+  if (RunModal(form) != mrIgnore) {
+    SaveRecoveryCopies();
+    TerminateApplication();
+  }
+}
+
+std::vector<std::string> Tmain::SaveRecoveryCopies() {
+  std::vector<std::string> copies;
+  try {
+    copies = WriteRecoveryCopies(Documents, ProgramFolder());
+  } catch (...) {
+    return copies;
+  }
+  if (!copies.empty()) {
+    std::string text = "Documents with unsaved changes were written to:";
+    for (const std::string &path : copies) text += "\r\n" + Utf8ToCp1250(path);
+    ShowInfoMessage("Recovery copies", text);
+  }
+  return copies;
+}
+
+void Tmain::TerminateApplication() { QCoreApplication::exit(0); }
+
+void HandleUnexpectedException(QObject *sender, std::exception_ptr error) {
+  const TExceptionInfo info = DescribeException(error);
+  if (main) {
+    try {
+      main->ApplicationEvents1Exception(sender, info);
+      return;
+    } catch (...) {
+    }
+  }
+  std::fprintf(stderr, "Unexpected error: %s\n", info.Message.c_str());
+}
+
+bool TQuiloApplication::notify(QObject *receiver, QEvent *event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    HandleUnexpectedException(receiver, std::current_exception());
+    return false;
+  }
+}
+
+}  // namespace quilo

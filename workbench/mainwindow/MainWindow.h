@@ -125,7 +125,7 @@ class Tmain : public QMainWindow {
   // Creates the windows that live beside the main one (block editor, analysis panel, navigator,
   // input/output dialog); called by the main routine right after FormCreate.
   virtual void CreateToolWindows();
-  virtual QWidget *ToolsWindow() const { return nullptr; }
+  virtual QWidget *ToolsWindow() const;
   virtual QWidget *CodeWindow() const { return nullptr; }
   // Document operations.
   virtual void OpenAlgorithmFile(const QString &path);

@@ -1,0 +1,472 @@
+// The block text editor in the real main window: typing into the selected block, the Insert
+// menu, completion, the highlighter, the style actions and the rules around documents and runs.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+#include "RunTestSupport.h"
+#include "exthost/ExtensionList.h"
+#include "language/ExtensionModules.h"
+#include "tests/workbench/QuietMainWindow.h"
+#include "workbench/app/Startup.h"
+#include "workbench/canvasview/FlowchartCanvas.h"
+#include "workbench/canvasview/MainCanvas.h"
+#include "workbench/editor/BlockEditorPanel.h"
+#include "workbench/editor/CodeEditor.h"
+#include "workbench/editor/ColorPalette.h"
+#include "workbench/run/RunController.h"
+
+namespace quilo {
+namespace {
+
+using test::QuietMain;
+
+Tobj Block(int32_t kind, int32_t x, int32_t y, const std::string &text) {
+  Tobj b;
+  b.X = x, b.Y = y, b.Width = 100, b.Height = 40, b.Kind = kind, b.Kod = text, b.NoYes = 1;
+  b.Styl.KolorWypelnienia = 0xFFFFFF;
+  b.Styl.NazwaCzcionki = "Arial CE";
+  b.Styl.RozmiarCzcionki = 10;
+  return b;
+}
+
+class BlockEditorTest : public test::ProgramFolderFixture {
+ protected:
+  void SetUp() override {
+    ProgramFolderFixture::SetUp();
+    previous_ = SetDialogPresenter(&presenter_);
+    CommandLineArguments() = {};
+    SetReleaseFileMode(false);
+    w = std::make_unique<QuietMain>();
+    main = w.get();
+    w->FormCreate();
+    w->CreateToolWindows();
+    w->resize(1100, 760);
+    w->show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(tools, nullptr);
+    editor = tools->CodeEditor;
+  }
+  void TearDown() override {
+    w.reset();
+    main = nullptr;
+    SetDialogPresenter(previous_);
+    ProgramFolderFixture::TearDown();
+  }
+
+  TWorkbenchState &ws() { return w->Documents; }
+
+  // A new document holding these blocks, as its first snapshot, unmarked.
+  void NewDocument(const TBlockArray &blocks) {
+    w->ActionNowySchemat->trigger();
+    ws().Bloki = blocks;
+    ws().OffsetX = ws().OffsetY = 0;
+    ws().ZoomPercent = 100;
+    ws().PushUndoSnapshot();
+    ws().DocumentModified = false;
+    RenderDocument(0);
+  }
+
+  void Mouse(QEvent::Type type, QPoint at) {
+    QWidget *canvas = MainCanvas();
+    QMouseEvent e(type, QPointF(at), canvas->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &e);
+  }
+  // Clicks the middle of a block on the canvas, as the user selects it.
+  void Select(size_t index) {
+    const Tobj &b = ws().Bloki[index];
+    const QPoint at(ws().OffsetX + b.X + b.Width / 2, ws().OffsetY + b.Y + b.Height / 2);
+    Mouse(QEvent::MouseButtonPress, at);
+    Mouse(QEvent::MouseButtonRelease, at);
+  }
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {}) {
+    QKeyEvent e(QEvent::KeyPress, key, mods, text);
+    QCoreApplication::sendEvent(editor, &e);
+  }
+  void Type(const QString &text) {
+    for (QChar ch : text) {
+      if (ch == '\n')
+        Key(Qt::Key_Return, Qt::NoModifier, "\r");
+      else
+        Key(0, Qt::NoModifier, QString(ch));
+    }
+  }
+  QString Shown() const { return editor->toPlainText(); }
+  void CaretToEnd() {
+    QTextCursor c = editor->textCursor();
+    c.movePosition(QTextCursor::End);
+    editor->setTextCursor(c);
+  }
+  QAction *MenuItem(QMenu *menu, const QString &caption) {
+    for (QAction *a : menu->actions())
+      if (a->text() == caption) return a;
+    return nullptr;
+  }
+  QMenu *Submenu(int index) { return tools->InsertMenu->actions().at(index)->menu(); }
+
+  test::SilentPresenter presenter_;
+  DialogPresenter *previous_ = nullptr;
+  std::unique_ptr<QuietMain> w;
+  TCodeEditor *editor = nullptr;
+};
+
+TEST_F(BlockEditorTest, PanelIsTheMainWindowsSourceCodeDock) {
+  EXPECT_EQ(tools->objectName(), "tools");
+  EXPECT_EQ(w->ToolsWindow(), tools);
+  EXPECT_EQ(w->dpCode->widget(), tools->Panel);
+  EXPECT_EQ(w->dpCode->windowTitle(), "Source code");
+  EXPECT_EQ(w->dockWidgetArea(w->dpCode), Qt::RightDockWidgetArea);
+  for (const char *name : {"CodeEditor", "TBXButtonWstaw", "TBXButtonZamienTakNie", "LabelToolType", "PanelTools",
+                           "ToolsStatusBar"})
+    EXPECT_NE(w->dpCode->findChild<QWidget *>(name), nullptr) << name;
+  EXPECT_EQ(tools->TBXButtonWstaw->text(), "Insert");
+  EXPECT_EQ(tools->TBXButtonZamienTakNie->text(), "Change");
+  EXPECT_EQ(tools->LabelToolType->text(), "No options for the selected block.");
+  EXPECT_FALSE(tools->TBXButtonWstaw->isEnabled());
+  EXPECT_TRUE(tools->PanelTools->isHidden());
+  QStringList panels;
+  for (QLabel *l : tools->ToolsStatusBar->findChildren<QLabel *>()) panels << l->text();
+  EXPECT_EQ(panels, (QStringList{"Editor", "Hint: Ctrl + Space"}));
+}
+
+TEST_F(BlockEditorTest, TypingIntoANewBlockUpdatesTheFlowchartAndMarksTheDocument) {
+  NewDocument({});
+  // A block placed with the tool has the blank text; selecting it shows an empty editor.
+  w->ActionBlokPrzetwarzaniaDanych->trigger();
+  Mouse(QEvent::MouseButtonPress, QPoint(100, 100));
+  Mouse(QEvent::MouseButtonRelease, QPoint(100, 100));
+  ASSERT_EQ(ws().Bloki.size(), 1u);
+  ASSERT_EQ(ws().Bloki[0].Kod, " ");
+  Select(0);
+  ASSERT_EQ(ws().CurrentBlock, 0);
+  EXPECT_FALSE(tools->PanelTools->isHidden());
+  EXPECT_TRUE(tools->LabelToolType->isHidden());
+  EXPECT_TRUE(tools->TBXButtonWstaw->isEnabled());
+  EXPECT_EQ(Shown(), "");
+  ws().DocumentModified = false;
+  const size_t snapshots = ws().ActiveRecord()->UndoStack.size();
+  const QImage before = MainCanvas()->ScreenBuffer().copy();
+
+  Type("a = 5\nb = a");
+  EXPECT_EQ(Shown(), "a = 5\nb = a");  // the editor keeps the text as typed
+  EXPECT_EQ(ws().Bloki[0].Kod, "a := 5\r\nb := a");
+  EXPECT_TRUE(w->DocumentModified);
+  EXPECT_GT(ws().ActiveRecord()->UndoStack.size(), snapshots);
+  EXPECT_NE(MainCanvas()->ScreenBuffer(), before);
+
+  // Selected again, the editor shows what the block holds.
+  Select(0);
+  EXPECT_EQ(Shown(), "a := 5\nb := a");
+}
+
+TEST_F(BlockEditorTest, DeletingEverythingStoresOneBlankAndShowsEmpty) {
+  NewDocument({Block(bkPrzetwarzanie, 50, 50, "x")});
+  Select(0);
+  CaretToEnd();
+  Key(Qt::Key_Backspace);
+  EXPECT_EQ(ws().Bloki[0].Kod, " ");
+  Select(0);
+  EXPECT_EQ(Shown(), "");
+}
+
+TEST_F(BlockEditorTest, AnEditSurvivesASwitchOfDocumentsAndCanBeUndone) {
+  NewDocument({Block(bkWarunek, 50, 50, "i < 3")});
+  NewDocument({Block(bkPrzetwarzanie, 50, 50, "y := 2")});
+  ws().ActivateDocument(1);
+  ws().DocumentModified = false;
+  Select(0);
+  CaretToEnd();
+  Type(" or i = 9");
+  EXPECT_EQ(ws().Bloki[0].Kod, "i < 3 or i == 9");
+
+  ws().ActivateDocument(2);
+  EXPECT_TRUE(tools->PanelTools->isHidden());  // documents switched: no block in the editor
+  ws().ActivateDocument(1);
+  EXPECT_EQ(ws().Bloki[0].Kod, "i < 3 or i == 9");
+  EXPECT_TRUE(w->DocumentModified);
+  w->ActionCofnij->trigger();
+  EXPECT_EQ(ws().Bloki[0].Kod, "i < 3 or i ==");  // the trailing blank was trimmed
+}
+
+TEST_F(BlockEditorTest, WhatEachBlockKindShows) {
+  NewDocument({Block(bkStart, 10, 10, "Start"), Block(bkKoniec, 10, 80, "End"), Block(bkPrzetwarzanie, 10, 150, "a"),
+               Block(bkWarunek, 10, 220, "a"), Block(bkWezel, 10, 290, " "), Block(bkWeWY, 10, 360, "read a"),
+               Block(bkNotatka, 10, 430, "note")});
+  for (size_t i = 0; i < ws().Bloki.size(); ++i) {
+    const int32_t kind = ws().Bloki[i].Kind;
+    ws().CurrentBlock = static_cast<int32_t>(i);
+    tools->ShowBlockEditor(static_cast<uint8_t>(kind), ws().Bloki[i].Kod, 1);
+    const bool editable = kind == bkPrzetwarzanie || kind == bkWarunek || kind == bkWeWY || kind == bkNotatka;
+    SCOPED_TRACE(kind);
+    EXPECT_EQ(!tools->PanelTools->isHidden(), editable);
+    EXPECT_EQ(!tools->LabelToolType->isHidden(), !editable);
+    EXPECT_EQ(tools->TBXButtonWstaw->isEnabled(), editable);
+    EXPECT_EQ(tools->TBXButtonZamienTakNie->isEnabled(), kind == bkWarunek);
+    EXPECT_EQ(!tools->TBXButtonZamienTakNie->isHidden(), kind == bkWarunek);
+    EXPECT_EQ(MainCanvas()->Anchor.AnchorBlock, static_cast<int32_t>(i));
+    EXPECT_EQ(tools->EditedBlockKind, kind);
+  }
+  tools->ShowBlockEditor(0, "", 0);
+  EXPECT_TRUE(tools->PanelTools->isHidden());
+  EXPECT_EQ(MainCanvas()->Anchor.AnchorX, -1);
+  EXPECT_FALSE(tools->TBXButtonWstaw->isEnabled());
+}
+
+TEST_F(BlockEditorTest, ChangeSwapsTheYesAndNoSides) {
+  NewDocument({Block(bkWarunek, 50, 50, "a > 0")});
+  Select(0);
+  ws().DocumentModified = false;
+  EXPECT_EQ(tools->TBXButtonZamienTakNie->property("ImageIndex").toInt(), 1);
+  tools->TBXButtonZamienTakNie->click();
+  EXPECT_EQ(ws().Bloki[0].NoYes, 0);
+  EXPECT_EQ(tools->TBXButtonZamienTakNie->property("ImageIndex").toInt(), 0);
+  EXPECT_TRUE(w->DocumentModified);
+}
+
+TEST_F(BlockEditorTest, InsertMenuItemsAndCaretPlacement) {
+  const QStringList captions = [&] {
+    QStringList l;
+    for (QAction *a : tools->InsertMenu->actions()) l << a->text();
+    return l;
+  }();
+  EXPECT_EQ(captions, (QStringList{" Insert operator   ", " Insert function   ", " Insert a function (extensions)   ",
+                                   " Instructions (key words)   "}));
+  EXPECT_EQ(tools->TBXButtonWstaw->menu(), tools->InsertMenu);
+
+  NewDocument({Block(bkWarunek, 50, 50, "ab")});
+  Select(0);
+  QTextCursor c = editor->textCursor();
+  c.setPosition(1);
+  editor->setTextCursor(c);
+  QAction *andAnd = MenuItem(Submenu(0), "&&&&");
+  ASSERT_NE(andAnd, nullptr);
+  andAnd->trigger();
+  EXPECT_EQ(Shown(), "a&&b");
+  EXPECT_EQ(ws().Bloki[0].Kod, "a&&b");  // the block gets it at once
+  EXPECT_EQ(editor->textCursor().positionInBlock(), 1);  // the line is replaced, the caret keeps its column
+
+  CaretToEnd();
+  MenuItem(Submenu(1), "Sin")->trigger();
+  EXPECT_EQ(Shown(), "a&&bSin(  )");
+  EXPECT_EQ(editor->textCursor().positionInBlock(), 9);  // between the two blanks
+  EXPECT_EQ(ws().Bloki[0].Kod, "a&&bSin(  )");
+
+  MenuItem(Submenu(3), "dim ")->trigger();
+  EXPECT_TRUE(Shown().contains("dim "));
+}
+
+TEST_F(BlockEditorTest, CompletionOpensOnCtrlSpaceAndAfterADot) {
+  NewDocument({Block(bkPrzetwarzanie, 50, 50, "x := 1")});
+  Select(0);
+  CaretToEnd();
+  Type("\ny = Si");
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  TCompletionPopup *popup = tools->SynCompletionProposal;
+  ASSERT_TRUE(popup->isVisible());
+  EXPECT_EQ(popup->Title->text(), "Hint");
+  EXPECT_EQ(popup->width(), 360);
+  ASSERT_EQ(popup->List->count(), 2);
+  EXPECT_EQ(popup->List->item(0)->text(), "Sin - Returns Sin of the given angle  Ex: a := Sin( angle )");
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Return, Qt::NoModifier, "\r");  // the insert text, not the display text
+  EXPECT_FALSE(popup->isVisible());
+  EXPECT_EQ(Shown(), "x := 1\ny = Sinh");
+  EXPECT_EQ(ws().Bloki[0].Kod, "x := 1\r\ny := Sinh");
+
+  // "(" ends the word and completes the chosen entry.
+  Type(" + Arc");
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_TRUE(popup->isVisible());
+  EXPECT_EQ(popup->List->item(0)->text(), "ArcCos");  // no help text: the name alone
+  Type("(");
+  EXPECT_EQ(Shown(), "x := 1\ny = Sinh + ArcCos(");
+
+  // A "." opens the list 3000 ms later.
+  Type(".");
+  EXPECT_FALSE(popup->isVisible());
+  EXPECT_TRUE(editor->CompletionTimer->isActive());
+  EXPECT_EQ(editor->CompletionTimer->interval(), 3000);
+  editor->CompletionTimer->stop();
+  editor->CompletionTimerFired();
+  EXPECT_TRUE(popup->isVisible());
+  EXPECT_EQ(popup->List->count(), static_cast<int>(tools->InsertModel.Completion.size()));
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(popup->isVisible());
+}
+
+TEST_F(BlockEditorTest, RebuildingListsEveryFunctionOnceAndPicksUpExtensions) {
+  EXPECT_TRUE(tools->SynGeneralSyn->IsKeyword("sin"));
+  EXPECT_FALSE(tools->SynGeneralSyn->IsKeyword("Echo"));
+  const uint32_t module = LoadExtensionModule(std::string(QUILO_TEST_EXTENSIONS_DIR) + "/QuiloTestExt.so");
+  ASSERT_NE(module, 0u);
+  TPlugInEntry entry;
+  entry.Name.Assign("Test");
+  entry.FileName.Assign("QuiloTestExt.so");
+  entry.Enabled = 1;
+  entry.Handle = module;
+  w->Extensions()->ExtensionList.push_back(entry);
+
+  tools->BuildInsertMenu();
+  tools->BuildInsertMenu();  // the extension manager's "Ok" twice
+  EXPECT_TRUE(tools->SynGeneralSyn->IsKeyword("Echo"));
+  int echoes = 0;
+  for (const TCompletionEntry &e : editor->CompletionEntries) echoes += e.Insert == "Echo";
+  EXPECT_EQ(echoes, 1);
+  QMenu *extensions = Submenu(2);
+  ASSERT_EQ(extensions->actions().size(), 1);
+  EXPECT_EQ(extensions->actions()[0]->text(), " Test  ");
+  QAction *echo = MenuItem(extensions->actions()[0]->menu(), "Echo");
+  ASSERT_NE(echo, nullptr);
+  EXPECT_EQ(echo->toolTip(), "Zwraca pierwszy parametr");
+
+  // The highlighter marks the new keyword in the editor's text.
+  NewDocument({Block(bkPrzetwarzanie, 50, 50, "x := 1")});
+  Select(0);
+  editor->setPlainText("Echo 12 'txt'");
+  const QList<QTextLayout::FormatRange> formats = editor->document()->firstBlock().layout()->formats();
+  bool keyword = false, number = false, string = false;
+  for (const QTextLayout::FormatRange &r : formats) {
+    keyword |= r.start == 0 && r.length == 4 && r.format.fontWeight() == QFont::Bold;
+    number |= r.start == 5 && r.length == 2 && r.format.foreground().color() == QColor(0x6F, 0, 0x6F);
+    string |= r.start == 8 && r.length == 5 && r.format.foreground().color() == QColor(Qt::blue);
+  }
+  EXPECT_TRUE(keyword && number && string);
+
+  w->Extensions()->ExtensionList.clear();
+  tools->BuildInsertMenu();
+  EXPECT_FALSE(tools->SynGeneralSyn->IsKeyword("Echo"));
+  ReleaseExtensionModule(module);
+}
+
+TEST_F(BlockEditorTest, FontGoesToTheSelectedBlocksOnly) {
+  TBlockArray blocks;
+  for (int i = 0; i < 5; ++i) blocks.push_back(Block(bkPrzetwarzanie, 10, 10 + 70 * i, "a := " + std::to_string(i)));
+  NewDocument(blocks);
+  ws().Bloki[1].Selected = ws().Bloki[3].Selected = true;
+  ws().Bloki[3].Styl.NazwaCzcionki = "Times";
+  ws().Bloki[3].Styl.RozmiarCzcionki = 12;
+  ws().MultiSelection = 1;
+  ws().CurrentBlock = -1;
+  std::string openedWith;
+  tools->FontDialog = [&](std::string &name, int32_t &size) {
+    openedWith = name + "/" + std::to_string(size);
+    name = "Courier New";
+    size = 14;
+    return true;
+  };
+  tools->acZmienCzcionke->trigger();
+  EXPECT_EQ(openedWith, "Times/12");  // the last selected block wins
+  for (size_t i = 0; i < 5; ++i) {
+    const bool selected = i == 1 || i == 3;
+    EXPECT_EQ(ws().Bloki[i].Styl.NazwaCzcionki, selected ? "Courier New" : "Arial CE") << i;
+    EXPECT_EQ(ws().Bloki[i].Styl.RozmiarCzcionki, selected ? 14 : 10) << i;
+  }
+  EXPECT_TRUE(w->DocumentModified);
+
+  // Nothing chosen: the dialog keeps its last font, and no block changes.
+  ws().MultiSelection = 0;
+  tools->acZmienCzcionke->trigger();
+  EXPECT_EQ(openedWith, "Courier New/14");
+}
+
+TEST_F(BlockEditorTest, ColoursFromTheActionsAndThePalettes) {
+  NewDocument({Block(bkPrzetwarzanie, 10, 10, "a"), Block(bkPrzetwarzanie, 10, 80, "b"),
+               Block(bkPrzetwarzanie, 10, 150, "c")});
+  EXPECT_EQ(tools->GetBlockFillColor(), 0x000000u);  // no block: black
+  ws().CurrentBlock = 0;
+  ws().Bloki[0].Styl.KolorTekstu = 0x0000FF;
+  EXPECT_EQ(tools->GetBlockFontColor(), 0x0000FFu);
+  ws().Bloki[1].Selected = ws().Bloki[2].Selected = true;
+  ws().Bloki[2].Styl.KolorObrysu = 0x00FF00;
+  ws().MultiSelection = 1;
+  EXPECT_EQ(tools->GetBlockBorderColor(), 0x00FF00u);  // the last selected block wins
+
+  TColor offered = 1;
+  tools->ColorDialog = [&](TColor &c) {
+    offered = c;
+    c = 0x123456;
+    return true;
+  };
+  tools->acZmienKolorWypelnienia->trigger();
+  EXPECT_EQ(offered, 0xFFFFFFu);
+  for (const Tobj &b : ws().Bloki) EXPECT_EQ(b.Styl.KolorWypelnienia, 0x123456u);
+
+  tools->ColorDialog = [](TColor &) { return false; };  // cancelled
+  tools->acZmienKolorObrysuj->trigger();
+  EXPECT_EQ(ws().Bloki[0].Styl.KolorObrysu, 0u);
+
+  // The drawing area's popup: opening a submenu shows the getter's colour, a pick sets it.
+  ASSERT_NE(w->findChild<QMenu *>("PopupMenuEdycja"), nullptr);
+  EXPECT_EQ(tools->smiPopUpKolorTekstu->title(), "Text color");
+  EXPECT_EQ(tools->smiPopUpKolorWypelnienia->title(), "Foreground color");
+  EXPECT_EQ(tools->smiPopUpKolorObramowania->title(), "Border color");
+  emit tools->smiPopUpKolorObramowania->aboutToShow();
+  EXPECT_EQ(tools->colpalObramowanie->Color(), 0x00FF00u);
+  emit tools->colpalTekst->Change(0x0080FF);
+  for (const Tobj &b : ws().Bloki) EXPECT_EQ(b.Styl.KolorTekstu, 0x0080FFu);
+  EXPECT_TRUE(MenuItem(tools->smiPopUpKolorTekstu, "More colors ..."));
+}
+
+TEST_F(BlockEditorTest, ANewLineDeletesTheBlocksBreakpoints) {
+  NewDocument({Block(bkPrzetwarzanie, 10, 10, "a := 1"), Block(bkPrzetwarzanie, 10, 80, "b := 1")});
+  TBreakPoint first, second;
+  first.BlockIndex = 0;
+  second.BlockIndex = 1;
+  ws().ActiveRecord()->BreakPoints = MakeBreakPointArray({first, second});
+  Select(0);
+  CaretToEnd();
+  Type("2");  // same number of lines: kept
+  EXPECT_EQ(ws().ActiveRecord()->BreakPoints->size(), 2u);
+  Type("\nc = 3");
+  ASSERT_EQ(ws().ActiveRecord()->BreakPoints->size(), 1u);
+  EXPECT_EQ(ws().ActiveRecord()->BreakPoints->at(0).BlockIndex, 1);
+}
+
+TEST_F(BlockEditorTest, TypingDuringARunIsRefusedWithTheBlink) {
+  NewDocument({Block(bkPrzetwarzanie, 10, 10, "a := 1")});
+  Select(0);
+  CaretToEnd();
+  run->Kompilator.Running = true;
+  Type("9");
+  MenuItem(Submenu(1), "Sin")->trigger();
+  run->Kompilator.Running = false;
+  EXPECT_EQ(Shown(), "a := 1");
+  EXPECT_EQ(ws().Bloki[0].Kod, "a := 1");
+  EXPECT_TRUE(w->Timer1->isActive());
+}
+
+TEST_F(BlockEditorTest, ACharacterOutsideTheCodePageIsRefusedWithAMessage) {
+  NewDocument({Block(bkPrzetwarzanie, 10, 10, "a := 1")});
+  Select(0);
+  CaretToEnd();
+  Type(QString::fromUtf8(" + \xE2\x98\x83\xC4\x85"));  // a snowman, then a letter the code page has
+  EXPECT_EQ(Shown(), QString::fromUtf8("a := 1 + \xC4\x85"));
+  EXPECT_EQ(ws().Bloki[0].Kod, "a := 1 + \xB9");
+  QCoreApplication::processEvents();
+  ASSERT_EQ(presenter_.shown.size(), 1u);
+  EXPECT_NE(presenter_.shown[0].Text.find("cannot be written"), std::string::npos);
+}
+
+TEST_F(BlockEditorTest, CompilingHidesTheEditor) {
+  NewDocument({Block(bkPrzetwarzanie, 10, 10, "a := 1")});
+  Select(0);
+  ASSERT_FALSE(tools->PanelTools->isHidden());
+  w->ActionKompilujExecute();
+  EXPECT_TRUE(tools->PanelTools->isHidden());
+  EXPECT_FALSE(tools->LabelToolType->isHidden());
+}
+
+}  // namespace
+}  // namespace quilo

@@ -1,0 +1,543 @@
+#include "workbench/editor/BlockEditorPanel.h"
+
+#include <QAction>
+#include <QColorDialog>
+#include <QDockWidget>
+#include <QFontDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+#include <QWindow>
+
+#include "exthost/ExtensionList.h"
+#include "language/text/Cp1250.h"
+#include "workbench/analysis/AnalysisPanel.h"
+#include "workbench/canvasview/FlowchartCanvas.h"
+#include "workbench/canvasview/MainCanvas.h"
+#include "workbench/editor/CodeEditor.h"
+#include "workbench/editor/ColorPalette.h"
+#include "workbench/mainwindow/MainWindow.h"
+#include "workbench/mainwindow/MessageDialogs.h"
+
+namespace quilo {
+
+Ttools *tools = nullptr;
+
+namespace {
+
+QString FromCp1250(const std::string &text) { return QString::fromStdU16String(Cp1250ToUtf16(text)); }
+
+QFont TahomaFont(int pixels) {
+  QFont f;
+  f.setFamilies({"Tahoma", "Liberation Sans", "DejaVu Sans"});
+  f.setPixelSize(pixels);
+  return f;
+}
+
+QColor ToQColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+TColor FromQColor(const QColor &c) {
+  return static_cast<TColor>(c.red()) | static_cast<TColor>(c.green()) << 8 | static_cast<TColor>(c.blue()) << 16;
+}
+
+// The orientation of a condition: picture 1 has "No" on the left and "Yes" on the right.
+QPixmap OrientationPicture(int index) {
+  QPixmap pm(62, 18);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath diamond;
+  diamond.moveTo(31, 1);
+  diamond.lineTo(40, 9);
+  diamond.lineTo(31, 17);
+  diamond.lineTo(22, 9);
+  diamond.closeSubpath();
+  p.fillPath(diamond, QColor(0xFF, 0xFF, 0xBB));
+  p.setPen(Qt::black);
+  p.drawPath(diamond);
+  p.setFont(TahomaFont(9));
+  p.setPen(QColor(0x80, 0, 0));
+  p.drawText(QRect(0, 0, 22, 18), Qt::AlignCenter, index == 1 ? "No" : "Yes");
+  p.setPen(QColor(0, 0x80, 0));
+  p.drawText(QRect(40, 0, 22, 18), Qt::AlignCenter, index == 1 ? "Yes" : "No");
+  return pm;
+}
+
+std::string EditorTextCp1250(const QString &text) {
+  std::string out = Utf16ToCp1250(text.toStdU16String());
+  std::string crlf;
+  crlf.reserve(out.size() + out.size() / 16);
+  for (char c : out) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  return crlf;
+}
+
+QString BlockTextForEditor(const std::string &text) {
+  QString s = FromCp1250(EditorTextFromBlock(text));
+  s.replace("\r\n", "\n");
+  s.replace('\r', '\n');
+  return s;
+}
+
+}  // namespace
+
+char32_t FirstCharacterOutsideCp1250(const QString &Text) {
+  for (char32_t c : Text.toUcs4())
+    if (c != '?' && UnicodeToCp1250(c) == '?') return c;
+  return 0;
+}
+
+Ttools::Ttools(Tmain *window)
+    : QWidget(window, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), window_(window) {
+  setObjectName("tools");
+  setFont(TahomaFont(11));
+  resize(303, 254);
+  setMinimumSize(150, 150);
+  dpCode = window->dpCode;
+  BuildPanel();
+  BuildPopupMenu();
+}
+
+Ttools::~Ttools() {
+  if (tools == this) tools = nullptr;
+}
+
+TFlowchartCanvas *Ttools::Canvas() const { return MainCanvas(); }
+
+void Ttools::BuildPanel() {
+  Panel = new QWidget;
+  Panel->setObjectName("dpCodeClient");
+  Panel->setFont(TahomaFont(11));
+  Panel->setMinimumSize(260, 200);
+  auto *layout = new QVBoxLayout(Panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  auto *row = new QWidget;
+  row->setObjectName("ToolsButtonRow");
+  row->setFixedHeight(30);
+  TBXButtonWstaw = new QToolButton(row);
+  TBXButtonWstaw->setObjectName("TBXButtonWstaw");
+  TBXButtonWstaw->setText("Insert");
+  TBXButtonWstaw->setGeometry(8, 4, 60, 22);
+  TBXButtonWstaw->setPopupMode(QToolButton::InstantPopup);
+  TBXButtonWstaw->setEnabled(false);
+  TBXButtonZamienTakNie = new QToolButton(row);
+  TBXButtonZamienTakNie->setObjectName("TBXButtonZamienTakNie");
+  TBXButtonZamienTakNie->setText("Change");
+  TBXButtonZamienTakNie->setGeometry(75, 4, 108, 22);
+  TBXButtonZamienTakNie->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  TBXButtonZamienTakNie->setLayoutDirection(Qt::RightToLeft);  // the picture right of the caption
+  TBXButtonZamienTakNie->setIconSize(QSize(62, 18));
+  TBXButtonZamienTakNie->setEnabled(false);
+  TBXButtonZamienTakNie->setVisible(false);
+  connect(TBXButtonZamienTakNie, &QToolButton::clicked, this, &Ttools::TBXButtonZamienTakNieClick);
+  layout->addWidget(row);
+  auto *line = new QFrame;
+  line->setObjectName("ToolsButtonRowLine");
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Plain);
+  line->setFixedHeight(1);
+  layout->addWidget(line);
+
+  LabelToolType = new QLabel("No options for the selected block.");
+  LabelToolType->setObjectName("LabelToolType");
+  LabelToolType->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  LabelToolType->setContentsMargins(4, 8, 4, 4);
+  layout->addWidget(LabelToolType, 1);
+
+  PanelTools = new QWidget;
+  PanelTools->setObjectName("PanelTools");
+  auto *inner = new QVBoxLayout(PanelTools);
+  inner->setContentsMargins(0, 0, 0, 0);
+  CodeEditor = new TCodeEditor;
+  CodeEditor->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(CodeEditor, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+    if (InsertMenu) InsertMenu->popup(CodeEditor->viewport()->mapToGlobal(at));
+  });
+  CodeEditor->EditRefused = [this] { return RefuseEdit(); };
+  connect(CodeEditor, &QPlainTextEdit::textChanged, this, &Ttools::CodeEditoroldChange);
+  inner->addWidget(CodeEditor);
+  PanelTools->setVisible(false);
+  layout->addWidget(PanelTools, 1);
+  SynGeneralSyn = CodeEditor->Highlighter;
+  SynCompletionProposal = CodeEditor->Completion;
+
+  ToolsStatusBar = new QStatusBar;
+  ToolsStatusBar->setObjectName("ToolsStatusBar");
+  ToolsStatusBar->setSizeGripEnabled(false);
+  auto *editorPanel = new QLabel("Editor");
+  editorPanel->setObjectName("ToolsStatusBarPanel0");
+  editorPanel->setFixedWidth(43);
+  auto *hintPanel = new QLabel("Hint: Ctrl + Space");
+  hintPanel->setObjectName("ToolsStatusBarPanel1");
+  hintPanel->setFixedWidth(190);
+  ToolsStatusBar->addWidget(editorPanel);
+  ToolsStatusBar->addWidget(hintPanel);
+  layout->addWidget(ToolsStatusBar);
+
+  auto makeAction = [this](const char *name, const char *caption, void (Ttools::*handler)()) {
+    auto *a = new QAction(caption, this);
+    a->setObjectName(name);
+    connect(a, &QAction::triggered, this, handler);
+    return a;
+  };
+  acZmienKolorTekstu = makeAction("acZmienKolorTekstu", "Font color", &Ttools::acZmienKolorTekstuExecute);
+  acZmienKolorObrysuj = makeAction("acZmienKolorObrysuj", "Border", &Ttools::acZmienKolorObrysujExecute);
+  acZmienKolorWypelnienia =
+      makeAction("acZmienKolorWypelnienia", "Block background", &Ttools::acZmienKolorWypelnieniaExecute);
+  acZmienCzcionke = makeAction("acZmienCzcionke", "Font", &Ttools::acZmienCzcionkeExecute);
+
+  ColorDialog = [this](TColor &colour) {
+    const QColor chosen = QColorDialog::getColor(ToQColor(colour), window_);
+    if (!chosen.isValid()) return false;
+    colour = FromQColor(chosen);
+    return true;
+  };
+  FontDialog = [this](std::string &name, int32_t &size) {
+    bool ok = false;
+    QFont initial(FromCp1250(name));
+    if (size > 0) initial.setPointSize(size);
+    const QFont chosen = QFontDialog::getFont(&ok, initial, window_);
+    if (!ok) return false;
+    name = Utf16ToCp1250(chosen.family().toStdU16String());
+    size = chosen.pointSize() > 0 ? chosen.pointSize() : size;
+    return true;
+  };
+}
+
+void Ttools::BuildPopupMenu() {
+  PopupMenuEdycja = new QMenu(window_);
+  PopupMenuEdycja->setObjectName("PopupMenuEdycja");
+  PopupMenuEdycja->addActions({window_->ActionKopiuj, window_->ActionWytnij, window_->ActionWklej,
+                               window_->ActionUsunPolaczenia});
+  PopupMenuEdycja->addSeparator();
+  auto submenu = [this](const char *name, const char *caption, const char *paletteName, TColorPalette *&palette,
+                        QAction *more, TColor (Ttools::*get)() const, void (Ttools::*set)(TColor)) {
+    QMenu *menu = PopupMenuEdycja->addMenu(caption);
+    menu->setObjectName(name);
+    palette = new TColorPalette;
+    palette->setObjectName(paletteName);
+    auto *holder = new QWidgetAction(menu);
+    holder->setDefaultWidget(palette);
+    menu->addAction(holder);
+    auto *moreItem = menu->addAction("More colors ...");
+    moreItem->setObjectName(QString(name) + "More");
+    connect(moreItem, &QAction::triggered, more, &QAction::trigger);
+    connect(menu, &QMenu::aboutToShow, this, [this, palette, get] { palette->SetColor((this->*get)()); });
+    connect(palette, &TColorPalette::Change, this, [this, set](TColor c) {
+      PopupMenuEdycja->close();
+      (this->*set)(c);
+    });
+    return menu;
+  };
+  smiPopUpKolorTekstu = submenu("smiPopUpKolorTekstu", "Text color", "colpalTekst", colpalTekst, acZmienKolorTekstu,
+                                &Ttools::GetBlockFontColor, &Ttools::SetBlockFontColor);
+  smiPopUpKolorWypelnienia =
+      submenu("smiPopUpKolorWypelnienia", "Foreground color", "colpalWypelnienie", colpalWypelnienie,
+              acZmienKolorWypelnienia, &Ttools::GetBlockFillColor, &Ttools::SetBlockFillColor);
+  smiPopUpKolorObramowania =
+      submenu("smiPopUpKolorObramowania", "Border color", "colpalObramowanie", colpalObramowanie,
+              acZmienKolorObrysuj, &Ttools::GetBlockBorderColor, &Ttools::SetBlockBorderColor);
+  PopupMenuEdycja->addAction(acZmienCzcionke);
+}
+
+void Ttools::FormCreate() {
+  InsertMenu = nullptr;
+  EditedBlockKind = 0;
+  BuildInsertMenu();
+  dpCode->setWidget(Panel);
+  dpCode->setVisible(true);
+  Loading = true;
+  CodeEditor->clear();
+  Loading = false;
+}
+
+void Ttools::resizeEvent(QResizeEvent *event) { QWidget::resizeEvent(event); }
+
+// The top 30 pixels but the right 25 move the borderless form, the bottom-right corner sizes it.
+bool Ttools::event(QEvent *e) {
+  if (e->type() == QEvent::MouseButtonPress && windowHandle()) {
+    const QPoint p = static_cast<QMouseEvent *>(e)->position().toPoint();
+    if (p.y() < 30 && p.x() < width() - 25) return windowHandle()->startSystemMove();
+    if (p.x() >= width() - 12 && p.y() >= height() - 12)
+      return windowHandle()->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
+  }
+  return QWidget::event(e);
+}
+
+bool Ttools::RefuseEdit() {
+  TFlowchartCanvas *canvas = Canvas();
+  if (!canvas || !canvas->Editor().GetAnalysis().Running()) return false;
+  window_->StartEditRefusedBlink();
+  return true;
+}
+
+void Ttools::ShowChangePicture() {
+  TBXButtonZamienTakNie->setIcon(QIcon(OrientationPicture(EditedNoYes)));
+  TBXButtonZamienTakNie->setProperty("ImageIndex", static_cast<int>(EditedNoYes));
+}
+
+void Ttools::ShowBlockEditor(uint8_t Kind, const std::string &Text, uint8_t NoYes) {
+  if (code) code->EndConsoleInput();
+  Loading = true;
+  EditedBlockKind = Kind;
+  TFlowchartCanvas *canvas = Canvas();
+  if (canvas) canvas->Anchor = TTextAnchor{};
+
+  switch (Kind) {
+    case 0:
+    case bkStart:
+    case bkKoniec:
+    case bkWezel: PanelTools->setVisible(false); break;
+    case bkWarunek:
+      EditedNoYes = NoYes;
+      ShowChangePicture();
+      [[fallthrough]];
+    case bkPrzetwarzanie:
+    case bkWeWY:
+    case bkNotatka:
+      CodeEditor->setPlainText(BlockTextForEditor(Text));
+      PanelTools->setVisible(true);
+      if (CodeEditor->isVisible() && CodeEditor->isEnabled()) CodeEditor->setFocus();
+      break;
+    default: break;
+  }
+  if (canvas && Kind >= bkStart && Kind <= bkNotatka) {
+    TTextAnchor &a = canvas->Anchor;
+    canvas->Editor().GetSelectedBlockRect(a.AnchorX, a.AnchorY, a.AnchorWidth, a.AnchorHeight, a.AnchorBlock);
+  }
+  QTextCursor c = CodeEditor->textCursor();
+  c.movePosition(QTextCursor::Start);
+  CodeEditor->setTextCursor(c);
+  CodeEditor->CloseCompletion();
+  Loading = false;
+
+  const bool shown = !PanelTools->isHidden();
+  LabelToolType->setVisible(!shown);
+  TBXButtonWstaw->setEnabled(shown);
+  TBXButtonZamienTakNie->setEnabled(shown && Kind == bkWarunek);
+  TBXButtonZamienTakNie->setVisible(shown && Kind == bkWarunek);
+}
+
+void Ttools::CodeEditoroldChange() {
+  if (Loading) return;
+  QString text = CodeEditor->toPlainText();
+  if (const char32_t bad = FirstCharacterOutsideCp1250(text)) {
+    // Taken out of the editor at once, so the editor never shows what the block cannot hold.
+    Loading = true;
+    const QString badText = QString::fromUcs4(&bad, 1);
+    QTextCursor c = CodeEditor->textCursor();
+    const int caret = c.position();
+    int removedBefore = 0;
+    QString kept;
+    int i = 0;
+    for (char32_t ch : text.toUcs4()) {
+      const QString piece = QString::fromUcs4(&ch, 1);
+      if (ch != '?' && UnicodeToCp1250(ch) == '?') {
+        if (i < caret) removedBefore += static_cast<int>(piece.size());
+      } else {
+        kept += piece;
+      }
+      i += static_cast<int>(piece.size());
+    }
+    c.beginEditBlock();
+    c.select(QTextCursor::Document);
+    c.insertText(kept);
+    c.endEditBlock();
+    c.setPosition(std::max(0, caret - removedBefore));
+    CodeEditor->setTextCursor(c);
+    Loading = false;
+    text = kept;
+    if (pendingRefusal_.isEmpty()) {
+      pendingRefusal_ = badText;
+      QTimer::singleShot(0, this, [this] {
+        const QString shown = pendingRefusal_;
+        pendingRefusal_.clear();
+        ShowInfoMessage(kProgramTitle, Utf16ToCp1250(QString("The character \"%1\" cannot be written into a block's "
+                                                             "text and was left out.")
+                                                         .arg(shown)
+                                                         .toStdU16String()));
+      });
+    }
+  }
+  TFlowchartCanvas *canvas = Canvas();
+  if (!canvas) return;
+  const std::string stored =
+      BlockTextFromEditor(EditorTextCp1250(text), EditedBlockKind, window_ && window_->ZamieniajOperator);
+  canvas->Editor().SetSelectedBlockText(stored);
+}
+
+void Ttools::TBXButtonZamienTakNieClick() {
+  if (RefuseEdit()) return;
+  EditedNoYes = static_cast<uint8_t>(1 - EditedNoYes);
+  ShowChangePicture();
+  if (TFlowchartCanvas *canvas = Canvas()) canvas->Editor().SetSelectedNoYes(EditedNoYes);
+}
+
+void Ttools::BuildInsertMenu() {
+  std::vector<TExtensionFunctions> extensions;
+  if (window_ && window_->Extensions()) extensions = ReadExtensionFunctions(window_->Extensions()->ExtensionList);
+  InsertModel = BuildInsertMenuModel(extensions);
+
+  delete InsertMenu;
+  InsertMenu = new QMenu(this);
+  InsertMenu->setObjectName("InsertMenu");
+  InsertMenu->setToolTipsVisible(true);
+  const std::function<void(QMenu *, const TInsertSubmenu &)> fill = [&](QMenu *menu, const TInsertSubmenu &model) {
+    for (const TInsertItem &item : model.Items) {
+      if (item.Separator) {
+        menu->addSeparator();
+        continue;
+      }
+      QAction *a = menu->addAction(FromCp1250(item.Caption));
+      if (!item.Hint.empty()) {
+        QString hint = FromCp1250(item.Hint);
+        hint.replace("\r\n", "\n").replace('\r', '\n');
+        a->setToolTip(hint);
+        a->setStatusTip(hint);
+      }
+      connect(a, &QAction::triggered, this, [this, text = item.Text, function = item.Function] {
+        InsertAtCaret(text, function);
+      });
+    }
+    for (const TInsertSubmenu &sub : model.Submenus) {
+      QMenu *child = menu->addMenu(FromCp1250(sub.Caption));
+      child->setToolTipsVisible(true);
+      fill(child, sub);
+    }
+  };
+  for (const TInsertSubmenu &sub : InsertModel.Submenus) {
+    QMenu *menu = InsertMenu->addMenu(FromCp1250(sub.Caption));
+    menu->setToolTipsVisible(true);
+    fill(menu, sub);
+  }
+  SynGeneralSyn->SetKeywords(InsertModel.Keywords);
+  CodeEditor->CompletionEntries = InsertModel.Completion;
+  TBXButtonWstaw->setMenu(InsertMenu);
+}
+
+void Ttools::InsertAtCaret(const std::string &Text, bool Function) {
+  if (PanelTools->isHidden() || RefuseEdit()) return;
+  const std::string text = Function ? FunctionInsertText(Text) : Text;
+  QTextCursor c = CodeEditor->textCursor();
+  c.clearSelection();
+  const int column = c.positionInBlock();
+  const std::string line = Utf16ToCp1250(c.block().text().toStdU16String());
+  int32_t insertedAt = 0;
+  const std::string replaced = InsertIntoLine(line, column, text, &insertedAt);
+  c.movePosition(QTextCursor::StartOfBlock);
+  const int lineStart = c.position();
+  c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  c.insertText(FromCp1250(replaced));  // the change handler stores the block's text
+  // The line is replaced, the caret keeps its column; a function puts it between "(" and ")".
+  const int caretColumn = Function ? insertedAt + static_cast<int32_t>(text.size()) - 2 : column;
+  c.setPosition(lineStart + caretColumn);
+  CodeEditor->setTextCursor(c);
+  CodeEditor->setFocus();
+}
+
+// --- Style of blocks ---
+
+template <typename F>
+int Ttools::ForStyledBlocks(F &&f) {
+  TFlowchartCanvas *canvas = Canvas();
+  if (!canvas) return 0;
+  int count = 0;
+  TBlockArray &blocks = *canvas->Editor().Model.Bloki;
+  const int32_t current = canvas->Editor().GetSelectedBlockIndex();
+  if (current >= 0 && current < static_cast<int32_t>(blocks.size())) {
+    f(blocks[static_cast<size_t>(current)]);
+    ++count;
+  }
+  if (canvas->Editor().IsMultiSelection() == 1)
+    for (Tobj &b : blocks)
+      if (b.Selected) {
+        f(b);
+        ++count;
+      }
+  return count;
+}
+
+template <typename G>
+TColor Ttools::StyleColor(G &&get) const {
+  TColor colour = 0x000000;
+  const_cast<Ttools *>(this)->ForStyledBlocks([&](Tobj &b) { colour = get(b); });
+  return colour;
+}
+
+// A style change is an edit like any other: marked, kept across a document switch, undoable.
+void Ttools::StyleChanged(int changed) {
+  if (!changed) return RenderDocument(rmScreen);
+  window_->Documents.ComputeDocumentExtents();
+  window_->Documents.PushUndoSnapshot();
+  RenderDocument(rmScreen);
+}
+
+void Ttools::SetBlockFontColor(TColor Colour) {
+  if (RefuseEdit()) return;
+  StyleChanged(ForStyledBlocks([Colour](Tobj &b) { b.Styl.KolorTekstu = Colour; }));
+}
+
+void Ttools::SetBlockFillColor(TColor Colour) {
+  if (RefuseEdit()) return;
+  StyleChanged(ForStyledBlocks([Colour](Tobj &b) { b.Styl.KolorWypelnienia = Colour; }));
+}
+
+void Ttools::SetBlockBorderColor(TColor Colour) {
+  if (RefuseEdit()) return;
+  StyleChanged(ForStyledBlocks([Colour](Tobj &b) { b.Styl.KolorObrysu = Colour; }));
+}
+
+TColor Ttools::GetBlockFontColor() const {
+  return StyleColor([](const Tobj &b) { return b.Styl.KolorTekstu; });
+}
+TColor Ttools::GetBlockFillColor() const {
+  return StyleColor([](const Tobj &b) { return b.Styl.KolorWypelnienia; });
+}
+TColor Ttools::GetBlockBorderColor() const {
+  return StyleColor([](const Tobj &b) { return b.Styl.KolorObrysu; });
+}
+
+void Ttools::acZmienKolorTekstuExecute() {
+  TColor c = GetBlockFontColor();
+  if (ColorDialog && ColorDialog(c)) SetBlockFontColor(c);
+}
+
+void Ttools::acZmienKolorObrysujExecute() {
+  TColor c = GetBlockBorderColor();
+  if (ColorDialog && ColorDialog(c)) SetBlockBorderColor(c);
+}
+
+void Ttools::acZmienKolorWypelnieniaExecute() {
+  TColor c = GetBlockFillColor();
+  if (ColorDialog && ColorDialog(c)) SetBlockFillColor(c);
+}
+
+void Ttools::acZmienCzcionkeExecute() {
+  ForStyledBlocks([this](Tobj &b) {
+    FontDialogName = b.Styl.NazwaCzcionki;
+    FontDialogSize = b.Styl.RozmiarCzcionki;
+  });
+  std::string name = FontDialogName;
+  int32_t size = FontDialogSize;
+  if (!FontDialog || !FontDialog(name, size)) return;
+  FontDialogName = name;
+  FontDialogSize = size;
+  if (RefuseEdit()) return;
+  StyleChanged(ForStyledBlocks([&](Tobj &b) {
+    b.Styl.NazwaCzcionki = name;
+    b.Styl.RozmiarCzcionki = size;
+  }));
+}
+
+}  // namespace quilo

@@ -1,0 +1,115 @@
+// The block text editor: the form `tools` whose panel "Source code" shows the selected block's
+// text, the Insert menu, the Yes/No swap of a condition and the style actions of the blocks.
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "language/BlockRecords.h"
+#include "workbench/editor/BlockTextRules.h"
+
+class QAction;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QStatusBar;
+class QToolButton;
+
+namespace quilo {
+
+class TBlockHighlighter;
+class TCodeEditor;
+class TColorPalette;
+class TCompletionPopup;
+class TFlowchartCanvas;
+class Tmain;
+
+class Ttools : public QWidget {
+  Q_OBJECT
+ public:
+  // Makes the form and its panel; FormCreate fills them and docks the panel.
+  explicit Ttools(Tmain *window);
+  ~Ttools() override;
+
+  void FormCreate();
+  // Kind 0 hides the editor; 1, 2 and 5 show "No options for the selected block.".
+  void ShowBlockEditor(uint8_t Kind, const std::string &Text, uint8_t NoYes);
+  void BuildInsertMenu();
+  void CodeEditoroldChange();
+  void TBXButtonZamienTakNieClick();
+  // Puts Text in at the caret as an Insert menu item does; a function item gets "(  )".
+  void InsertAtCaret(const std::string &Text, bool Function);
+
+  // Style of the current block and, with a multi-selection, of the selected blocks.
+  void SetBlockFontColor(TColor Colour);
+  void SetBlockFillColor(TColor Colour);
+  void SetBlockBorderColor(TColor Colour);
+  TColor GetBlockFontColor() const;
+  TColor GetBlockFillColor() const;
+  TColor GetBlockBorderColor() const;
+  void acZmienKolorTekstuExecute();
+  void acZmienKolorObrysujExecute();
+  void acZmienKolorWypelnieniaExecute();
+  void acZmienCzcionkeExecute();
+
+  // The main window's colour and font dialogs; true when the user confirmed. Tests answer here.
+  std::function<bool(TColor &colour)> ColorDialog;
+  std::function<bool(std::string &name, int32_t &size)> FontDialog;
+
+  // State of the editor.
+  int32_t EditedBlockKind = 0;
+  bool Loading = false;
+  uint8_t EditedNoYes = 0;
+  QMenu *InsertMenu = nullptr;
+  TInsertMenuModel InsertModel;
+
+  // The panel and what it holds.
+  QDockWidget *dpCode;
+  QWidget *Panel;  // the panel's client area
+  QToolButton *TBXButtonWstaw, *TBXButtonZamienTakNie;
+  QLabel *LabelToolType;
+  QWidget *PanelTools;
+  TCodeEditor *CodeEditor;
+  QStatusBar *ToolsStatusBar;
+  TBlockHighlighter *SynGeneralSyn;
+  TCompletionPopup *SynCompletionProposal;
+  QAction *acZmienKolorTekstu, *acZmienKolorObrysuj, *acZmienKolorWypelnienia, *acZmienCzcionke;
+
+  // The drawing area's popup menu with the three colour palettes and "Font".
+  QMenu *PopupMenuEdycja;
+  QMenu *smiPopUpKolorTekstu, *smiPopUpKolorWypelnienia, *smiPopUpKolorObramowania;
+  TColorPalette *colpalTekst, *colpalWypelnienie, *colpalObramowanie;
+
+  // The font the font dialog opens with when no block is chosen: the last one it had.
+  std::string FontDialogName = "Arial CE";
+  int32_t FontDialogSize = 10;
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
+  bool event(QEvent *event) override;
+
+ private:
+  void BuildPanel();
+  void BuildPopupMenu();
+  void ShowChangePicture();
+  // Blocks whose style an action changes: the current one and, with a multi-selection, the selected ones.
+  template <typename F>
+  int ForStyledBlocks(F &&f);
+  template <typename G>
+  TColor StyleColor(G &&get) const;
+  void StyleChanged(int changed);
+  bool RefuseEdit();
+  TFlowchartCanvas *Canvas() const;
+  Tmain *window_;
+  QString pendingRefusal_;
+};
+
+// The block text editor of the program; made with the main window's tool windows.
+extern Ttools *tools;
+
+// A character of Text that code page 1250 cannot hold, or 0 when there is none.
+char32_t FirstCharacterOutsideCp1250(const QString &Text);
+
+}  // namespace quilo

@@ -31,8 +31,8 @@ QApplication &App() {
   static char name[] = "bench_block_editor";
   static char *argv[] = {name, nullptr};
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
+  static QApplication *app = new QApplication(argc, argv);  // left to the end of the process
+  return *app;
 }
 
 void Key(QWidget *to, int key, const QString &text) {

@@ -131,6 +131,11 @@ TEST_F(BlockEditorTest, PanelIsTheMainWindowsSourceCodeDock) {
   for (const char *name : {"CodeEditor", "TBXButtonWstaw", "TBXButtonZamienTakNie", "LabelToolType", "PanelTools",
                            "ToolsStatusBar"})
     EXPECT_NE(w->dpCode->findChild<QWidget *>(name), nullptr) << name;
+  for (const char *name : {"acZmienKolorTekstu", "acZmienKolorObrysuj", "acZmienKolorWypelnienia", "acZmienCzcionke"})
+    EXPECT_NE(tools->findChild<QAction *>(name), nullptr) << name;
+  EXPECT_NE(w->dpCode->findChild<QObject *>("SynAutoComplete"), nullptr);
+  EXPECT_NE(w->dpCode->findChild<QObject *>("SynGeneralSyn"), nullptr);
+  EXPECT_EQ(w->dpCode->findChild<QWidget *>("SynCompletionProposal"), tools->SynCompletionProposal);
   EXPECT_EQ(tools->TBXButtonWstaw->text(), "Insert");
   EXPECT_EQ(tools->TBXButtonZamienTakNie->text(), "Change");
   EXPECT_EQ(tools->LabelToolType->text(), "No options for the selected block.");

@@ -185,8 +185,10 @@ void Ttools::BuildPanel() {
   ToolsStatusBar->addWidget(hintPanel);
   layout->addWidget(ToolsStatusBar);
 
-  auto makeAction = [this](const char *name, const char *caption, void (Ttools::*handler)()) {
-    auto *a = new QAction(caption, this);
+  auto *actionList = new QObject(this);
+  actionList->setObjectName("ActionList");
+  auto makeAction = [this, actionList](const char *name, const char *caption, void (Ttools::*handler)()) {
+    auto *a = new QAction(caption, actionList);
     a->setObjectName(name);
     connect(a, &QAction::triggered, this, handler);
     return a;

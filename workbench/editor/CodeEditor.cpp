@@ -135,6 +135,9 @@ TCodeEditor::TCodeEditor(QWidget *parent) : QPlainTextEdit(parent) {
       gutter_->update(0, rect.y(), gutter_->width(), rect.height());
   });
   Highlighter = new TBlockHighlighter(document());
+  // The auto-complete key (Shift+Space) has no entries; it stands here under its name only.
+  auto *autoComplete = new QObject(this);
+  autoComplete->setObjectName("SynAutoComplete");
   Completion = new TCompletionPopup(this);
   connect(Completion->List, &QListWidget::itemClicked, this, [this] { ChooseCompletion(); });
   CompletionTimer = new QTimer(this);

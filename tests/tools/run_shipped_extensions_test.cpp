@@ -1,0 +1,56 @@
+// quilo-run with the shipped extensions: it has no window system, so a function that needs a
+// window ends the run with a clear error instead of crashing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "language/BlockRecords.h"
+#include "language/text/Cp1250.h"
+#include "tests/tools/RunnerProcess.h"
+#include "workbench/document/AlgDocument.h"
+
+namespace quilo {
+namespace {
+
+class ShippedExtensionsInRunner : public test::RunnerTest {
+ protected:
+  std::string Program(const std::string &bodyUtf8) {
+    TBlockArray blocks;
+    for (auto [kind, kod, link] : {std::tuple{bkStart, std::string(" "), 1}, {bkPrzetwarzanie, bodyUtf8, 2}, {bkKoniec, std::string(" "), -1}}) {
+      Tobj o;
+      o.Kind = kind;
+      o.Kod = Utf8ToCp1250(kod);
+      o.Link1 = link;
+      o.Link2 = -1;
+      o.NoYes = 1;
+      o.Styl.NazwaCzcionki = "Courier New";
+      o.Styl.RozmiarCzcionki = 9;
+      blocks.push_back(o);
+    }
+    const std::string path = dir + "/doc.alg";
+    std::string error;
+    EXPECT_TRUE(WriteAlgorithmFile(path, blocks, "1.1.0.0", &error)) << error;
+    return path;
+  }
+};
+
+TEST_F(ShippedExtensionsInRunner, WindowFunctionsEndTheRunWithAClearError) {
+  const std::string programDir = QUILO_BIN_DIR;
+  if (!std::filesystem::exists(programDir + "/vxdllin.dat")) GTEST_SKIP() << "the shipped extensions are not built";
+  const struct {
+    const char *body, *message;
+  } cases[] = {
+      {"UtworzWykres(\"f\")\r\nPunktXY(1,2)\r\nwrite 1", "Wykresy wymagają okien, a program działa bez systemu okien."},
+      {"Plansza()\r\nIdz(10)\r\nwrite 1", "Żółw wymaga okna, a program działa bez systemu okien."},
+  };
+  for (const auto &c : cases) {
+    const test::RunResult r = Run({"--program-dir", programDir, Program(c.body)});
+    EXPECT_EQ(r.status, 1) << c.body << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("1 = 1"), std::string::npos) << "the run ended at the call";
+  }
+}
+
+}  // namespace
+}  // namespace quilo

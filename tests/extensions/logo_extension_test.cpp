@@ -51,7 +51,9 @@ class LogoExtension : public ::testing::Test {
   }
 
   // The drawing, through the "Eksportuj grafikę" button, under exactly the given name.
-  QImage Export(const QString &name = QStringLiteral("board")) {
+  QImage Export(QString name = QString()) {
+    // A new name each time: an existing file would bring up the overwrite question.
+    if (name.isEmpty()) name = QStringLiteral("board%1").arg(++exports);
     AnswerSaveDialog(dir.filePath(name));
     Board()->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
     QImage image(dir.filePath(name), "BMP");
@@ -69,6 +71,7 @@ class LogoExtension : public ::testing::Test {
   std::unique_ptr<ExtensionLibrary> lib;
   QTemporaryDir dir;
   int cx = 0, cy = 0;
+  int exports = 0;
 };
 
 TEST_F(LogoExtension, DescribesItselfAndItsTwelveFunctions) {

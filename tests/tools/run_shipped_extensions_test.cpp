@@ -46,7 +46,7 @@ TEST_F(ShippedExtensionsInRunner, WindowFunctionsEndTheRunWithAClearError) {
   };
   for (const auto &c : cases) {
     const test::RunResult r = Run({"--program-dir", programDir, Program(c.body)});
-    EXPECT_EQ(r.status, 1) << c.body << "\n" << r.err;
+    EXPECT_EQ(r.status, 2) << c.body << "\n" << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("1 = 1"), std::string::npos) << "the run ended at the call";
   }

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "extensions/framework/VXExtension.h"
+#include "abi/VXExtension.h"
 #include "language/text/Cp1250.h"
 
 namespace quilo::test {

@@ -126,7 +126,7 @@ class MainWindowTest : public ProgramFolderFixture {
 TEST_F(MainWindowTest, ReleaseSwitchWritesTheVersionAndEndsAfterStartingEverythingButTheVersionCheck) {
   EXPECT_EQ(Run({"/wersja"}), 0);
   const std::vector<uint8_t> release = Bytes("release");
-  EXPECT_EQ(std::string(release.begin(), release.end()), "1.1.0.0");
+  EXPECT_EQ(std::string(release.begin(), release.end()), "1.1.2.8");
   EXPECT_EQ(log_.Joined(),
             "CreateRunController,LoadSettings,Statistic:New user/Registration,ResetClipboard,LoadExtensions,"
             "CreateToolWindows,LoadWindowLayout,UpdateDocumentTitle,UnloadExtensions");
@@ -251,7 +251,7 @@ TEST_F(MainWindowTest, ShowingStartsTheStartupTimerOnce) {
 
 TEST_F(MainWindowTest, StateAfterCreation) {
   auto w = MakeMain();
-  EXPECT_EQ(w->VersionLabel, "1.1.0.0 beta");
+  EXPECT_EQ(w->VersionLabel, "1.1.2.8 beta");
   EXPECT_EQ(w->ZoomPercent, 100.0);
   EXPECT_FALSE(w->DocumentModified);
   EXPECT_EQ(ApplicationTitle(), "Quilo - design and analysis of algorithm");
@@ -437,8 +437,8 @@ TEST(VersionInfoTest, CompiledInStringsOfAnExistingFile) {
   const TVersionInfo info(SelfPath());
   EXPECT_TRUE(info.Available);
   EXPECT_EQ(info.Translation, "040904E2");
-  EXPECT_EQ(info.GetValue(2), "1.1.0.0");
-  EXPECT_EQ(info.GetString("FileVersion"), "1.1.0.0");
+  EXPECT_EQ(info.GetValue(2), "1.1.2.8");
+  EXPECT_EQ(info.GetString("FileVersion"), "1.1.2.8");
   EXPECT_EQ(info.GetString("NoSuchName"), "");
   EXPECT_EQ(info.GetValue(10), "");
 

@@ -27,7 +27,7 @@ const std::string kPackage = QUILO_PACKAGE_DIR;
 const std::string kInstaller = kPackage + "/VXInstall";
 
 bool Has(const std::string &list, const std::string &item) {
-  return (";" + list).find(";" + item + ";") != std::string::npos;
+  return ("," + list).find("," + item + ",") != std::string::npos;
 }
 
 class PackageTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CaseNames.h"
 #include "language/DecimalSeparator.h"
 #include "language/KompilatorVX.h"
 #include "tests/language/ProgramHarness.h"
@@ -19,6 +20,9 @@ struct StartEndCase {
   TBlockArray blocks;
   const char *item;
 };
+
+// ctest names a case by the error it expects, so the name reads the same in every run.
+void PrintTo(const StartEndCase &c, std::ostream *os) { *os << test::Quoted(c.item); }
 
 class StartEndChecks : public ::testing::TestWithParam<StartEndCase> {};
 
@@ -60,6 +64,8 @@ struct SplitCase {
   std::vector<int32_t> lines;
   std::vector<int32_t> columns;
 };
+
+void PrintTo(const SplitCase &c, std::ostream *os) { *os << test::Quoted(c.kod); }
 
 class StatementSplitting : public ::testing::TestWithParam<SplitCase> {};
 

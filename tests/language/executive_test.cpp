@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CaseNames.h"
 #include "language/KompilatorVX.h"
 #include "tests/language/ProgramHarness.h"
 
@@ -33,6 +34,8 @@ struct EventCase {
   enum { None, PauseAtFirstStep, StopAtFirstStep } action;
   V events;
 };
+
+void PrintTo(const EventCase &c, std::ostream *os) { *os << test::Quoted(c.body); }
 
 class RunEvents : public ::testing::TestWithParam<EventCase> {};
 
@@ -276,6 +279,8 @@ struct BreakCase {
   int stops;
   V output;  // writes made while checking conditions
 };
+
+void PrintTo(const BreakCase &c, std::ostream *os) { *os << c.points.size() << " breakpoint(s), " << c.stops << " stop(s)"; }
 
 TBreakPoint At(int32_t block, int32_t line, std::string condition = "1", bool onEntry = false) {
   TBreakPoint b;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "language/LanguageTables.h"
+#include "tests/support/CaseNames.h"
 
 namespace quilo {
 namespace {
@@ -26,6 +27,9 @@ struct TreeCase {
   const char *text;
   const char *tree;
 };
+
+// ctest names a case by its input, so the name reads the same in every run.
+void PrintTo(const TreeCase &c, std::ostream *os) { *os << test::Quoted(c.text); }
 
 class ParserTrees : public ::testing::TestWithParam<TreeCase> {};
 
@@ -72,6 +76,8 @@ struct ErrorCase {
   int position;
   int length;
 };
+
+void PrintTo(const ErrorCase &c, std::ostream *os) { *os << test::Quoted(c.text); }
 
 class ParserErrors : public ::testing::TestWithParam<ErrorCase> {};
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CaseNames.h"
 #include "language/BlockRecords.h"
 #include "language/PlugInEntry.h"
 #include "language/text/Cp1250.h"
@@ -55,6 +56,9 @@ struct RunCase {
   const char *out;
   const char *err;
 };
+
+// ctest names a case by its body, so the name reads the same in every run.
+void PrintTo(const RunCase &c, std::ostream *os) { *os << test::Quoted(c.body); }
 
 class RunCases : public QuiloRun, public ::testing::WithParamInterface<RunCase> {};
 

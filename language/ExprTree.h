@@ -96,6 +96,21 @@ TokenOp TokenOpOf(std::string_view token);
 // The token text of a value; empty for None.
 std::string_view TokenText(TokenOp op);
 
+// Values of TwrTree::Kind.
+enum TNodeKind : uint8_t {
+  nkOperand = 0,          // variable name, literal, or any text without an operator
+  nkBinary = 1,           // Left and Right operands (either may be absent)
+  nkUnused = 2,           // never produced; annotation treats it like the operators
+  nkUnary = 3,            // Right is the operand
+  nkFunction = 4,         // Left is the name leaf, Right the argument expression
+  nkFunctionName = 5,     // name of a called function
+  nkArray = 6,            // Left is the name leaf, Right the index expression
+  nkList = 7,             // comma list: Left the items before the last comma, Right the last
+  nkStatement = 8,        // "dim", "set", "read" or "write"
+  nkStructure = 9,        // "." access: Left the text before the dot, Right after it
+  nkStructureLeft = 10,   // the left child of a structure access until it is parsed
+};
+
 struct TwrTree {
   std::string Token;
   std::string Text;

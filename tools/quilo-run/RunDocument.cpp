@@ -12,6 +12,7 @@
 #include "language/text/Cp1250.h"
 #include "tools/quilo-run/RunnerCommands.h"
 #include "workbench/document/AlgDocument.h"
+#include "workbench/runmodel/RunModel.h"
 
 namespace quilo::runner {
 
@@ -58,6 +59,26 @@ void PrintLines(std::ostream &to, const std::string &cp1250, char separator) {
     start = end + 1;
   }
 }
+
+// The run model's view from a terminal: the document to compile and, when asked, the state events.
+class TerminalView : public TRunView {
+ public:
+  TerminalView(const TBlockArray &blocks, TBreakPointArray points, const std::vector<TPlugInEntry> &extensions,
+               std::ostream *events)
+      : blocks_(blocks), points_(std::move(points)), extensions_(extensions), events_(events) {}
+  const TBlockArray *Blocks() override { return &blocks_; }
+  TBreakPointArray BreakPoints() override { return points_; }
+  const std::vector<TPlugInEntry> &Extensions() override { return extensions_; }
+  void StateReported(TKompilatorState state) override {
+    if (events_) *events_ << StateName(state) << '\n';
+  }
+
+ private:
+  const TBlockArray &blocks_;
+  TBreakPointArray points_;
+  const std::vector<TPlugInEntry> &extensions_;
+  std::ostream *events_;
+};
 
 }  // namespace
 
@@ -106,11 +127,12 @@ int RunDocument(const RunOptions &options, std::ostream &out, std::ostream &err)
     TKompilatorVX k;
     k.DynamiczneTablice = options.dynamicArrays;
     k.WielkoscLiter = options.caseSensitive;
-    if (options.events) {
-      // Only when asked: a run without handlers pays nothing for them.
-      k.OnStateChange = [&out](TObject *, TKompilatorState s) { out << StateName(s) << '\n'; };
-      k.OnStep = [&out](TObject *, TStepKind s) { out << StepName(s) << '\n'; };
-    }
+    const std::vector<TPlugInEntry> none;
+    TerminalView view(blocks, MakeBreakPointArray(std::move(points)), host ? host->ExtensionList : none,
+                      options.events ? &out : nullptr);
+    TRunModel model(k, view);
+    // Only when asked: a run without a step handler pays nothing for it.
+    if (options.events) k.OnStep = [&out](TObject *, TStepKind s) { out << StepName(s) << '\n'; };
     bool inputEnded = false;
     k.OnInputOutput = [&](TObject *, const std::string &value, const std::string &name, bool isOutput, bool &,
                           std::string &answer) {
@@ -130,24 +152,21 @@ int RunDocument(const RunOptions &options, std::ostream &out, std::ostream &err)
       answer = Utf8ToCp1250(line);
     };
 
-    const std::vector<TPlugInEntry> none;
-    const bool compiled = k.Kompiluj(blocks, MakeBreakPointArray(std::move(points)), host ? host->ExtensionList : none);
     if (options.listing) {
+      const bool compiled = model.Compile();
       for (const std::string &row : k.ListProgram()) out << Cp1250ToUtf8(row) << '\n';
       for (const std::string &item : k.ListErrors()) err << Cp1250ToUtf8(item) << '\n';
       status = compiled ? kExitOk : kExitCompileFailed;
-    } else if (!compiled) {
+    } else if (model.RunAction(); model.CompileFailed()) {
       for (const std::string &item : k.ListErrors()) err << Cp1250ToUtf8(item) << '\n';
       status = kExitCompileFailed;
     } else {
-      k.Reset();
-      k.Uruchom();
-      while (k.BreakPointHit && k.Running) {
+      // Each stop is reported, then Run goes on from there as the workbench's Run does.
+      while (model.AtBreakPoint()) {
         const int32_t pc = k.ProgramCounter;
         if (pc >= 0 && pc < k.CommandCount())
           out << "break " << k.Rozkazy[pc]->BlockIndex << ':' << k.Rozkazy[pc]->Line << " pc=" << pc << '\n';
-        k.Running = false;  // what the workbench does on the breakpoint state
-        k.Uruchom();
+        model.RunAction();
       }
       for (const std::string &item : k.ListErrors()) err << Cp1250ToUtf8(item) << '\n';
       if (!k.Bledy.empty()) status = kExitRunTimeError;

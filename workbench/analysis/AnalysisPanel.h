@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "workbench/runmodel/RunModel.h"
+
 class QDockWidget;
 class QFrame;
 class QLabel;
@@ -62,7 +64,8 @@ class TTreePaintBox : public QWidget {
   Tcode *owner_;
 };
 
-class Tcode : public QWidget {
+// Also the panel through which the run model shows a run (RunPanel.cpp).
+class Tcode : public QWidget, public TRunPanel {
   Q_OBJECT
  public:
   Tcode(TKompilatorVX &kompilator, QWidget *parent = nullptr);
@@ -111,13 +114,13 @@ class Tcode : public QWidget {
   QString VersionText;
 
   void ShowTree(int32_t Index);
-  void ResetTreeView();
+  void ResetTreeView() override;
   void DrawTreeTab();
   void ResetConsole();
   void NewConsolePrompt();
   void AppendColoredText(QTextEdit *Edit, const QString &Text, const QColor &Color, bool Bold = false);
   bool WaitForConsoleInput();
-  void EndConsoleInput();
+  void EndConsoleInput() override;
   void PushConsoleHistory(const QString &Line);
   void SetMainMenusEnabled(bool Value);
 
@@ -129,8 +132,16 @@ class Tcode : public QWidget {
   void ListErrorsIntoList();
   void ListProgramIntoListing();
   void ShowPseudocode();
-  void ClearLists();
-  void RepaintListing();
+  void ClearLists() override;
+  void RepaintListing() override;
+
+  // The run's side of the panel.
+  void SelectTab(TRunTab tab) override;
+  bool TreeTabSelected() const override;
+  void HideErrors() override;
+  void ShowErrors() override;
+  void ShowProgram() override;
+  void ShowCommandTree(int32_t command) override;
 
   // Event handlers.
   void FormResize();

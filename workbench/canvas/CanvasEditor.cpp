@@ -45,11 +45,11 @@ void TCanvasEditor::MouseDown(TMouseButton button, bool ctrl, bool shift, int32_
     State.SavedTool = *Model.EditTool;
     Call(Hooks.PanStarted);
     State.Panning = 1;
-    State.PressState = 1;
+    State.PressState = kPressHeld;
     return;
   }
 
-  State.PressState = 1;
+  State.PressState = kPressHeld;
   State.PressPoint = ToDoc(x, y);
   Memory.LastTrackValid = 0;
   const TIntPoint p = State.PressPoint;
@@ -59,7 +59,7 @@ void TCanvasEditor::MouseDown(TMouseButton button, bool ctrl, bool shift, int32_
       (button == TMouseButton::Left || button == TMouseButton::Right)) {
     State.TrackRect.Left = *Model.SelectionLeft;
     State.TrackRect.Top = *Model.SelectionTop;
-    State.PressState = 2;
+    State.PressState = kPressGroupMove;
     return;
   }
 
@@ -67,7 +67,7 @@ void TCanvasEditor::MouseDown(TMouseButton button, bool ctrl, bool shift, int32_
   const int32_t hit = *Model.EditTool == kToolSelect ? HitTestBlock(*Model.Bloki, p.X, p.Y) : -1;
 
   if (hit != -1 && Hooks.ToggleBreakpointAt && Hooks.ToggleBreakpointAt(p.X, p.Y, hit)) {
-    State.PressState = 0;
+    State.PressState = kPressNone;
     State.BreakpointClicked = true;
     return;
   }
@@ -86,7 +86,7 @@ void TCanvasEditor::MouseDown(TMouseButton button, bool ctrl, bool shift, int32_
       if (ctrl) {
         if (Block(hit)->Link1 == prev) {
           Call(Hooks.ShowMessage, std::string(kMsgBothEnds));
-          State.PressState = 0;
+          State.PressState = kPressNone;
         } else {
           Block(prev)->Link1 = hit;
         }
@@ -96,11 +96,11 @@ void TCanvasEditor::MouseDown(TMouseButton button, bool ctrl, bool shift, int32_
       if (shift) {
         if (Block(prev)->Kind != bkWarunek) {
           Call(Hooks.ShowMessage, std::string(kMsgNotConditional));
-          State.PressState = 0;
+          State.PressState = kPressNone;
         } else {
           if (Block(hit)->Link2 == prev) {
             Call(Hooks.ShowMessage, std::string(kMsgBothEnds));
-            State.PressState = 0;
+            State.PressState = kPressNone;
           } else {
             Block(prev)->Link2 = hit;
           }
@@ -122,7 +122,7 @@ void TCanvasEditor::MouseDown(TMouseButton button, bool ctrl, bool shift, int32_
 
 void TCanvasEditor::MouseMove(bool, bool, int32_t x, int32_t y) {
   const int32_t grid = *Model.GridSize;
-  if (State.PressState != 0 &&
+  if (State.PressState != kPressNone &&
       (std::abs(x - State.PressPixel.X) >= grid - 1 || std::abs(y - State.PressPixel.Y) >= grid - 1)) {
     State.Dragging = 1;
     State.MouseMoved = true;
@@ -130,7 +130,7 @@ void TCanvasEditor::MouseMove(bool, bool, int32_t x, int32_t y) {
   x = SnapToGrid(x, grid);
   y = SnapToGrid(y, grid);
 
-  if (*Model.EditTool == kToolPan && State.PressState == 1) {
+  if (*Model.EditTool == kToolPan && State.PressState == kPressHeld) {
     State.Dragging = 0;
     const double z = *Model.ZoomPercent;
     const TIntPoint p{Round32(x / z * 100), Round32(y / z * 100)};
@@ -148,7 +148,7 @@ void TCanvasEditor::MouseMove(bool, bool, int32_t x, int32_t y) {
   else
     Call(Hooks.ShowAnalysisHint, p.X, p.Y);
 
-  if (State.PressState == 1) {
+  if (State.PressState == kPressHeld) {
     const Tobj *b = Block(*Model.CurrentBlock);
     if (!b) {
       State.TrackRect.Right = p.X;
@@ -159,7 +159,7 @@ void TCanvasEditor::MouseMove(bool, bool, int32_t x, int32_t y) {
       Call(Hooks.ComputeDocumentExtents);
     }
     Redraw();
-  } else if (State.PressState == 2) {
+  } else if (State.PressState == kPressGroupMove) {
     TIntRect &t = State.TrackRect;
     t.Left = p.X + *Model.SelectionLeft - State.PressPoint.X;
     t.Top = p.Y + *Model.SelectionTop - State.PressPoint.Y;
@@ -178,7 +178,7 @@ void TCanvasEditor::MouseUp(TMouseButton button, bool, bool, int32_t x, int32_t 
   TIntPoint p = ToDoc(x, y);
 
   if (*Model.EditTool == kToolPan) {
-    State.PressState = 0;
+    State.PressState = kPressNone;
     if (State.Panning == 1) {
       *Model.EditTool = State.SavedTool;
       State.Panning = 0;
@@ -187,7 +187,7 @@ void TCanvasEditor::MouseUp(TMouseButton button, bool, bool, int32_t x, int32_t 
     return;
   }
   if (Running()) {
-    State.PressState = 0;
+    State.PressState = kPressNone;
     State.Dragging = 0;
     Memory.LastTrackValid = 0;
     RefuseEditing();
@@ -199,7 +199,7 @@ void TCanvasEditor::MouseUp(TMouseButton button, bool, bool, int32_t x, int32_t 
   p = {SnapToGrid(p.X, grid), SnapToGrid(p.Y, grid)};
   TBlockArray &blocks = *Model.Bloki;
 
-  if (State.PressState == 2 && *Model.MultiSelection == 1 && State.MouseMoved) {
+  if (State.PressState == kPressGroupMove && *Model.MultiSelection == 1 && State.MouseMoved) {
     const int32_t dx = State.TrackRect.Left - *Model.SelectionLeft, dy = State.TrackRect.Top - *Model.SelectionTop;
     for (Tobj &b : blocks)
       if (b.Selected) {
@@ -210,7 +210,7 @@ void TCanvasEditor::MouseUp(TMouseButton button, bool, bool, int32_t x, int32_t 
     *Model.SelectionRight += dx;
     *Model.SelectionTop += dy;
     *Model.SelectionBottom += dy;
-    State.PressState = 0;
+    State.PressState = kPressNone;
     Call(Hooks.ComputeDocumentExtents);
     Call(Hooks.PushUndoSnapshot);
     Redraw();
@@ -244,14 +244,14 @@ void TCanvasEditor::MouseUp(TMouseButton button, bool, bool, int32_t x, int32_t 
                    *Model.SelectionTop < p.Y && p.Y < *Model.SelectionBottom))) {
     Call(Hooks.UpdateClipboardActions);
     Call(Hooks.PopupContextMenu, State.PressPixel);
-    State.PressState = 0;
+    State.PressState = kPressNone;
     return;
   }
 
-  State.PressState = 0;
+  State.PressState = kPressNone;
   *Model.MultiSelection = 0;
   const int32_t tool = *Model.EditTool;
-  if (tool >= bkStart && tool <= bkNotatka) {
+  if (tool >= kToolStart && tool <= kToolNote) {
     Tobj b;
     b.X = t.Left;
     b.Y = t.Top;
@@ -268,7 +268,7 @@ void TCanvasEditor::MouseUp(TMouseButton button, bool, bool, int32_t x, int32_t 
     b.Styl.KolorTekstu = clBlack;
     b.Styl.NazwaCzcionki = NewBlockStyle.NazwaCzcionki;
     b.Styl.RozmiarCzcionki = NewBlockStyle.RozmiarCzcionki;
-    if (tool == bkNotatka) {
+    if (tool == kToolNote) {
       b.Styl.NazwaCzcionki = "Arial Ce";
       b.Styl.RozmiarCzcionki = NewBlockStyle.RozmiarCzcionki - 1;
       b.Styl.KolorWypelnienia = clNoteFill;
@@ -311,7 +311,7 @@ void TCanvasEditor::MouseUp(TMouseButton button, bool, bool, int32_t x, int32_t 
 
 void TCanvasEditor::SelectTool(int32_t tool) {
   *Model.EditTool = tool;
-  if (tool == bkWezel && !Switches.ShowNodes) {
+  if (tool == kToolHelperNode && !Switches.ShowNodes) {
     Switches.ShowNodes = true;
     Call(Hooks.ShowNodesChanged);
     Redraw();

@@ -13,8 +13,39 @@ namespace quilo {
 
 enum class TMouseButton : uint8_t { Left, Right, Middle };
 
-constexpr int32_t kToolSelect = 0;
-constexpr int32_t kToolPan = 10;
+// Values of EditTool: select and move, place a block of a kind (the kind's code), or pan.
+enum TEditTool : int32_t {
+  kToolSelect = 0,
+  kToolStart = bkStart,
+  kToolEnd = bkKoniec,
+  kToolProcessing = bkPrzetwarzanie,
+  kToolCondition = bkWarunek,
+  kToolHelperNode = bkWezel,
+  kToolInputOutput = bkWeWY,
+  kToolNote = bkNotatka,
+  kToolPan = 10,
+};
+
+// The tool actions of the main window, in menu and toolbar order; each is checkable in one group
+// and has Ctrl with its digit as shortcut.
+struct TToolRow {
+  TEditTool Tool;
+  const char *Action;  // objectName
+  const char *Caption;
+  char Digit;
+  const char *Hint;
+};
+inline constexpr TToolRow kToolTable[] = {
+    {kToolPan, "ActionPrzesunObszarRoboczy", "Move the work area", '1', "Move the work area"},
+    {kToolSelect, "ActionWybieranie", "Block selection and moving", '2', "Block selection and moving"},
+    {kToolStart, "ActionBlokRozpoczynajacy", "Program start block", '3', "Start\nAlgorithm start block"},
+    {kToolEnd, "ActionBlokKonczacy", "Program ending block", '4', "End\nAlgorithm end block"},
+    {kToolProcessing, "ActionBlokPrzetwarzaniaDanych", "Data processing block", '5', "Data processing"},
+    {kToolCondition, "ActionBlokWarunkowy", "&Conditional block", '6', "&Conditional block"},
+    {kToolInputOutput, "ActionBlokWejsciaWyjscia", "Input / output block", '7', "Input/output block"},
+    {kToolHelperNode, "ActionBlokWezelPomocniczy", "Helper node", '8', "Helper node(sum)"},
+    {kToolNote, "ActionBlokNotaOpis", "Note/Description", '9', ""},
+};
 
 inline constexpr const char *kMsgBothEnds = "Cannot join blocks from both ends!";
 inline constexpr const char *kMsgNotConditional = "The selected block is not a conditional block!";
@@ -66,7 +97,6 @@ class TCanvasEditor {
   void MouseMove(bool ctrl, bool shift, int32_t x, int32_t y);
   void MouseUp(TMouseButton button, bool ctrl, bool shift, int32_t x, int32_t y);
 
-  // Tools: 0 select, 1..7 place a block of that kind, 10 pan.
   void SelectTool(int32_t tool);
   // "Without mesh" or "NxN"; returns the grid size now in force.
   int32_t SetGridFromCaption(const std::string &caption);

@@ -350,7 +350,7 @@ void RecordDocument(TRenderContext &ctx, uint8_t mode, TPicture &picture, TTextM
   }
 
   TEditorState &ed = ctx.Editor;
-  if (ed.PressState != 0 && ed.Dragging == 1) {
+  if (ed.PressState != kPressNone && ed.Dragging == 1) {
     c.Pen.Style = (mode != rmScreen && *m.CurrentBlock == -1) ? TPenStyle::Dot : TPenStyle::Solid;
     c.Pen.Mode = TPenMode::Not;
     c.Pen.Width = 1;

@@ -70,7 +70,7 @@ struct TCanvasStore {
   bool DocumentResetting = false;
   int32_t CurrentBlock = -1, MultiSelection = 0, SelectionCount = 0;
   int32_t SelectionLeft = 0, SelectionTop = 0, SelectionRight = 0, SelectionBottom = 0;
-  int32_t EditTool = 0, GridSize = 5;
+  int32_t EditTool = 0 /* kToolSelect */, GridSize = 5;
   int32_t OffsetX = 0, OffsetY = 0;
   double ZoomPercent = 100.0;
   int32_t DocMinX = 0, DocMaxX = 0, DocMinY = 0, DocMaxY = 0, DocWidth = 0, DocHeight = 0;
@@ -81,16 +81,23 @@ struct TCanvasStore {
 // Extents of the blocks, as the document measuring does them (without the change mark).
 void MeasureExtents(const TCanvasModel &m);
 
+// Values of PressState.
+enum TPressState : int32_t {
+  kPressNone = 0,
+  kPressHeld = 1,       // on a block, on empty space, or placing
+  kPressGroupMove = 2,  // inside the multi-selection box
+};
+
 // Mouse-editing state read by the drawing.
 struct TEditorState {
-  int32_t PressState = 0;
+  int32_t PressState = kPressNone;
   int32_t Dragging = 0;
   TIntPoint PressPixel;
   TIntPoint PressPoint;
   TIntRect TrackRect;
   bool BreakpointClicked = false;
   int32_t Panning = 0;
-  int32_t SavedTool = 0;
+  int32_t SavedTool = 0;  // a TEditTool
   bool MouseMoved = false;
 };
 

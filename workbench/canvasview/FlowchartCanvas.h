@@ -64,31 +64,4 @@ class TFlowchartCanvas : public QWidget {
   QImage Buffer;
 };
 
-// The tool actions (Ctrl+1 to Ctrl+9), the "Grid" menu, "Simple links", "Show/hide nodes" and
-// the two alignment actions, all acting on one canvas.
-class TCanvasActions : public QObject {
-  Q_OBJECT
-
- public:
-  TCanvasActions(TFlowchartCanvas *canvas, QWidget *window);
-
-  QAction *ActionPrzesunObszarRoboczy, *ActionWybieranie, *ActionBlokRozpoczynajacy, *ActionBlokKonczacy,
-      *ActionBlokPrzetwarzaniaDanych, *ActionBlokWarunkowy, *ActionBlokWejsciaWyjscia,
-      *ActionBlokWezelPomocniczy, *ActionBlokNotaOpis;
-  QAction *ActionLamana, *ActionWezel;
-  QAction *ActionWyrownajPionowo, *ActionWyrownajPoziomo;
-  QActionGroup *Tools;
-  QMenu *GridMenu;
-  QActionGroup *GridGroup;
-  std::vector<QAction *> ToolActions() const;
-
-  void ChooseTool(int32_t tool);
-
- private:
-  QAction *MakeTool(const QString &caption, int key, const QString &hint, int32_t tool);
-  void ApplyCursor(int32_t tool);
-  TFlowchartCanvas *Canvas;
-  QWidget *Window;
-};
-
 }  // namespace quilo

@@ -1,5 +1,6 @@
 // The flowchart canvas in the main window: the drawing surface, the navigator, the zoom list and
 // the editing actions bound to the document state.
+#include <QActionGroup>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
@@ -32,7 +33,7 @@ void DrawNavigator() {
 }
 
 void EndCanvasPress() {
-  if (TFlowchartCanvas *canvas = MainCanvas()) canvas->Editor().State.PressState = 0;
+  if (TFlowchartCanvas *canvas = MainCanvas()) canvas->Editor().State.PressState = kPressNone;
 }
 
 void EndCanvasDrag() {
@@ -64,14 +65,6 @@ void Tmain::CreateDrawingBuffers() {
 
   TCanvasEditor &editor = canvas->Editor();
   TEditorHooks &h = editor.Hooks;
-  h.ComputeDocumentExtents = [this] { Documents.ComputeDocumentExtents(); };
-  h.ComputeExtentsKeepMark = [this] {
-    const bool modified = Documents.DocumentModified;
-    Documents.ComputeDocumentExtents();
-    Documents.DocumentModified = modified;
-  };
-  h.PushUndoSnapshot = [this] { Documents.PushUndoSnapshot(); };
-  h.UpdateClipboardActions = [this] { Documents.UpdateClipboardActions(); };
   h.SetStatusText = [this](const std::string &text) { StatusPanel0->setText(Cp1250ToQString(text)); };
   h.ShowMessage = [this](const std::string &text) {
     ShowInfoMessage(kProgramTitle, text);
@@ -89,32 +82,23 @@ void Tmain::CreateDrawingBuffers() {
   h.PanStarted = [canvas] { canvas->setCursor(Qt::SizeAllCursor); };
   h.PanEnded = [canvas] { canvas->setCursor(Qt::ArrowCursor); };
   h.RefuseEditing = [this] { StartEditRefusedBlink(); };
-  if (run) canvas->SetAnalysis(&run->Overlay);
   editor.NewBlockStyle.KolorWypelnienia = static_cast<TColor>(KolorWypelnienia);
   editor.NewBlockStyle.KolorObrysu = static_cast<TColor>(KolorObrysu);
   editor.NewBlockStyle.NazwaCzcionki = NazwaCzcionki;
   editor.NewBlockStyle.RozmiarCzcionki = RozmiarCzcionki;
-  canvas->IsInClipboard = [this](int32_t index) {
-    for (const TSchowek &entry : Documents.Schowek)
-      if (entry.SourceIndex == index) return true;
-    return false;
-  };
+  WireCanvas(canvas);
 
-  const std::pair<QAction *, int32_t> tools[] = {
-      {ActionPrzesunObszarRoboczy, kToolPan}, {ActionWybieranie, kToolSelect},
-      {ActionBlokRozpoczynajacy, bkStart},    {ActionBlokKonczacy, bkKoniec},
-      {ActionBlokPrzetwarzaniaDanych, bkPrzetwarzanie}, {ActionBlokWarunkowy, bkWarunek},
-      {ActionBlokWejsciaWyjscia, bkWeWY},     {ActionBlokWezelPomocniczy, bkWezel},
-      {ActionBlokNotaOpis, bkNotatka}};
-  for (const auto &[action, tool] : tools) {
-    connect(action, &QAction::triggered, canvas, [this, canvas, tool = tool] {
+  // Each tool action carries its tool (the tool table).
+  for (QAction *action : ToolActions->actions()) {
+    const int32_t tool = action->data().toInt();
+    connect(action, &QAction::triggered, canvas, [this, canvas, tool] {
       // New blocks take the settings in force when they are placed.
       TNewBlockStyle &style = canvas->Editor().NewBlockStyle;
       style.KolorWypelnienia = static_cast<TColor>(KolorWypelnienia);
       style.KolorObrysu = static_cast<TColor>(KolorObrysu);
       style.NazwaCzcionki = NazwaCzcionki;
       style.RozmiarCzcionki = RozmiarCzcionki;
-      canvas->Switches.HelperNodeTool = tool == bkWezel;
+      canvas->Switches.HelperNodeTool = tool == kToolHelperNode;
       canvas->Editor().SelectTool(tool);
       if (tool == kToolPan)
         canvas->setCursor(Qt::ArrowCursor);

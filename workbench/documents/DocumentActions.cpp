@@ -48,28 +48,7 @@ void Tmain::ResetClipboard() {
       s.NazwaCzcionki = NazwaCzcionki;
       s.RozmiarCzcionki = RozmiarCzcionki;
     };
-    h.RenderScreen = [] { RenderDocument(0); };
-    h.RepaintNavigator = [] { DrawNavigator(); };
-    // Only a picture travels through the system clipboard; the blocks stay in the internal one.
-    h.PutSelectionPicture = [] {
-      TFlowchartCanvas *canvas = MainCanvas();
-      if (!canvas) return;
-      canvas->RenderDocument(rmSelection);
-      const QImage image = canvas->PictureImage();
-      PutPictureOnClipboard(image, [canvas](QPainter &p) { PlayPicture(p, canvas->DocumentPicture(), 0, 0, 1.0, 1.0); });
-    };
-    h.SelectionCleared = [] { EndCanvasPress(); };
-    h.DraggingEnded = [] { EndCanvasDrag(); };
-    h.SetEditingEnabled = [this](bool value) { SetEditingEnabled(value); };
-    h.DiscardCompiledProgram = [](bool onlyWhenCompiled) {
-      if (run && !(onlyWhenCompiled && run->Kompilator.IsEmpty())) run->DiscardCompiledProgram();
-    };
-    h.EndRunningProgram = [this] {
-      if (run && run->Kompilator.Running) ActionZakonczWykonywanieExecute();
-    };
-    h.EndConsoleInput = [] {
-      if (code) code->EndConsoleInput();
-    };
+    WireDocuments(h);
     connect(tbComboBoxLupa, &QComboBox::currentIndexChanged, this,
             [this](int index) { Documents.ZoomListIndex = index; });
   }

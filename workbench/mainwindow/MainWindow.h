@@ -41,6 +41,8 @@ namespace quilo {
 struct TExceptionInfo;
 
 class ExtensionHost;
+class TFlowchartCanvas;
+struct TDocumentHooks;
 class TObject;
 class TOpenDocuments;
 
@@ -251,6 +253,10 @@ class Tmain : public QMainWindow {
   void BuildStatusBar();
   void BuildDocks();
   void BindPanelToggles();
+  // The joints between documents, canvas and run (Wiring.cpp).
+  void WireDocuments(TDocumentHooks &h);
+  void WireRun();
+  void WireCanvas(TFlowchartCanvas *canvas);
   QAction *MakeAction(const char *name, const QString &caption, const QKeySequence &shortcut,
                       const char *category);
 

@@ -23,7 +23,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+#include <iterator>
 
+#include "workbench/canvas/CanvasEditor.h"
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/mainwindow/Pictures.h"
 
@@ -119,31 +121,20 @@ void Tmain::BuildActions() {
   ToolActions = new QActionGroup(this);
   ToolActions->setObjectName("ToolActions");
   ToolActions->setExclusive(true);
-  struct Tool {
-    QAction **field;
-    const char *name;
-    const char *caption;
-    int key;
-    const char *hint;
-  };
-  const Tool tools[] = {
-      {&ActionPrzesunObszarRoboczy, "ActionPrzesunObszarRoboczy", "Move the work area", Qt::Key_1, "Move the work area"},
-      {&ActionWybieranie, "ActionWybieranie", "Block selection and moving", Qt::Key_2, "Block selection and moving"},
-      {&ActionBlokRozpoczynajacy, "ActionBlokRozpoczynajacy", "Program start block", Qt::Key_3, "Start\nAlgorithm start block"},
-      {&ActionBlokKonczacy, "ActionBlokKonczacy", "Program ending block", Qt::Key_4, "End\nAlgorithm end block"},
-      {&ActionBlokPrzetwarzaniaDanych, "ActionBlokPrzetwarzaniaDanych", "Data processing block", Qt::Key_5, "Data processing"},
-      {&ActionBlokWarunkowy, "ActionBlokWarunkowy", "&Conditional block", Qt::Key_6, "&Conditional block"},
-      {&ActionBlokWejsciaWyjscia, "ActionBlokWejsciaWyjscia", "Input / output block", Qt::Key_7, "Input/output block"},
-      {&ActionBlokWezelPomocniczy, "ActionBlokWezelPomocniczy", "Helper node", Qt::Key_8, "Helper node(sum)"},
-      {&ActionBlokNotaOpis, "ActionBlokNotaOpis", "Note/Description", Qt::Key_9, ""},
-  };
-  for (const Tool &t : tools) {
-    QAction *a = MakeAction(t.name, t.caption, QKeySequence(Qt::CTRL | t.key), "Tools");
+  // The fields of the tool actions, in the order of the tool table.
+  QAction **const toolFields[] = {&ActionPrzesunObszarRoboczy, &ActionWybieranie, &ActionBlokRozpoczynajacy,
+                                  &ActionBlokKonczacy, &ActionBlokPrzetwarzaniaDanych, &ActionBlokWarunkowy,
+                                  &ActionBlokWejsciaWyjscia, &ActionBlokWezelPomocniczy, &ActionBlokNotaOpis};
+  static_assert(std::size(toolFields) == std::size(kToolTable));
+  for (size_t i = 0; i < std::size(kToolTable); ++i) {
+    const TToolRow &t = kToolTable[i];
+    QAction *a = MakeAction(t.Action, t.Caption, QKeySequence(Qt::CTRL | Qt::Key(t.Digit)), "Tools");
     a->setCheckable(true);
-    a->setToolTip(t.hint);
+    a->setToolTip(t.Hint);
     a->setEnabled(false);
+    a->setData(static_cast<int>(t.Tool));
     ToolActions->addAction(a);
-    *t.field = a;
+    *toolFields[i] = a;
   }
   ActionWybieranie->setChecked(true);
 

@@ -55,17 +55,17 @@ const char *const kEditRefused = "If you wish to enter the edit mode, you need t
 
 Trun::Trun(Tmain *window)
     : QObject(window),
+      kompilator_(std::make_unique<TKompilatorVX>()),
       Timer(new QTimer(qApp)),
-      Kompilator(*new TKompilatorVX),
+      Kompilator(*kompilator_),
       Overlay(&Kompilator),
-      kompilator_(&Kompilator),
+      Model(Kompilator, *this),
       window_(window) {
   setObjectName("run");
   Timer->setObjectName("RunTimer");
   connect(Timer, &QTimer::timeout, this, &Trun::TimerTick);
   Timer->setInterval(50);
   Timer->stop();
-  Kompilator.OnStateChange = [this](TObject *s, TKompilatorState st) { KompilatorStateChange(s, st); };
   Kompilator.OnVariableChange = [this](TObject *s, int32_t i) { KompilatorVariableChange(s, i); };
   Kompilator.OnStep = [this](TObject *s, TStepKind k) { KompilatorStep(s, k); };
   Kompilator.OnConversion = [this](TObject *s, int32_t f, int32_t t, const std::string &x) {
@@ -99,80 +99,79 @@ void Trun::StopTimer() {
   }
 }
 
-void Trun::SetRunActions(std::initializer_list<QAction *> on, std::initializer_list<QAction *> off) {
-  for (QAction *a : on) a->setEnabled(documentActive_);
-  for (QAction *a : off) a->setEnabled(false);
+// The nine run actions of the main window, by the model's names.
+QAction *RunActionOf(Tmain &m, TRunAction action) {
+  switch (action) {
+    case TRunAction::Compile: return m.ActionKompiluj;
+    case TRunAction::Run: return m.ActionUruchom;
+    case TRunAction::StepOver: return m.ActionUruchomKrokPoKroku;
+    case TRunAction::Pause: return m.ActionWstrzymaj;
+    case TRunAction::Resume: return m.ActionWznowWykonywanie;
+    case TRunAction::NextInstruction: return m.ActionNastepnaInstrukcja;
+    case TRunAction::NextBlock: return m.ActionNastepnyBlok;
+    case TRunAction::NextMicroInstruction: return m.ActionNastepnaMikroInstrukcja;
+    case TRunAction::End: return m.ActionZakonczWykonywanie;
+  }
+  return nullptr;
 }
 
-void Trun::KompilatorStateChange(TObject *, uint8_t State) {
+void Trun::KompilatorStateChange(TObject *, uint8_t State) { Model.StateChanged(static_cast<TKompilatorState>(State)); }
+
+const TBlockArray *Trun::Blocks() { return Hooks.Blocks ? Hooks.Blocks() : nullptr; }
+
+TBreakPointArray Trun::BreakPoints() { return Hooks.BreakPoints ? Hooks.BreakPoints() : MakeBreakPointArray(); }
+
+const std::vector<TPlugInEntry> &Trun::Extensions() {
+  if (window_ && window_->Extensions()) return window_->Extensions()->ExtensionList;
+  return TRunView::Extensions();
+}
+
+TRunPanel *Trun::Panel() { return code; }
+
+void Trun::StateReported(TKompilatorState) {
   if (code) code->EndConsoleInput();
   StopTimer();
   FlushVariableList();
-  Tmain *m = window_;
-  if (!m) return;
-  auto render = [this] {
-    if (Hooks.RenderDocument) Hooks.RenderDocument(0);
-  };
-  switch (State) {
-    case ksCleared:
-      if (code) {
-        code->PageControl1->setCurrentIndex(1);
-        code->ClearLists();
-        code->DetachErrorsTab();
-      }
-      m->ShowStatusMessage("");
-      m->ShowDesignMode();
-      if (code) code->ResetTreeView();
-      break;
-    case ksStopped:
-      SetRunActions({m->ActionUruchomKrokPoKroku, m->ActionUruchom, m->ActionKompiluj},
-                    {m->ActionZakonczWykonywanie, m->ActionWstrzymaj, m->ActionNastepnaInstrukcja,
-                     m->ActionNastepnyBlok, m->ActionNastepnaMikroInstrukcja, m->ActionWznowWykonywanie});
-      if (code) {
-        code->RepaintListing();
-        code->ResetTreeView();
-      }
-      render();
-      if (Kompilator.IsFinished())
-        m->ShowStatusMessage("Algorithm completed.");
-      else
-        m->ShowAnalysisMode();
-      break;
-    case ksRunning:
-      SetRunActions({m->ActionZakonczWykonywanie, m->ActionWstrzymaj},
-                    {m->ActionUruchomKrokPoKroku, m->ActionUruchom, m->ActionKompiluj, m->ActionNastepnaInstrukcja,
-                     m->ActionNastepnyBlok, m->ActionNastepnaMikroInstrukcja, m->ActionWznowWykonywanie});
-      m->ShowStatusMessage(">Algorithm running.");
-      m->ShowAnalysisMode();
-      break;
-    case ksPaused:
-    case ksReady:
-    case ksBreakPoint:
-      SetRunActions({m->ActionUruchomKrokPoKroku, m->ActionUruchom, m->ActionKompiluj, m->ActionZakonczWykonywanie,
-                     m->ActionNastepnaInstrukcja, m->ActionNastepnyBlok, m->ActionNastepnaMikroInstrukcja,
-                     m->ActionWznowWykonywanie},
-                    {m->ActionWstrzymaj});
-      m->ShowAnalysisMode();
-      if (State == ksBreakPoint) {
-        m->ShowStatusMessage("#Breakpoint.");
-        Kompilator.Running = false;
-      }
-      break;
-    case ksError:
-      m->ShowStatusMessage("!Error during algorithm execution.");
-      if (code) {
-        code->AttachErrorsTab();
-        code->PageControl1->setCurrentWidget(code->TabSheet4);
-        code->ListErrorsIntoList();
-        code->RepaintListing();
-        code->ResetTreeView();
-      }
-      render();
-      m->ShowAnalysisMode();
-      m->dpNarzedzia->setVisible(true);
-      break;
-    default: break;
-  }
+}
+
+void Trun::SetRunAction(TRunAction action, bool enabled) {
+  if (!window_) return;
+  if (QAction *a = RunActionOf(*window_, action)) a->setEnabled(enabled);
+}
+
+void Trun::ShowStatusMessage(const std::string &msg) {
+  if (window_) window_->ShowStatusMessage(QString::fromStdString(msg));
+}
+
+void Trun::ShowDesignMode() {
+  if (window_) window_->ShowDesignMode();
+}
+
+void Trun::ShowAnalysisMode() {
+  if (window_) window_->ShowAnalysisMode();
+}
+
+void Trun::RenderDocument() {
+  if (Hooks.RenderDocument) Hooks.RenderDocument(rmScreen);
+}
+
+void Trun::ShowAnalysisPanel() {
+  if (window_) window_->dpNarzedzia->setVisible(true);
+}
+
+void Trun::ClearSelection() {
+  if (Hooks.ClearSelection) Hooks.ClearSelection();
+}
+
+void Trun::HideBlockEditor() {
+  if (Hooks.HideBlockEditor) Hooks.HideBlockEditor();
+}
+
+void Trun::SwitchHighlightingOn() {
+  if (!window_) return;
+  window_->ActionPodswietlaj->setChecked(true);
+  window_->PodswietlajBloki = true;
+  window_->SetHighlightImage(0);
 }
 
 void Trun::KompilatorVariableChange(TObject *, int32_t Index) {
@@ -242,14 +241,11 @@ void Trun::KompilatorStep(TObject *, uint8_t) {
     return;
   }
   FlushVariableList();
-  if (Hooks.RenderDocument) Hooks.RenderDocument(0);
-  if (code) code->RepaintListing();
+  RenderDocument();
+  if (TRunPanel *panel = Panel()) panel->RepaintListing();
   QCoreApplication::processEvents();
   if (!Timer->isActive()) Timer->start();
-  if (code && code->PageControl1->currentIndex() == 2) {
-    code->ListBoxAlgorytm->setCurrentRow(Kompilator.ProgramCounter);
-    code->FkodAlgorytmu1ListBoxClick();
-  }
+  if (TRunPanel *panel = Panel(); panel && panel->TreeTabSelected()) panel->ShowCommandTree(Kompilator.ProgramCounter);
   QPointer<Trun> self(this);
   while (self && Timer->isActive() && !QCoreApplication::closingDown())
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
@@ -258,30 +254,6 @@ void Trun::KompilatorStep(TObject *, uint8_t) {
 
 void Trun::KompilatorConversion(TObject *, int32_t FromBase, int32_t ToBase, const std::string &Text) {
   if (Hooks.ShowConversion) Hooks.ShowConversion(Text, FromBase, ToBase);
-}
-
-void Trun::DiscardCompiledProgram() {
-  if (Kompilator.InsideStep()) {
-    Kompilator.ZakonczWykonywanie();
-    clearPending_ = true;
-    return;
-  }
-  Kompilator.Clear();
-}
-
-void Trun::FinishDeferred() {
-  if (Kompilator.InsideStep()) return;
-  if (clearPending_) {
-    clearPending_ = false;
-    Kompilator.Clear();
-  }
-  if (!documentActive_ && window_) {
-    for (QAction *a : {window_->ActionUruchomKrokPoKroku, window_->ActionZakonczWykonywanie, window_->ActionWstrzymaj,
-                       window_->ActionNastepnaInstrukcja, window_->ActionNastepnyBlok,
-                       window_->ActionNastepnaMikroInstrukcja, window_->ActionUruchom, window_->ActionWznowWykonywanie,
-                       window_->ActionKompiluj})
-      a->setEnabled(false);
-  }
 }
 
 // --- Main window: creation of the run controller and the analysis windows ---
@@ -294,9 +266,6 @@ void Tmain::CreateRunController() {
     dpNarzedzia->setWidget(code);
     dpNarzedzia->installEventFilter(code);
     code->VersionText = VersionLabel.isEmpty() ? code->VersionText : VersionLabel;
-    code->RenderDocument = [] {
-      if (run && run->Hooks.RenderDocument) run->Hooks.RenderDocument(0);
-    };
     code->MainMenusEnabled = [this](bool value) {
       for (QWidget *w : std::initializer_list<QWidget *>{MainMenuBar, toolMainMenu, toolbarPasekStandardowy,
                                                         toolbarPasekWidoku, toolbarPasekUruchamianie,
@@ -309,16 +278,7 @@ void Tmain::CreateRunController() {
   }
   if (!inputEdit) inputEdit = new TinputEdit(this);
 
-  // The document state of the window, when it has one, is what the run compiles and shows.
-  run->Hooks.Blocks = [this]() -> const TBlockArray * {
-    return Documents.ActiveDocument > 0 ? &Documents.Bloki : nullptr;
-  };
-  run->Hooks.RenderDocument = [](uint8_t mode) { RenderDocument(mode); };
-  run->Hooks.ClearSelection = [this] { Documents.ClearSelection(); };
-  run->Hooks.BreakPoints = [this]() -> TBreakPointArray {
-    const TOtwartePliki *doc = Documents.ActiveRecord();
-    return doc ? doc->BreakPoints : MakeBreakPointArray();
-  };
+  WireRun();
 
   connect(ActionKompiluj, &QAction::triggered, this, &Tmain::ActionKompilujExecute);
   connect(ActionUruchom, &QAction::triggered, this, &Tmain::ActionUruchomExecute);
@@ -351,130 +311,42 @@ QWidget *Tmain::ConsoleEdit() const { return code ? code->RichEditKonsola : null
 
 namespace {
 
-// Steps shared by the actions that compile; true when the program compiled.
-bool CompileActiveDocument(Tmain &m) {
-  Trun &r = *run;
-  TKompilatorVX &k = r.Kompilator;
-  if (code) {
-    code->PageControl1->setCurrentIndex(1);
-    code->DetachErrorsTab();
-  }
-  static const TBlockArray kNoBlocks;
-  const TBlockArray *blocks = r.Hooks.Blocks ? r.Hooks.Blocks() : nullptr;
-  const TBreakPointArray points = r.Hooks.BreakPoints ? r.Hooks.BreakPoints() : MakeBreakPointArray();
-  static const std::vector<TPlugInEntry> kNoExtensions;
-  const std::vector<TPlugInEntry> &extensions = m.Extensions() ? m.Extensions()->ExtensionList : kNoExtensions;
-  const bool ok = k.Kompiluj(blocks ? *blocks : kNoBlocks, points, extensions);
-  if (!ok) {
-    if (code) {
-      code->AttachErrorsTab();
-      code->PageControl1->setCurrentWidget(code->TabSheet4);
-      code->ListErrorsIntoList();
-    }
-    m.dpNarzedzia->setVisible(true);
-    m.ShowStatusMessage("!Errors during compilation.");
-    return false;
-  }
-  if (!k.Ostrzezenia.empty()) {
-    if (code) {
-      code->AttachErrorsTab();
-      code->PageControl1->setCurrentWidget(code->TabSheet4);
-      code->ListErrorsIntoList();
-    }
-    m.ShowStatusMessage("Compiled with warnings");
-  } else {
-    m.ShowStatusMessage("Compiled");
-  }
-  if (code) {
-    code->ListProgramIntoListing();
-    code->ShowPseudocode();
-  }
-  return true;
-}
-
-// Step 1 of a compilation: analysis mode, no selection, no block editor.
-void EnterAnalysis(Tmain &m) {
-  m.ShowAnalysisMode();
-  if (run->Hooks.ClearSelection) run->Hooks.ClearSelection();
-  if (run->Hooks.HideBlockEditor) run->Hooks.HideBlockEditor();
-  if (code) code->EndConsoleInput();
-}
-
-// Compiling, starting and stepping wait while a step is under way (the guard of the interpreter).
-bool Busy() { return !run || run->Kompilator.InsideStep(); }
-
-void SwitchHighlightingOn(Tmain &m) {
-  m.ActionPodswietlaj->setChecked(true);
-  m.PodswietlajBloki = true;
-  m.SetHighlightImage(0);
-}
-
 }  // namespace
 
 void Tmain::ActionKompilujExecute() {
-  if (Busy()) return;
-  EnterAnalysis(*this);
-  if (CompileActiveDocument(*this)) run->Kompilator.Reset();
-  run->FinishDeferred();
+  if (run) run->Model.CompileAction();
 }
 
 void Tmain::ActionUruchomExecute() {
-  if (Busy()) return;
-  TKompilatorVX &k = run->Kompilator;
-  EnterAnalysis(*this);
-  if (k.IsFinished() || k.IsEmpty() || k.HasErrors()) {
-    if (!CompileActiveDocument(*this)) return;
-    k.Reset();
-  }
-  k.Uruchom();
-  run->FinishDeferred();
+  if (run) run->Model.RunAction();
 }
 
 void Tmain::ActionUruchomKrokPoKrokuExecute() {
-  if (Busy()) return;
-  EnterAnalysis(*this);
-  if (CompileActiveDocument(*this)) run->Kompilator.UruchomKrokPoKroku();
-  run->FinishDeferred();
+  if (run) run->Model.StepOverAction();
 }
 
 void Tmain::ActionWstrzymajExecute() {
-  if (run) run->Kompilator.Wstrzymaj();
+  if (run) run->Model.PauseAction();
 }
 
 void Tmain::ActionWznowWykonywanieExecute() {
-  if (Busy()) return;
-  run->Kompilator.Uruchom();
-  run->FinishDeferred();
+  if (run) run->Model.ResumeAction();
 }
 
 void Tmain::ActionZakonczWykonywanieExecute() {
-  if (!run) return;
-  if (code) code->EndConsoleInput();
-  run->Kompilator.ZakonczWykonywanie();
-  run->FinishDeferred();
+  if (run) run->Model.EndAction();
 }
 
 void Tmain::ActionNastepnaMikroInstrukcjaExecute() {
-  if (Busy()) return;
-  SwitchHighlightingOn(*this);
-  run->Kompilator.NastepnaMikroInstrukcja();
-  if (code) code->PageControl1->setCurrentIndex(2);
-  dpNarzedzia->setVisible(true);
-  run->FinishDeferred();
+  if (run) run->Model.NextMicroInstructionAction();
 }
 
 void Tmain::ActionNastepnaInstrukcjaExecute() {
-  if (Busy()) return;
-  SwitchHighlightingOn(*this);
-  run->Kompilator.NastepnaInstrukcja();
-  run->FinishDeferred();
+  if (run) run->Model.NextInstructionAction();
 }
 
 void Tmain::ActionNastepnyBlokExecute() {
-  if (Busy()) return;
-  SwitchHighlightingOn(*this);
-  run->Kompilator.NastepnyBlok();
-  run->FinishDeferred();
+  if (run) run->Model.NextBlockAction();
 }
 
 void Tmain::ActionPodswietlajExecute() {
@@ -512,15 +384,14 @@ void Tmain::SetEditingEnabled(bool Value) {
                      ActionBlokPrzetwarzaniaDanych, ActionBlokWarunkowy, ActionBlokWejsciaWyjscia,
                      ActionBlokWezelPomocniczy, ActionBlokNotaOpis, ActionCofnij, ActionLamana, ActionWezel})
     a->setEnabled(Value);
-  if (run) run->SetDocumentActive(Value);
-  if (!Value) {
-    if (run) run->DiscardCompiledProgram();
-    for (QAction *a : {ActionUruchomKrokPoKroku, ActionZakonczWykonywanie, ActionWstrzymaj, ActionNastepnaInstrukcja,
-                       ActionNastepnyBlok, ActionNastepnaMikroInstrukcja, ActionUruchom, ActionWznowWykonywanie,
-                       ActionKompiluj})
-      a->setEnabled(false);
+  if (run) {
+    run->Model.EditingEnabled(Value);
   } else {
-    for (QAction *a : {ActionUruchom, ActionUruchomKrokPoKroku, ActionKompiluj}) a->setEnabled(true);
+    for (size_t i = 0; i < kRunActionCount; ++i) {
+      const auto action = static_cast<TRunAction>(i);
+      if (!Value || action == TRunAction::Run || action == TRunAction::StepOver || action == TRunAction::Compile)
+        RunActionOf(*this, action)->setEnabled(Value);
+    }
   }
   for (QAction *a : {ActionZapiszPlik, ActionZapiszJako, ActionZamknijPlikZAlgorytmem, ActionEksportujDoSchowka,
                      ActionEksportujDoPliku, ActionUstawieniaDrukarki, ActionDrukuj})

@@ -1,5 +1,5 @@
-// The run controller: the program's one compiler and interpreter, its event handlers, the pacing
-// of a run and what the run shows on the flowchart.
+// The run controller: the program's one compiler and interpreter, the pacing of a run, and the
+// widgets that show the run model's states (the model itself knows no widget).
 #pragma once
 
 #include <QObject>
@@ -12,6 +12,7 @@
 
 #include "language/KompilatorVX.h"
 #include "workbench/canvas/CanvasAnalysis.h"
+#include "workbench/runmodel/RunModel.h"
 
 class QAction;
 class QTimer;
@@ -32,8 +33,10 @@ struct TRunHooks {
   std::function<void(const std::string &text, int32_t fromBase, int32_t toBase)> ShowConversion;
 };
 
-class Trun : public QObject {
+class Trun : public QObject, public TRunView {
   Q_OBJECT
+  std::unique_ptr<TKompilatorVX> kompilator_;
+
  public:
   explicit Trun(Tmain *window);
   ~Trun() override;
@@ -43,6 +46,8 @@ class Trun : public QObject {
   // What the compiled program shows on the flowchart.
   TCompilerOverlay Overlay;
   TRunHooks Hooks;
+  // When to compile, what the states enable, the deferred clear.
+  TRunModel Model;
 
   void TimerTick();
   void KompilatorStateChange(TObject *Sender, uint8_t State);
@@ -53,24 +58,36 @@ class Trun : public QObject {
   // Writes the variable changes gathered since the last call into the variable list.
   void FlushVariableList();
   // Discards the compiled program; inside a step it ends the run and clears once the step returns.
-  void DiscardCompiledProgram();
+  void DiscardCompiledProgram() { Model.DiscardCompiledProgram(); }
   // Runs what was deferred while a step was under way; called when the outermost step returns.
-  void FinishDeferred();
+  void FinishDeferred() { Model.FinishDeferred(); }
   // False while no document is active: no run action is enabled then.
-  bool DocumentActive() const { return documentActive_; }
-  void SetDocumentActive(bool value) { documentActive_ = value; }
+  bool DocumentActive() const { return Model.DocumentActive(); }
+  void SetDocumentActive(bool value) { Model.SetDocumentActive(value); }
   // Without highlighting, pending events are processed at most this often during a run.
   static constexpr int kEventIntervalMs = 10;
 
+  // The model's view: the main window's widgets and the analysis panel.
+  const TBlockArray *Blocks() override;
+  TBreakPointArray BreakPoints() override;
+  const std::vector<TPlugInEntry> &Extensions() override;
+  TRunPanel *Panel() override;
+  void StateReported(TKompilatorState state) override;
+  void SetRunAction(TRunAction action, bool enabled) override;
+  void ShowStatusMessage(const std::string &msg) override;
+  void ShowDesignMode() override;
+  void ShowAnalysisMode() override;
+  void RenderDocument() override;
+  void ShowAnalysisPanel() override;
+  void ClearSelection() override;
+  void HideBlockEditor() override;
+  void SwitchHighlightingOn() override;
+
  private:
-  void SetRunActions(std::initializer_list<QAction *> on, std::initializer_list<QAction *> off);
   void StopTimer();
-  std::unique_ptr<TKompilatorVX> kompilator_;
   Tmain *window_;
   std::vector<int32_t> dirtyVariables_;
   std::vector<uint8_t> dirtyMark_;
-  bool clearPending_ = false;
-  bool documentActive_ = true;
   int64_t lastEvents_ = 0;
 };
 

@@ -104,7 +104,7 @@ std::string BlockDump(const TBlockArray &blocks) {
     dump += '\r';
     field("Kod", block.Kod);
     field("Link1", std::to_string(block.Link1));
-    if (block.Kind == 4) {
+    if (block.Kind == bkWarunek) {
       field("Link2", std::to_string(block.Link2));
       field("NoYes", std::to_string(block.NoYes));
     }

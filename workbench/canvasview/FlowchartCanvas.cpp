@@ -73,7 +73,7 @@ void TFlowchartCanvas::RenderDocument(uint8_t mode) {
 
   EnsureBuffer();
   const TEditorState &st = EditorObj.State;
-  const bool pressing = st.PressState != 0 || st.Dragging == 1;
+  const bool pressing = st.PressState != kPressNone || st.Dragging == 1;
   if (!pressing || Switches.HelperNodeTool || st.Panning == 1) Buffer.fill(Qt::white);
   const double z = *ModelRef.ZoomPercent;
   {
@@ -82,7 +82,7 @@ void TFlowchartCanvas::RenderDocument(uint8_t mode) {
                 z / 100.0);
   }
   update();
-  if (NavigatorExists && NavigatorRedraw && (st.PressState == 0 || *ModelRef.EditTool == kToolPan))
+  if (NavigatorExists && NavigatorRedraw && (st.PressState == kPressNone || *ModelRef.EditTool == kToolPan))
     NavigatorRedraw();
 }
 

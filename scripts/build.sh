@@ -7,6 +7,8 @@ launcher=()
 # Several builds of the same sources (worktrees, the sanitizer build) share one compiler cache.
 if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+  # Debug information names the build folder; sharing objects between folders is fine here.
+  export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S "$root" -B "$build" -G Ninja "${launcher[@]}" "$@" >/dev/null

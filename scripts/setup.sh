@@ -9,7 +9,7 @@ packages=(
   libmspack-dev gcab libjpeg62-turbo-dev
   fonts-liberation2 xvfb xauth
   lua5.4 python3
-  poppler-utils
+  poppler-utils emf2svg
 )
 
 missing=()

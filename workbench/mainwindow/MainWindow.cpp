@@ -109,6 +109,10 @@ Tmain::Tmain(QWidget *parent) : QMainWindow(parent) {
   Aktualizacja->setInterval(5000);
 
   connect(ActionZamknijProgram, &QAction::triggered, this, &Tmain::Koniec1Click);
+  connect(ActionUstawieniaDrukarki, &QAction::triggered, this, &Tmain::Ustawieniadrukarki1Click);
+  connect(ActionDrukuj, &QAction::triggered, this, &Tmain::Drukuj1Click);
+  connect(ActionEksportujDoSchowka, &QAction::triggered, this, &Tmain::Eksportuj1Click);
+  connect(ActionEksportujDoPliku, &QAction::triggered, this, &Tmain::Eksportujdopliku1Click);
   connect(ActionPomoc, &QAction::triggered, this, &Tmain::ActionPomocExecute);
   connect(ActionWWW, &QAction::triggered, this, &Tmain::ActionWWWExecute);
   connect(ActionOProgramie, &QAction::triggered, this, &Tmain::Oprogramie1Click);

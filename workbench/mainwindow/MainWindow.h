@@ -75,6 +75,11 @@ class Tmain : public QMainWindow {
   // later call does nothing.
   bool WriteRegistryValue(const QString &Name, const QString &Value);
   // Help menu, the version check's question and the handler of unexpected exceptions.
+  // File menu: printing and picture export of the active flowchart.
+  void Ustawieniadrukarki1Click();
+  void Drukuj1Click();
+  void Eksportuj1Click();
+  void Eksportujdopliku1Click();
   void Oprogramie1Click();
   void OpenAboutBox(const QString &statisticData);
   void AktualizacjaTimer();

@@ -9,7 +9,8 @@
 
 namespace quilo {
 
-void PutPictureOnClipboard(const QImage &image, const std::function<void(QPainter &)> &drawVector) {
+void PutPictureOnClipboard(const QImage &image, const std::function<void(QPainter &)> &drawVector,
+                           const QByteArray &emf) {
   auto *data = new QMimeData;
   data->setImageData(image);
   QBuffer svg;
@@ -24,6 +25,7 @@ void PutPictureOnClipboard(const QImage &image, const std::function<void(QPainte
     drawVector(p);
   }
   data->setData("image/svg+xml", svg.data());
+  if (!emf.isEmpty()) data->setData("image/x-emf", emf);
   QApplication::clipboard()->setMimeData(data);
 }
 

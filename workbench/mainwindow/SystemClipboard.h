@@ -1,6 +1,7 @@
 // Pictures on the system clipboard: a PNG image and the same drawing as SVG, in one offer.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <functional>
 
@@ -8,7 +9,9 @@ class QPainter;
 
 namespace quilo {
 
-// Offers the image and an SVG of the same size drawn by drawVector (on a white background).
-void PutPictureOnClipboard(const QImage &image, const std::function<void(QPainter &)> &drawVector);
+// Offers the image and an SVG of the same size drawn by drawVector (on a white background), and
+// the enhanced metafile when one is given.
+void PutPictureOnClipboard(const QImage &image, const std::function<void(QPainter &)> &drawVector,
+                           const QByteArray &emf = {});
 
 }  // namespace quilo

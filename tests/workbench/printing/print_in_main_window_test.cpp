@@ -1,0 +1,207 @@
+// Print, Export to clipboard and Export to file as the File menu runs them in the main window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStatusBar>
+
+#include "tests/workbench/app/AppMain.h"
+#include "workbench/app/ModalRunner.h"
+#include "workbench/canvas/PrintPlacement.h"
+#include "workbench/documents/PrintAndExport.h"
+
+namespace quilo::test {
+namespace {
+
+class PrintFixture : public AppMainFixture {
+ protected:
+  void SetUp() override {
+    AppMainFixture::SetUp();
+    AppMain &w = MakeMain();
+    w.resize(1000, 700);
+    w.show();
+    QCoreApplication::processEvents();
+    w.ActionNowySchemat->trigger();
+    Tobj block;
+    block.X = 40, block.Y = 60, block.Width = 200, block.Height = 100, block.Kind = bkPrzetwarzanie;
+    block.Kod = "suma := 1";
+    w.Documents.Bloki.push_back(block);
+    w.Documents.ComputeDocumentExtents();
+    w.DocumentModified = false;
+  }
+  void TearDown() override {
+    SetModalRunner({});
+    MainPrinter().setOutputFormat(QPrinter::NativeFormat);
+    AppMainFixture::TearDown();
+  }
+  // Answers the export dialog with a name and the filter at that 1-based position.
+  void AnswerExport(const QString &name, int filter) {
+    SetModalRunner([name, filter](QDialog &dialog) {
+      auto &files = static_cast<QFileDialog &>(dialog);
+      EXPECT_EQ(files.windowTitle(), "Export to file");
+      files.selectNameFilter(files.nameFilters().value(filter - 1));
+      files.selectFile(name);
+      return int(QDialog::Accepted);
+    });
+  }
+  AppMain &W() { return *window_; }
+};
+
+TEST_F(PrintFixture, PrintingMakesOnePageWithThePictureCentredAtItsPrintedSize) {
+  const QString pdf = QString::fromStdString(File("page.pdf"));
+  QPrinter &printer = MainPrinter();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setResolution(600);
+  SetModalRunner([](QDialog &dialog) {
+    EXPECT_EQ(dialog.objectName(), "pd");
+    return int(QDialog::Accepted);
+  });
+  W().ActionDrukuj->trigger();
+  EXPECT_EQ(W().StatusPanel0->text(), "Document has been centered.");
+  EXPECT_FALSE(W().DocumentModified);
+  EXPECT_EQ(printer.docName(), "Quilo - design and analysis of algorithm - Nowy algorytm1");
+  ASSERT_TRUE(QFile::exists(pdf));
+
+  const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+  if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm is not installed";
+  // One page, rendered at 72 dpi: the block's picture is where the placement says, in points.
+  ASSERT_EQ(QProcess::execute(pdftoppm, {"-r", "72", "-png", pdf, QString::fromStdString(File("page"))}), 0);
+  ASSERT_TRUE(Exists("page-1.png"));
+  EXPECT_FALSE(Exists("page-2.png"));
+  const QImage page(QString::fromStdString(File("page-1.png")));
+  ASSERT_FALSE(page.isNull());
+  QRect ink;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < 200) ink |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(ink.isEmpty());
+  const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
+  const QRect area = printer.pageRect(QPrinter::DevicePixel).toRect();
+  TPrinterQuantities q{printer.logicalDpiX(), printer.logicalDpiY(), paper.width(), paper.height(),
+                       area.left() - paper.left(), area.top() - paper.top()};
+  const TPrintPlacement place = PlacePrint(q, W().DocWidth, W().DocHeight);
+  ASSERT_TRUE(place.Centered);
+  const double toPoints = 72.0 / q.DpiX;
+  const QRect expected(qRound(place.X * toPoints), qRound(place.Y * toPoints), qRound(place.Width * toPoints),
+                       qRound(place.Height * toPoints));
+  EXPECT_TRUE(expected.adjusted(-2, -2, 2, 2).contains(ink)) << "ink " << ink.x() << "," << ink.y() << " "
+                                                             << ink.width() << "x" << ink.height();
+  // The block is 200 x 100 units; at 72 dpi a unit is a point.
+  EXPECT_NEAR(ink.width(), 200, 3);
+  EXPECT_NEAR(ink.height(), 100, 3);
+}
+
+TEST_F(PrintFixture, APrinterThatCannotStartTheJobGivesThePrintingNotice) {
+  QPrinter &printer = MainPrinter();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(File("missing/folder/page.pdf")));
+  SetModalRunner([](QDialog &) { return int(QDialog::Accepted); });
+  W().ActionDrukuj->trigger();
+  ASSERT_EQ(presenter_.shown.size(), 1u);
+  EXPECT_EQ(presenter_.shown[0].Caption, "Printing error");
+  EXPECT_EQ(presenter_.shown[0].Text, "Check printer settings and try again.");
+}
+
+TEST_F(PrintFixture, CancellingThePrintDialogPrintsNothing) {
+  QPrinter &printer = MainPrinter();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(File("page.pdf")));
+  SetModalRunner([](QDialog &) { return int(QDialog::Rejected); });
+  W().ActionDrukuj->trigger();
+  EXPECT_FALSE(Exists("page.pdf"));
+  EXPECT_TRUE(presenter_.shown.empty());
+}
+
+TEST_F(PrintFixture, ExportToJpegWritesAPictureTwiceTheDocumentsSize) {
+  AnswerExport(QString::fromStdString(File("plan")), 2);
+  W().ActionEksportujDoPliku->trigger();
+  ASSERT_TRUE(Exists("plan.jpg"));
+  const QImage image(QString::fromStdString(File("plan.jpg")));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.width(), 2 * W().DocWidth);
+  EXPECT_EQ(image.height(), 2 * W().DocHeight);
+  // The block's border and its text are drawn, not a blank picture.
+  int dark = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 100;
+  EXPECT_GT(dark, 100);
+  EXPECT_FALSE(W().DocumentModified);
+}
+
+TEST_F(PrintFixture, ExportToEmfWritesARealEnhancedMetafile) {
+  AnswerExport(QString::fromStdString(File("Plan.EMF")), 1);
+  W().ActionEksportujDoPliku->trigger();
+  ASSERT_TRUE(Exists("Plan.EMF"));
+  EXPECT_FALSE(Exists("Plan.EMF.emf"));
+  QFile file(QString::fromStdString(File("Plan.EMF")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray emf = file.readAll();
+  ASSERT_GE(emf.size(), 88);
+  auto u32 = [&emf](int at) { return quint32(quint8(emf[at])) | quint32(quint8(emf[at + 1])) << 8 |
+                                     quint32(quint8(emf[at + 2])) << 16 | quint32(quint8(emf[at + 3])) << 24; };
+  EXPECT_EQ(u32(0), 1u);                 // EMR_HEADER
+  EXPECT_EQ(u32(40), 0x464D4520u);       // " EMF"
+  EXPECT_EQ(u32(48), quint32(emf.size()));  // the file's size in bytes
+  EXPECT_GT(qint32(u32(16)), qint32(u32(8)));  // bounds: right beyond left
+
+  const QString converter = QStandardPaths::findExecutable("emf2svg-conv");
+  if (converter.isEmpty()) GTEST_SKIP() << "emf2svg-conv is not installed";
+  const QString svg = QString::fromStdString(File("plan.svg"));
+  ASSERT_EQ(QProcess::execute(converter, {"-i", file.fileName(), "-o", svg}), 0);
+  QFile svgFile(svg);
+  ASSERT_TRUE(svgFile.open(QIODevice::ReadOnly));
+  const QByteArray text = svgFile.readAll();
+  EXPECT_NE(text.indexOf("suma := 1"), -1) << text.left(400).toStdString();
+  EXPECT_TRUE(text.contains("<rect") || text.contains("<path") || text.contains("<polygon"));
+}
+
+TEST_F(PrintFixture, AnUnwritableFolderGivesTheExportNoticeAndLeavesNoFile) {
+  const QString name = QString::fromStdString(File("no/such/folder/plan"));
+  AnswerExport(name, 2);
+  W().ActionEksportujDoPliku->trigger();
+  ASSERT_EQ(presenter_.shown.size(), 1u);
+  EXPECT_EQ(presenter_.shown[0].Caption, "Error");
+  EXPECT_EQ(presenter_.shown[0].Text, "File export attempt: " + (name + ".jpg").toStdString() + " did not succeed.");
+}
+
+TEST_F(PrintFixture, AnEmptyDocumentGivesTheExportNotice) {
+  W().Documents.Bloki.clear();
+  AnswerExport(QString::fromStdString(File("empty")), 2);
+  W().ActionEksportujDoPliku->trigger();
+  EXPECT_FALSE(Exists("empty.jpg"));
+  ASSERT_EQ(presenter_.shown.size(), 1u);
+  EXPECT_EQ(presenter_.shown[0].Caption, "Error");
+}
+
+TEST_F(PrintFixture, ExportToClipboardOffersEmfSvgAndAnImage) {
+  QApplication::clipboard()->clear();
+  W().ActionEksportujDoSchowka->trigger();
+  const QMimeData *data = QApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->hasImage());
+  EXPECT_TRUE(data->hasFormat("image/svg+xml"));
+  ASSERT_TRUE(data->hasFormat("image/x-emf"));
+  EXPECT_EQ(data->data("image/x-emf").mid(40, 4), QByteArray(" EMF"));
+  EXPECT_FALSE(W().DocumentModified);
+}
+
+TEST_F(PrintFixture, PrintingAndExportAreEnabledOnlyWithADocument) {
+  EXPECT_TRUE(W().ActionDrukuj->isEnabled());
+  EXPECT_TRUE(W().ActionEksportujDoPliku->isEnabled());
+  W().ActionZamknijPlikZAlgorytmem->trigger();
+  EXPECT_FALSE(W().ActionDrukuj->isEnabled());
+  EXPECT_FALSE(W().ActionEksportujDoSchowka->isEnabled());
+  EXPECT_FALSE(W().ActionUstawieniaDrukarki->isEnabled());
+}
+
+}  // namespace
+}  // namespace quilo::test

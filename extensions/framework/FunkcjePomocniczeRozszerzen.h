@@ -8,8 +8,9 @@
 //
 // The dispatcher DefinicjeFunkcji::WykonajFunkcje(name) reads Parametry (IleParametrow() of them,
 // index 0 first) and sets RezultatWykonaniaFunkcji and/or OpisBleduWywolaniaFunkcji. A result it
-// does not set keeps the previous call's value. An exception leaving it becomes the call's error
-// text (its what() for std::exception); nothing leaves the library.
+// does not set keeps the previous call's value, except when the call fails: after an exception,
+// or an error text without a new result, the result is empty. An exception leaving it becomes the
+// call's error text (its what() for std::exception); nothing leaves the library.
 #pragma once
 
 #include <cstdint>

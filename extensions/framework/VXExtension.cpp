@@ -97,18 +97,27 @@ VX_EXPORT void DodajParametrFunkcji(const char *value, const char *typeName) {
 VX_EXPORT void WykonajFunkcje(const char *name, char *result) {
   try {
     OpisBleduWywolaniaFunkcji.clear();
+    // A call that succeeds without setting a result gives the previous one again, but a failed
+    // call must not: Quilo reads the type name before the error text, and a stale number type
+    // with the emptied text would turn the library's message into a type error. The dispatcher
+    // still sees the previous result while it runs.
+    const Wartosc poprzedni = RezultatWykonaniaFunkcji;
     try {
       DefinicjeFunkcji::WykonajFunkcje(std::string(Obciete(name, mlNazwaFunkcji)));
     } catch (const std::exception &e) {
+      RezultatWykonaniaFunkcji = std::monostate();
       OpisBleduWywolaniaFunkcji = e.what();
       if (OpisBleduWywolaniaFunkcji.empty()) OpisBleduWywolaniaFunkcji = kNieznanyBlad;
       Pusty(result);
       return;
     } catch (...) {
+      RezultatWykonaniaFunkcji = std::monostate();
       OpisBleduWywolaniaFunkcji = kNieznanyBlad;
       Pusty(result);
       return;
     }
+    if (!OpisBleduWywolaniaFunkcji.empty() && RezultatWykonaniaFunkcji == poprzedni)
+      RezultatWykonaniaFunkcji = std::monostate();
     std::string text;
     if (!TekstWartosci(RezultatWykonaniaFunkcji, text)) {
       text.clear();
@@ -117,7 +126,11 @@ VX_EXPORT void WykonajFunkcje(const char *name, char *result) {
     Kopiuj(result, text, mlWartosc);
   } catch (...) {
     Pusty(result);
-    try { OpisBleduWywolaniaFunkcji = kNieznanyBlad; } catch (...) {}
+    try {
+      RezultatWykonaniaFunkcji = std::monostate();
+      OpisBleduWywolaniaFunkcji = kNieznanyBlad;
+    } catch (...) {
+    }
   }
 }
 

@@ -1,4 +1,5 @@
-// Parsing speed of long expressions: the split must not rescan a long chain per operator.
+// Parsing speed of long expressions: the split must not rescan a long chain per operator,
+// binary or prefix.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -27,6 +28,14 @@ std::string Chain(int terms) {
   return text;
 }
 
+// A chain of prefix operators: every split cuts off the first one.
+std::string PrefixChain(int operators) {
+  static const char kUnary[] = {'!', '~', '@'};
+  std::string text;
+  for (int k = 0; k < operators; ++k) text += kUnary[k % 3];
+  return text + "a";
+}
+
 void Parse(benchmark::State &state, const std::string &text) {
   for (auto _ : state) {
     quilo::TParseErrorInfo info;
@@ -40,10 +49,12 @@ void Parse(benchmark::State &state, const std::string &text) {
 
 void BM_ParseMixed(benchmark::State &state) { Parse(state, MixedExpression(static_cast<int>(state.range(0)))); }
 void BM_ParseChain(benchmark::State &state) { Parse(state, Chain(static_cast<int>(state.range(0)))); }
+void BM_ParsePrefixChain(benchmark::State &state) { Parse(state, PrefixChain(static_cast<int>(state.range(0)))); }
 
 }  // namespace
 
 BENCHMARK(BM_ParseMixed)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
 BENCHMARK(BM_ParseChain)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
+BENCHMARK(BM_ParsePrefixChain)->Arg(1000)->Arg(20000)->Arg(65000)->Unit(benchmark::kMillisecond)->Complexity();
 
 BENCHMARK_MAIN();

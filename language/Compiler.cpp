@@ -49,7 +49,15 @@ void TKompilatorVX::AddCommand(const std::string &Text, int32_t BlockKind, int32
     return;
   }
   TParseErrorInfo info;
-  c->ParseStatement(Text, info);
+  bool failed = false;
+  c->ParseStatement(Text, info, &failed);
+  if (failed) {
+    // A statement the parser could not read must not run with a wrong value.
+    AddError(kMsgSyntaxError, i);
+    c->Nodes.clear();
+    FreeTree(c->Tree);
+    c->Tree = nullptr;
+  }
 }
 
 void TKompilatorVX::CompileBlock(const Tobj &Block, int32_t BlockIndex) {

@@ -15,6 +15,7 @@ namespace {
 // The last failed parse's position survives successful ones (callers may read it).
 thread_local int32_t gLastErrorPosition = 0;
 thread_local int32_t gLastErrorLength = 0;
+thread_local int64_t gScanWork = 0;
 
 bool IsNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -27,6 +28,8 @@ bool IsLetterUnderscore(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsOpen(char c) { return c == '(' || c == '['; }
 bool IsClose(char c) { return c == ')' || c == ']'; }
+// After a call, blanks and the closing brackets of enclosing groups may follow.
+bool IsBlankOrClose(char c) { return c == ' ' || IsClose(c); }
 
 constexpr int kRowOpenParen = 1;
 constexpr int kRowOpenBracket = 3;
@@ -172,10 +175,16 @@ class Parser {
           keepText();
           return;
         }
-        if (i + len < e)
+        if (i + len < e) {
           node.Right = child(i + len, e, 0);
-        else
+          if (len == 1) {
+            int j = i + 1;
+            while (j < e && t_[static_cast<size_t>(j)] == ' ') ++j;
+            if (j < e && UnaryCharRow(t_[static_cast<size_t>(j)])) children.back().scan = ChainScan(scan, i, j);
+          }
+        } else {
           keepText();
+        }
         return;
       }
       case 4:
@@ -187,11 +196,28 @@ class Parser {
           keepText();
           return;
         }
+        // A bracket never closed, or text beside a call or an element, which would vanish
+        // with nothing to show for it: the argument then parses as the error operand.
+        const int end = MatchingEnd(i, e);
+        if (end < 0) {
+          SetError(i - s + 1, 1);
+        } else {
+          int strayFrom = s, strayTo = nameStart;
+          while (strayFrom < strayTo && t_[static_cast<size_t>(strayFrom)] == ' ') ++strayFrom;
+          while (strayTo > strayFrom && t_[static_cast<size_t>(strayTo - 1)] == ' ') --strayTo;
+          if (strayFrom == strayTo) {
+            strayFrom = end;
+            strayTo = e;
+            while (strayFrom < strayTo && IsBlankOrClose(t_[static_cast<size_t>(strayFrom)])) ++strayFrom;
+            while (strayTo > strayFrom && IsBlankOrClose(t_[static_cast<size_t>(strayTo - 1)])) --strayTo;
+          }
+          if (strayFrom < strayTo) SetError(strayFrom - s + 1, strayTo - strayFrom);
+        }
         auto *name = new TwrTree;
         name->Kind = root.kind == 4 ? 5 : 0;
         name->Text.assign(t_, static_cast<size_t>(nameStart), static_cast<size_t>(i - nameStart));
         node.Left = name;
-        node.Right = child(i, MatchingEnd(i, e), 0);
+        node.Right = child(i, end < 0 ? e : end, 0);
         return;
       }
       default:
@@ -239,7 +265,7 @@ class Parser {
   }
 
   // End (exclusive) of the argument text of the call or element whose bracket is at i:
-  // just past the matching bracket, or the end of the range when it has none.
+  // just past the matching bracket, or -1 when the range holds none.
   int MatchingEnd(int i, int e) const {
     int depth = 0;
     bool inQuote = false;
@@ -250,11 +276,12 @@ class Parser {
       if (IsOpen(c)) ++depth;
       else if (IsClose(c) && --depth == 0) return k + 1;
     }
-    return e;
+    return -1;
   }
 
   // Scans live in arenas for the whole parse: no allocation or release per node.
   int ScanRange(int s, int e) {
+    gScanWork += e - s;
     std::vector<Found> &found = found_;
     found.clear();
     std::array<int, kOperatorRowCount + 2> count{};
@@ -316,6 +343,51 @@ class Parser {
       }
       occ_[static_cast<size_t>(slot)] = {it->pos, it->depth, best, it->kind};
     }
+    scans_.push_back(scan);
+    return static_cast<int>(scans_.size()) - 1;
+  }
+
+  // Row of a one-character unary operator, or 0.
+  static int UnaryCharRow(char c) { return c == '!' ? 10 : c == '~' ? 12 : c == '@' ? 16 : 0; }
+
+  // The scan of [i + 1, end) made from the scan of the range whose root is the unary
+  // operator at i, when the next operator after blanks is another one, at j. Nothing but
+  // blanks stands before a valid unary root, and every other unary occurrence of that range
+  // was rejected for the operator before it, so the two ranges differ only by the unary
+  // occurrence: at i there, at j here, at the same depth. Chains of prefix operators are
+  // then split in linear time instead of being rescanned at every level. -1: scan afresh.
+  int ChainScan(int parentIndex, int i, int j) {
+    const Scan parent = scans_[static_cast<size_t>(parentIndex)];
+    int depth = 0;
+    bool found = false;
+    for (int k = parent.runsBegin; k < parent.runsEnd; ++k) {
+      const RowRun &run = runs_[static_cast<size_t>(k)];
+      if (!IsUnaryRow(run.row)) continue;
+      if (found || run.end - run.begin != 1 || occ_[static_cast<size_t>(run.begin)].pos != i) return -1;
+      depth = occ_[static_cast<size_t>(run.begin)].depth;
+      found = true;
+    }
+    if (!found) return -1;
+    // A "not" is judged by the text before its first letter but two: one right after the
+    // operator at j can still be an operator there.
+    for (size_t q = static_cast<size_t>(j) + 1; q <= static_cast<size_t>(j) + 2 && q + 3 <= t_.size(); ++q)
+      if (t_.compare(q, 3, "not") == 0) return -1;
+    const int row = UnaryCharRow(t_[static_cast<size_t>(j)]);
+    const int slot = static_cast<int>(occ_.size());
+    occ_.push_back({j, depth, 0, 3});
+    Scan scan{i + 1, parent.end, static_cast<int>(runs_.size()), 0};
+    bool placed = false;
+    for (int k = parent.runsBegin; k < parent.runsEnd; ++k) {
+      const RowRun run = runs_[static_cast<size_t>(k)];  // a copy: the arena may grow below
+      if (IsUnaryRow(run.row)) continue;
+      if (!placed && run.row < row) {
+        runs_.push_back({row, slot, slot + 1});
+        placed = true;
+      }
+      runs_.push_back(run);
+    }
+    if (!placed) runs_.push_back({row, slot, slot + 1});
+    scan.runsEnd = static_cast<int>(runs_.size());
     scans_.push_back(scan);
     return static_cast<int>(scans_.size()) - 1;
   }
@@ -487,8 +559,52 @@ void CleanLeaf(TwrTree &node) {
   node.Text = std::move(out);
 }
 
+// Code page 1250 gives the marker values to letters (ű, ü, ý). Such bytes of the input are
+// parsed under stand-ins, byte values that the text does not hold and that the parser treats
+// like any other letter outside the name characters, and get their own values back in the
+// leaves.
+class MarkerLetters {
+ public:
+  static constexpr char kMarkers[3] = {kGroupMarker, kDecMarker, kIncMarker};
+
+  // False when the text holds so many different bytes that no stand-in is left.
+  bool Hide(std::string &text) {
+    size_t first = 0;
+    while (first < text.size() && !IsMarker(text[first])) ++first;
+    if (first == text.size()) return true;
+    std::array<bool, 256> present{};
+    for (char c : text) present[static_cast<unsigned char>(c)] = true;
+    int candidate = 0x80;
+    for (int m = 0; m < 3; ++m) {
+      if (!present[static_cast<unsigned char>(kMarkers[m])]) continue;
+      while (candidate < 0x100 && (present[static_cast<size_t>(candidate)] || IsMarker(static_cast<char>(candidate))))
+        ++candidate;
+      if (candidate == 0x100) return false;
+      standIn_[m] = static_cast<char>(candidate++);
+      used_ = true;
+    }
+    for (size_t k = first; k < text.size(); ++k)
+      for (int m = 0; m < 3; ++m)
+        if (text[k] == kMarkers[m]) text[k] = standIn_[m];
+    return true;
+  }
+
+  void Restore(std::string &leaf) const {
+    if (!used_) return;
+    for (char &c : leaf)
+      for (int m = 0; m < 3; ++m)
+        if (standIn_[m] && c == standIn_[m]) c = kMarkers[m];
+  }
+
+  static bool IsMarker(char c) { return c == kGroupMarker || c == kDecMarker || c == kIncMarker; }
+
+ private:
+  char standIn_[3] = {0, 0, 0};
+  bool used_ = false;
+};
+
 // Unwraps group-marker nodes, empties the text of inner nodes and cleans the leaves.
-TwrTree *NormaliseTree(TwrTree *root) {
+TwrTree *NormaliseTree(TwrTree *root, const MarkerLetters &letters) {
   struct Frame {
     TwrTree **slot;
     bool expanded;
@@ -519,10 +635,12 @@ TwrTree *NormaliseTree(TwrTree *root) {
     }
     TwrTree *node = *f.slot;
     stack.pop_back();
-    if (node->Left || node->Right)
+    if (node->Left || node->Right) {
       node->Text.clear();
-    else
+    } else {
       CleanLeaf(*node);
+      letters.Restore(node->Text);
+    }
   }
   return root;
 }
@@ -639,8 +757,25 @@ std::string WrapMinus(std::string_view text) {
   return t;
 }
 
+int64_t LastParseScanWork() { return gScanWork; }
+
 TwrTree *ParseExpression(std::string_view text, TParseErrorInfo &errorInfo) {
-  std::string marked = InsertGroupMarkers(MarkIncDec(text));
+  gScanWork = 0;
+  std::string input(text);
+  MarkerLetters letters;
+  if (!letters.Hide(input)) {
+    // Unreachable for any real statement; refused rather than misread.
+    size_t k = 0;
+    while (!MarkerLetters::IsMarker(input[k])) ++k;
+    Parser parser(std::string{});
+    parser.SetError(static_cast<int32_t>(k) + 1, 1);
+    TwrTree *root = parser.Run(true);
+    gLastErrorPosition = parser.position();
+    gLastErrorLength = parser.length();
+    errorInfo = {1, gLastErrorPosition, gLastErrorLength};
+    return NormaliseTree(root, letters);
+  }
+  std::string marked = InsertGroupMarkers(MarkIncDec(input));
   // Nesting is bounded before anything recursive looks at the text.
   int depth = 0, tooDeepAt = 0;
   bool inQuote = false;
@@ -662,7 +797,7 @@ TwrTree *ParseExpression(std::string_view text, TParseErrorInfo &errorInfo) {
   errorInfo.Failed = parser.failed() ? 1 : 0;
   errorInfo.Position = gLastErrorPosition;
   errorInfo.Length = gLastErrorLength;
-  return NormaliseTree(root);
+  return NormaliseTree(root, letters);
 }
 
 }  // namespace quilo

@@ -19,12 +19,19 @@ struct TParseErrorInfo {
   int32_t Length = 0;
 };
 
+// The compile and evaluation error of a statement whose text does not parse.
+inline constexpr const char *kMsgSyntaxError = "Syntax error. ";
+
 // Deeper nesting of round and square brackets than this is a parse error.
 inline constexpr int kMaxBracketNesting = 256;
 
 // Never returns null; the caller owns the tree (FreeTree). After a failed parse the tree
 // still frees cleanly; nodes built after the error are "Blad" operands.
 TwrTree *ParseExpression(std::string_view text, TParseErrorInfo &errorInfo);
+
+// Characters examined by the operator scans of this thread's last ParseExpression: the
+// parser's work, which tests hold in proportion to the length of the text.
+int64_t LastParseScanWork();
 
 // The three marking passes, applied by ParseExpression in this order. Single-quoted
 // text is left alone by all three.

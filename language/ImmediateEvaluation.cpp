@@ -83,7 +83,11 @@ Variant TKompilatorVX::EvaluateExpression(const std::string &Text, TParseErrorIn
   auto command = std::make_unique<Trozkaz>(this);
   ExpressionScope scope(*this, AutoDeclare);
   if (!CheckBrackets(Text)) AddError("Brackets do not match", ProgramCounter);
-  Stage(*this, [&] { command->ParseStatement(Text, ErrorInfo); });
+  Stage(*this, [&] {
+    bool failed = false;
+    command->ParseStatement(Text, ErrorInfo, &failed);
+    if (failed) AddError(kMsgSyntaxError, ProgramCounter);
+  });
   Variant result = Variant::FromText("Error!");
   if (ExpressionErrors.empty()) result = RunParsed(*this, *command);
   ErrorText = ExpressionErrors;
@@ -105,7 +109,9 @@ Variant EvaluateBreakPointCondition(TKompilatorVX &k, const std::string &conditi
       command = std::make_unique<Trozkaz>(&k);
       TParseErrorInfo info;
       try {
-        command->ParseStatement(condition, info);
+        bool failed = false;
+        command->ParseStatement(condition, info, &failed);
+        if (failed) command.reset();
       } catch (const std::exception &) {
         command.reset();
       }

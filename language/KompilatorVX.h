@@ -70,8 +70,9 @@ class Trozkaz : public TObject {
   Trozkaz(const Trozkaz &) = delete;
   Trozkaz &operator=(const Trozkaz &) = delete;
 
-  // Statement parser.
-  void ParseStatement(const std::string &text, TParseErrorInfo &errorInfo);
+  // Statement parser. The report is the first item's for READ and WRITE; anyFailed, when
+  // given, tells whether any expression of the statement failed to parse.
+  void ParseStatement(const std::string &text, TParseErrorInfo &errorInfo, bool *anyFailed = nullptr);
   void AppendNodes(TwrTree *node);
   void RebuildNodeList();
 

@@ -66,7 +66,8 @@ void Trozkaz::RebuildNodeList() {
   AppendNodes(Tree);
 }
 
-void Trozkaz::ParseStatement(const std::string &textIn, TParseErrorInfo &errorInfo) {
+void Trozkaz::ParseStatement(const std::string &textIn, TParseErrorInfo &errorInfo, bool *anyFailed) {
+  if (anyFailed) *anyFailed = false;
   size_t lead = 0;
   while (lead < textIn.size() && textIn[lead] == ' ') ++lead;
   const std::string text = textIn.substr(lead);
@@ -163,6 +164,7 @@ void Trozkaz::ParseStatement(const std::string &textIn, TParseErrorInfo &errorIn
       node->Text = items[i];
       node->Target = items[i];
       node->Right = ParseExpression(items[i], errorInfo);
+      if (errorInfo.Failed && anyFailed) *anyFailed = true;
       Nodes.push_back(node);
       AppendNodes(node->Right);
       if (following) following->Left = node;
@@ -173,6 +175,7 @@ void Trozkaz::ParseStatement(const std::string &textIn, TParseErrorInfo &errorIn
   }
 
   Tree = ParseExpression(text, errorInfo);
+  if (errorInfo.Failed && anyFailed) *anyFailed = true;
   RebuildNodeList();
 }
 

@@ -164,7 +164,7 @@ class Reference {
       int s = bestPos;
       while (s > 0 && Name(t[static_cast<size_t>(s - 1)])) --s;
       int depth = 0, end = static_cast<int>(t.size());
-      bool q = false;
+      bool q = false, closed = false;
       for (int k = bestPos; k < static_cast<int>(t.size()); ++k) {
         const char c = t[static_cast<size_t>(k)];
         if (c == '\'') q = !q;
@@ -172,10 +172,17 @@ class Reference {
         if (c == '(' || c == '[') ++depth;
         if ((c == ')' || c == ']') && --depth == 0) {
           end = k + 1;
+          closed = true;
           break;
         }
       }
       if (s < bestPos) {
+        // never closed, or text before or after it (closing brackets of outer groups aside)
+        bool stray = !closed;
+        for (int k = 0; !stray && k < s; ++k) stray = t[static_cast<size_t>(k)] != ' ';
+        for (size_t k = static_cast<size_t>(end); !stray && k < t.size(); ++k)
+          stray = t[k] != ' ' && t[k] != ')' && t[k] != ']';
+        if (stray) error = true;
         node->left = std::make_unique<RefNode>();
         node->left->text = t.substr(static_cast<size_t>(s), static_cast<size_t>(bestPos - s));
         node->left->kind = 5;
@@ -238,6 +245,46 @@ TEST(ExpressionParserReference, AgreesOnGeneratedExpressions) {
       }
       text += atoms[rng() % std::size(atoms)];
       if (open && rng() % 3 == 0) {
+        text += ")";
+        --open;
+      }
+    }
+    while (open-- > 0) text += ")";
+    bool refFailed = false;
+    const std::string expected = ReferenceTree(text, refFailed);
+    TParseErrorInfo info;
+    TwrTree *root = ParseExpression(text, info);
+    const std::string got = DescribeTree(root);
+    FreeTree(root);
+    if (got != expected || info.Failed != (refFailed ? 1 : 0)) {
+      ++failures;
+      ADD_FAILURE() << "input: " << text << "\n parser:    " << got << " failed=" << info.Failed
+                    << "\n reference: " << expected << " failed=" << refFailed;
+    }
+  }
+}
+
+// Runs of prefix operators, blanks between them or not, inside and around other operators.
+TEST(ExpressionParserReference, AgreesOnPrefixChains) {
+  const char *prefixes[] = {"!", "~", "@", " ", "not ", "-", "("};
+  const char *atoms[] = {"a", "1", "f(x)", "v[i]", "'!~'", "(b)", "x++"};
+  const char *ops[] = {" + ", "*", " == ", "!=", ", ", " and ", ":=", "."};
+  std::mt19937 rng(4321);
+  int failures = 0;
+  for (int round = 0; round < 3000 && failures < 10; ++round) {
+    std::string text;
+    int open = 0;
+    const int terms = 1 + static_cast<int>(rng() % 4);
+    for (int k = 0; k < terms; ++k) {
+      if (k) text += ops[rng() % std::size(ops)];
+      const int run = static_cast<int>(rng() % (round % 5 == 0 ? 40 : 6));
+      for (int r = 0; r < run; ++r) {
+        const char *p = prefixes[rng() % (r % 3 == 0 ? std::size(prefixes) : 4)];
+        if (*p == '(') ++open;
+        text += p;
+      }
+      text += atoms[rng() % std::size(atoms)];
+      if (open && rng() % 2) {
         text += ")";
         --open;
       }

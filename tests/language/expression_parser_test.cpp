@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "language/LanguageTables.h"
@@ -99,7 +100,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"a[", "(array a Blad)", 2, 1}, ErrorCase{"x+[", "(+ x Blad)", 2, 1},
         // text before a grouping bracket would be dropped
         ErrorCase{"Sin (0.5)", "Blad", 6, 1}, ErrorCase{"(a)(b)", "Blad", 6, 1},
-        ErrorCase{"x := y (z)", "(:= x Blad)", 5, 1}));
+        ErrorCase{"x := y (z)", "(:= x Blad)", 5, 1},
+        // text before or after a call or an element, and a bracket never closed
+        ErrorCase{"2 Abs(1)", "(function Abs Blad)", 1, 1}, ErrorCase{"x := 2 Abs(1)", "(:= x (function Abs Blad))", 2, 1},
+        ErrorCase{"Abs(1)5", "(function Abs Blad)", 8, 1}, ErrorCase{"f(1)(2)", "(function f Blad)", 6, 3},
+        ErrorCase{"a[1] b", "(array a Blad)", 7, 1}, ErrorCase{"Abs(-5", "(function Abs Blad)", 4, 1},
+        ErrorCase{"a[1", "(array a Blad)", 2, 1}, ErrorCase{"x := a[f(1) + 2", "(:= x (array a Blad))", 3, 1}));
 
 TEST(ExpressionParser, NestingBeyondTheLimitIsAnError) {
   const std::string ok = std::string(kMaxBracketNesting, '(') + "a" + std::string(kMaxBracketNesting, ')');
@@ -164,6 +170,64 @@ TEST(ExpressionParser, IncrementMarkerOnlyBesideAName) {
   EXPECT_EQ(WrapMinus("x:=-1"), "x:= (-1)");
   EXPECT_EQ(WrapMinus("3*-1+2"), "3* (-1)+2");
   EXPECT_EQ(WrapMinus("10-2-3"), "10-2-3");
+}
+
+// Code page 1250 letters with the values of the parser's markers (ű, ü, ý) are letters like
+// ó: the same tree and the same error report, and they come back unchanged in the leaves.
+TEST(ExpressionParser, NoLetterIsTakenForAMarker) {
+  const char *const texts[] = {"#x := 1", "x := #", "x := '#' + '(#'", "a#b", "#(1)", "f(#, 2)", "a[#] := 1",
+                               "x := #(", "#--x", "x++#", "y := #--", "x := -#", "'#' #", "(#)", "#!a"};
+  for (const char marker : {'\xfb', '\xfc', '\xfd'}) {
+    for (const char *pattern : texts) {
+      std::string withO = pattern, withMarker = pattern;
+      for (char &c : withO)
+        if (c == '#') c = '\xf3';
+      for (char &c : withMarker)
+        if (c == '#') c = marker;
+      const Parsed o = Parse(withO), m = Parse(withMarker);
+      std::string expected = o.tree;
+      for (char &c : expected)
+        if (c == '\xf3') c = marker;
+      EXPECT_EQ(m.tree, expected) << pattern << " with " << int(static_cast<unsigned char>(marker));
+      EXPECT_EQ(m.info.Failed, o.info.Failed) << pattern;
+      if (o.info.Failed) {
+        EXPECT_EQ(m.info.Position, o.info.Position) << pattern;
+        EXPECT_EQ(m.info.Length, o.info.Length) << pattern;
+      }
+    }
+  }
+  EXPECT_EQ(Parse("\xfbx := '\xfb\xfc\xfd'").tree, "(:= \xfbx '\xfb\xfc\xfd')");
+  // A text that leaves no byte value to stand in for them is refused, not misread.
+  std::string all = "x := '";
+  for (int c = 0x80; c <= 0xff; ++c) all += static_cast<char>(c);
+  all += "'";
+  const Parsed p = Parse(all);
+  EXPECT_EQ(p.info.Failed, 1);
+  EXPECT_EQ(p.tree, "Blad");
+}
+
+// Chains of prefix operators are split without rescanning the rest of the chain per level.
+TEST(ExpressionParser, PrefixChainsTakeLinearWork) {
+  EXPECT_EQ(Parse("! ~ @!a").tree, "(! _ (~ _ (@ _ (! _ a))))");
+  EXPECT_EQ(Parse("!!a + ~~b").tree, "(+ (! _ (! _ a)) (~ _ (~ _ b)))");
+  EXPECT_EQ(Parse("x := !~(@a, !b)").tree, "(:= x (! _ (~ _ (, (@ _ a) (! _ b)))))");
+  EXPECT_EQ(Parse("!!a!=b").tree, "(!= (! _ (! _ a)) b)");
+  for (const char *unit : {"!", "~", "@", "! ", "!~@"}) {
+    std::string text;
+    while (text.size() < 20000) text += unit;
+    text += "a + 1";
+    TParseErrorInfo info;
+    TwrTree *root = ParseExpression(text, info);
+    EXPECT_EQ(info.Failed, 0) << unit;
+    EXPECT_LE(LastParseScanWork(), 4 * static_cast<int64_t>(text.size())) << unit;
+    int depth = 0;
+    const TwrTree *n = root->Left;
+    for (; n && n->Kind == 3; n = n->Right) ++depth;
+    EXPECT_EQ(depth, static_cast<int>(text.size() - std::count(text.begin(), text.end(), ' ') - 3)) << unit;
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->Text, "a");
+    FreeTree(root);
+  }
 }
 
 TEST(ExpressionParser, LongChainsDoNotExhaustTheStack) {

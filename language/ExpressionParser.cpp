@@ -567,6 +567,12 @@ class MarkerLetters {
  public:
   static constexpr char kMarkers[3] = {kGroupMarker, kDecMarker, kIncMarker};
 
+  static bool Holds(std::string_view text) {
+    for (char c : text)
+      if (IsMarker(c)) return true;
+    return false;
+  }
+
   // False when the text holds so many different bytes that no stand-in is left.
   bool Hide(std::string &text) {
     size_t first = 0;
@@ -761,21 +767,25 @@ int64_t LastParseScanWork() { return gScanWork; }
 
 TwrTree *ParseExpression(std::string_view text, TParseErrorInfo &errorInfo) {
   gScanWork = 0;
-  std::string input(text);
   MarkerLetters letters;
-  if (!letters.Hide(input)) {
-    // Unreachable for any real statement; refused rather than misread.
-    size_t k = 0;
-    while (!MarkerLetters::IsMarker(input[k])) ++k;
-    Parser parser(std::string{});
-    parser.SetError(static_cast<int32_t>(k) + 1, 1);
-    TwrTree *root = parser.Run(true);
-    gLastErrorPosition = parser.position();
-    gLastErrorLength = parser.length();
-    errorInfo = {1, gLastErrorPosition, gLastErrorLength};
-    return NormaliseTree(root, letters);
+  std::string hidden;
+  if (MarkerLetters::Holds(text)) {
+    hidden.assign(text);
+    if (!letters.Hide(hidden)) {
+      // No stand-in left (the text holds nearly every byte value): refused, not misread.
+      size_t k = 0;
+      while (!MarkerLetters::IsMarker(hidden[k])) ++k;
+      Parser parser(std::string{});
+      parser.SetError(static_cast<int32_t>(k) + 1, 1);
+      TwrTree *root = parser.Run(true);
+      gLastErrorPosition = parser.position();
+      gLastErrorLength = parser.length();
+      errorInfo = {1, gLastErrorPosition, gLastErrorLength};
+      return NormaliseTree(root, letters);
+    }
+    text = hidden;
   }
-  std::string marked = InsertGroupMarkers(MarkIncDec(input));
+  std::string marked = InsertGroupMarkers(MarkIncDec(text));
   // Nesting is bounded before anything recursive looks at the text.
   int depth = 0, tooDeepAt = 0;
   bool inQuote = false;

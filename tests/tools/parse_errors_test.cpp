@@ -83,6 +83,9 @@ TEST_F(RunnerQuotedTexts, TreeShowsThePartialTreeAndTheError) {
   EXPECT_EQ(r.out, "(:= y (function Abs Blad))\nparse error at 2 length 1\n");
   r = Run({"--tree", "write Abs(-5, 2)"});
   EXPECT_EQ(r.out, "(write:2) (write:Abs(-5 _ (function Abs Blad)) 2)\nparse error at 4 length 1\n");
+  // a later item that fails shows too, though the report is the first item's
+  r = Run({"--tree", "write 1, a[2"});
+  EXPECT_EQ(r.out, "(write:a[2 (write:1 _ 1) (array a Blad))\nparse error at 2 length 1\n");
   r = Run({"--tree", "űx := 1"});
   EXPECT_EQ(r.out, "(:= űx 1)\n");
 }

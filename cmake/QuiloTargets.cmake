@@ -1,6 +1,15 @@
+option(QUILO_FUZZ "Build the fuzz harnesses of the file readers (clang with libFuzzer)" OFF)
+
 # Compiler options for every target of ours: warnings are errors here, never in
 # third-party headers (those come in as SYSTEM includes through their targets).
 function(quilo_target_options target)
+  if(QUILO_FUZZ)
+    # Coverage for the fuzzer; the compiler of record is g++, so clang's warnings do not stop it.
+    target_compile_options(${target} PRIVATE -Wall -Wextra -fsanitize=fuzzer-no-link,address,undefined
+      -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    return()
+  endif()
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
   if(QUILO_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -1,11 +1,11 @@
 #include "exthost/ExtensionList.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 #include "language/ExtensionCalls.h"
@@ -66,45 +66,69 @@ bool ExtensionHost::LoadExtensions() {
   if (!std::filesystem::exists(ExtensionListFile, ec)) return true;
 
   try {
-    std::ifstream in(ExtensionListFile, std::ios::binary);
-    if (!in) {
-      lastError_ = "The extension list file cannot be opened: " + ExtensionListFile.string();
-      return false;
-    }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size < 0 || !in) {
-      lastError_ = "The extension list file cannot be read: " + ExtensionListFile.string();
-      return false;
-    }
-    unsigned char record[kPlugInEntrySize];
-    std::streamoff position = 0;
-    while (position + std::streamoff(kPlugInEntrySize) <= size) {
-      in.read(reinterpret_cast<char *>(record), kPlugInEntrySize);
-      if (in.gcount() != std::streamsize(kPlugInEntrySize)) {
-        lastError_ = "The extension list file ends early: " + ExtensionListFile.string();
-        return false;
-      }
-      position += kPlugInEntrySize;
-
-      TPlugInEntry entry = PlugInEntryFromBytes(record);
-      if (entry.Enabled == 0) continue;
-      const std::filesystem::path library = LibraryPath(entry);
-      if (library.empty() || !std::filesystem::is_regular_file(library, ec)) continue;
-
-      entry.Handle = 0;
-      ExtensionList.push_back(entry);
-      TPlugInEntry &added = ExtensionList.back();
-      added.Handle = LoadExtensionModule(library.string());
-      StartExtension(added);
-    }
-    if (position != size) {
-      lastError_ = "The extension list file ends inside a record: " + ExtensionListFile.string();
-      return false;
-    }
+    std::vector<unsigned char> data;
+    if (!ReadListFile(data)) return false;
+    return LoadExtensionRecords(data);
   } catch (const std::exception &e) {
     lastError_ = std::string("The extension list file cannot be read: ") + e.what();
+    return false;
+  }
+}
+
+bool ExtensionHost::ReadListFile(std::vector<unsigned char> &data) {
+  const std::string file = ExtensionListFile.string();
+  // Non-blocking, so that a FIFO in place of the list does not hold up the start.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    lastError_ = "The extension list file cannot be opened: " + file + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    lastError_ = "The extension list file is not a regular file: " + file;
+    return false;
+  }
+  if (st.st_size < 0 || uint64_t(st.st_size) > kMaxExtensionListBytes) {
+    ::close(fd);
+    lastError_ = "The extension list file is too large: " + file;
+    return false;
+  }
+  data.resize(size_t(st.st_size));
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) {
+      const int err = n < 0 ? errno : 0;
+      ::close(fd);
+      lastError_ = "The extension list file cannot be read: " + file + (err ? std::string(": ") + std::strerror(err) : "");
+      data.clear();
+      return false;
+    }
+    done += size_t(n);
+  }
+  ::close(fd);
+  return true;
+}
+
+bool ExtensionHost::LoadExtensionRecords(std::span<const unsigned char> data) {
+  std::error_code ec;
+  size_t position = 0;
+  for (; position + kPlugInEntrySize <= data.size(); position += kPlugInEntrySize) {
+    TPlugInEntry entry = PlugInEntryFromBytes(data.data() + position);
+    if (entry.Enabled == 0) continue;
+    const std::filesystem::path library = LibraryPath(entry);
+    if (library.empty() || !std::filesystem::is_regular_file(library, ec)) continue;
+
+    entry.Handle = 0;
+    ExtensionList.push_back(entry);
+    TPlugInEntry &added = ExtensionList.back();
+    added.Handle = LoadExtensionModule(library.string());
+    StartExtension(added);
+  }
+  if (position != data.size()) {
+    lastError_ = "The extension list file ends inside a record: " + ExtensionListFile.string();
     return false;
   }
   return true;

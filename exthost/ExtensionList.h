@@ -4,12 +4,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "language/PlugInEntry.h"
 
 namespace quilo {
+
+// A list file with more records than the module table can hold libraries is refused as damaged.
+inline constexpr size_t kMaxExtensionListBytes = size_t(0xFFFF) * kPlugInEntrySize;
 
 class ExtensionHost {
  public:
@@ -33,8 +37,12 @@ class ExtensionHost {
   // Rebuilds ExtensionList from the list file: every enabled record whose library file exists is
   // loaded (Handle 0 when that fails) and started. A missing file is an empty list. A damaged or
   // unreadable file keeps the records read before the damage and is never deleted; a short last
-  // record is ignored. False when the file could not be read completely (LastError says why).
+  // record is ignored. A list file that is no regular file or is larger than
+  // kMaxExtensionListBytes is refused (an empty list; the file is kept). False when the file
+  // could not be read completely (LastError says why).
   bool LoadExtensions();
+  // The records part of LoadExtensions, on the list file's bytes (ExtensionList is appended to).
+  bool LoadExtensionRecords(std::span<const unsigned char> data);
 
   // ZakonczRozszerzenie of every entry in order, then releases its library. The entries stay,
   // their Handles now name released modules (which find no entry points).
@@ -60,6 +68,7 @@ class ExtensionHost {
 
  private:
   void StartExtension(TPlugInEntry &entry);
+  bool ReadListFile(std::vector<unsigned char> &data);
 
   std::filesystem::path programDir_;
   std::string lastError_;

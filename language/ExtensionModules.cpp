@@ -1,8 +1,16 @@
 #include "language/ExtensionModules.h"
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <type_traits>
+#include <bit>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace quilo {
@@ -46,7 +54,75 @@ Slot *Find(uint32_t id) {
   return &s;
 }
 
+#if defined(__x86_64__)
+constexpr uint16_t kThisMachine = EM_X86_64;
+#elif defined(__aarch64__)
+constexpr uint16_t kThisMachine = EM_AARCH64;
+#elif defined(__i386__)
+constexpr uint16_t kThisMachine = EM_386;
+#elif defined(__arm__)
+constexpr uint16_t kThisMachine = EM_ARM;
+#elif defined(__riscv)
+constexpr uint16_t kThisMachine = EM_RISCV;
+#elif defined(__powerpc64__)
+constexpr uint16_t kThisMachine = EM_PPC64;
+#else
+constexpr uint16_t kThisMachine = EM_NONE;  // not checked
+#endif
+
+constexpr bool k64Bit = sizeof(void *) == 8;
+using Ehdr = std::conditional_t<k64Bit, Elf64_Ehdr, Elf32_Ehdr>;
+using Phdr = std::conditional_t<k64Bit, Elf64_Phdr, Elf32_Phdr>;
+
+bool ReadAt(int fd, void *buffer, size_t size, uint64_t offset) {
+  auto *p = static_cast<unsigned char *>(buffer);
+  while (size > 0) {
+    const ssize_t n = ::pread(fd, p, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= size_t(n);
+    offset += uint64_t(n);
+  }
+  return true;
+}
+
+std::string CheckOpenLibrary(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return std::strerror(errno);
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  const uint64_t size = uint64_t(st.st_size);
+  Ehdr h;
+  if (size < sizeof h || !ReadAt(fd, &h, sizeof h, 0)) return "too short for an ELF header";
+  if (std::memcmp(h.e_ident, ELFMAG, SELFMAG) != 0) return "not an ELF file";
+  if (h.e_ident[EI_CLASS] != (k64Bit ? ELFCLASS64 : ELFCLASS32)) return "an ELF file of the other word size";
+  if (h.e_ident[EI_DATA] != (std::endian::native == std::endian::little ? ELFDATA2LSB : ELFDATA2MSB))
+    return "an ELF file of the other byte order";
+  if (kThisMachine != EM_NONE && h.e_machine != kThisMachine) return "an ELF file for another machine";
+  if (h.e_type != ET_DYN) return "not a shared library";
+  if (h.e_phentsize != sizeof(Phdr) || h.e_phnum == 0 || h.e_phnum == PN_XNUM) return "damaged program headers";
+  const uint64_t tableSize = uint64_t(h.e_phnum) * sizeof(Phdr);
+  if (h.e_phoff > size || tableSize > size - h.e_phoff) return "the program headers run past the end of the file";
+  std::vector<Phdr> headers(h.e_phnum);
+  if (!ReadAt(fd, headers.data(), tableSize, h.e_phoff)) return "the program headers cannot be read";
+  for (const Phdr &ph : headers) {
+    if (ph.p_type != PT_LOAD) continue;
+    if (ph.p_offset > size || ph.p_filesz > size - ph.p_offset)
+      return "a loadable segment runs past the end of the file (a truncated library)";
+  }
+  return {};
+}
+
 }  // namespace
+
+std::string CheckExtensionLibraryFile(const std::string &path) {
+  // Non-blocking, so that a FIFO does not wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  std::string why = CheckOpenLibrary(fd);
+  ::close(fd);
+  return why;
+}
 
 const char *ExtensionEntryName(ExtensionEntry e) {
   size_t i = size_t(e);
@@ -58,6 +134,10 @@ uint32_t LoadExtensionModule(const std::string &path) {
   t.lastError.clear();
   // A bare name would make dlopen search the system's library paths.
   std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+  if (std::string why = CheckExtensionLibraryFile(file); !why.empty()) {
+    t.lastError = file + ": " + why;
+    return 0;
+  }
   void *library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) {
     const char *why = dlerror();

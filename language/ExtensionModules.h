@@ -23,8 +23,15 @@ enum class ExtensionEntry : uint8_t {
 const char *ExtensionEntryName(ExtensionEntry e);
 
 // dlopen(RTLD_NOW | RTLD_LOCAL) of a file path (native encoding); 0 when loading fails, with the
-// reason in LastExtensionLoadError().
+// reason in LastExtensionLoadError(). The file is checked first (CheckExtensionLibraryFile): a
+// file that fails the check counts as a failed load and is never handed to the loader.
 uint32_t LoadExtensionModule(const std::string &path);
+
+// Whether the file can be handed to dlopen without harm: a regular file with an ELF header of
+// this machine (class, byte order, machine), a shared object, and every loadable segment inside
+// the file. The loader maps segments past the end of a truncated file, and touching them then
+// kills the program with SIGBUS. Empty when the file passes, else why it does not.
+std::string CheckExtensionLibraryFile(const std::string &path);
 const std::string &LastExtensionLoadError();
 
 // dlclose; the id and all its copies go stale. A stale or 0 id is ignored.

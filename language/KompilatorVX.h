@@ -148,7 +148,11 @@ class TKompilatorVX : public TObject {
   int32_t FindVariable(const std::string &name) const;
   void DimInit(int32_t variableIndex, const std::vector<int32_t> &bounds);
   void AssignList(int32_t variableIndex, const std::string &text);
-  std::string GetVariableText(int32_t index) const;
+  // Never throws: when memory does not hold the whole text, the shown part, marked (below).
+  std::string GetVariableText(int32_t index) const noexcept;
+  // The same text cut to at most maxLength characters (cut tells); never throws, so that a text
+  // of hundreds of megabytes can still be shown in part.
+  std::string GetVariableText(int32_t index, size_t maxLength, bool &cut) const noexcept;
   static bool CheckBrackets(const std::string &text);
   void ClearVariables();
 

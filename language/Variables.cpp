@@ -98,33 +98,57 @@ TInstancjaZmiennej *Tzmienna::GetInstance(const int32_t *path, int32_t last) {
 
 namespace {
 
-void AppendCellText(std::string &out, const TInstancjaZmiennej *cell) {
+// Stops, with false, once out holds limit characters: a huge text is never copied whole.
+bool AppendCellText(std::string &out, const TInstancjaZmiennej *cell, size_t limit) {
+  auto put = [&](char c) {
+    if (out.size() >= limit) return false;
+    out += c;
+    return true;
+  };
   if (!cell->Children.Empty()) {
-    out += '(';
+    if (!put('(')) return false;
     for (int32_t i = 0; i < cell->Children.Count(); ++i) {
-      if (i) out += ',';
-      AppendCellText(out, &cell->Children[i]);
+      if (i && !put(',')) return false;
+      if (!AppendCellText(out, &cell->Children[i], limit)) return false;
     }
-    out += ')';
-    return;
+    return put(')');
   }
   const Variant &v = cell->Value;
-  if (v.IsEmpty()) {
-    out += '?';
-  } else if (ValuesEqual(v, Variant())) {
-    out += '0';
-  } else if (v.IsReal()) {
-    out += FormatFixed4(v.Real(), DecimalSeparator());
-  } else {
-    AppendValueText(out, v);
+  if (v.IsEmpty()) return put('?');
+  if (ValuesEqual(v, Variant())) return put('0');
+  if (v.IsText()) {
+    const std::string &text = v.Text();
+    const size_t room = limit - std::min(limit, out.size());
+    out.append(text, 0, std::min(room, text.size()));
+    return text.size() <= room;
   }
+  const size_t before = out.size();
+  if (v.IsReal()) out += FormatFixed4(v.Real(), DecimalSeparator());
+  else AppendValueText(out, v);
+  if (out.size() - before > limit - std::min(limit, before)) {
+    out.resize(std::max(before, limit));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
-std::string ValueText(const TInstancjaZmiennej *cell) {
+std::string ValueText(const TInstancjaZmiennej *cell) noexcept {
   std::string out;
-  if (cell) AppendCellText(out, cell);
+  if (!cell) return out;
+  try {
+    AppendCellText(out, cell, std::string::npos);
+  } catch (...) {
+    // Out of memory: the part that the variable list would show, marked.
+    try {
+      std::string part;
+      if (!AppendCellText(part, cell, kShownVariableTextLimit)) part += kCutTextMark;
+      return part;
+    } catch (...) {
+      return std::string();
+    }
+  }
   return out;
 }
 
@@ -277,14 +301,51 @@ void TKompilatorVX::AssignList(int32_t variableIndex, const std::string &textIn)
   }
 }
 
-std::string TKompilatorVX::GetVariableText(int32_t index) const {
+std::string TKompilatorVX::GetVariableText(int32_t index) const noexcept {
   if (index < 0 || index >= static_cast<int32_t>(Zmienne.size())) return std::string();
-  std::string text = ValueText(Zmienne[index]->Root);
-  if (text.find(',') == std::string::npos) {
-    if (text.size() >= 2) text = text.substr(1, text.size() - 2);
-    else text.clear();
+  try {
+    std::string text;
+    AppendCellText(text, Zmienne[index]->Root, std::string::npos);
+    if (text.find(',') == std::string::npos) {
+      if (text.size() >= 2) text = text.substr(1, text.size() - 2);
+      else text.clear();
+    }
+    return text;
+  } catch (...) {
   }
-  return text;
+  // Out of memory: the part that the variable list shows, marked.
+  bool cut = false;
+  std::string part = GetVariableText(index, kShownVariableTextLimit, cut);
+  if (cut) {
+    try {
+      part += kCutTextMark;
+    } catch (...) {
+    }
+  }
+  return part;
+}
+
+std::string TKompilatorVX::GetVariableText(int32_t index, size_t maxLength, bool &cut) const noexcept {
+  cut = false;
+  if (index < 0 || index >= static_cast<int32_t>(Zmienne.size())) return std::string();
+  try {
+    std::string text;
+    // Room for the outer brackets, which are usually dropped.
+    const size_t limit = maxLength > std::string::npos - 2 ? std::string::npos : maxLength + 2;
+    cut = !AppendCellText(text, Zmienne[index]->Root, limit);
+    if (text.find(',') == std::string::npos) {
+      if (!cut) text = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string();
+      else if (!text.empty() && text[0] == '(') text.erase(0, 1);
+    }
+    if (text.size() > maxLength) {
+      text.resize(maxLength);
+      cut = true;
+    }
+    return text;
+  } catch (...) {
+    cut = true;  // not even the shortened text fits in memory
+    return std::string();
+  }
 }
 
 bool TKompilatorVX::CheckBrackets(const std::string &text) {

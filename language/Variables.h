@@ -104,6 +104,12 @@ inline const TInstancjaZmiennej &TCellList::operator[](int32_t i) const {
 
 // Text of one cell and everything below it: lists in brackets, reals as "0.0000", "?" for
 // the empty value itself and "0" for values equal to it.
-std::string ValueText(const TInstancjaZmiennej *cell);
+// Never throws: when memory does not hold the whole text, the shown part (below), marked.
+std::string ValueText(const TInstancjaZmiennej *cell) noexcept;
+
+// A variable's text as the variable list and the runner show it: at most this many characters,
+// followed by the mark when the text is longer.
+inline constexpr size_t kShownVariableTextLimit = 65536;
+inline constexpr const char *kCutTextMark = " ... [cut]";
 
 }  // namespace quilo

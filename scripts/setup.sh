@@ -10,6 +10,7 @@ packages=(
   fonts-liberation2 xvfb xauth
   lua5.4 python3
   poppler-utils emf2svg
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // A whole run from a terminal: read the document, compile, reset, run continuously, report.
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "language/ExpressionParser.h"
 #include "language/KompilatorVX.h"
 #include "language/ValueRules.h"
+#include "language/Variables.h"
 #include "language/text/Cp1250.h"
 #include "tools/quilo-run/RunnerCommands.h"
 #include "workbench/document/AlgDocument.h"
@@ -48,6 +50,17 @@ std::optional<TBreakPoint> ParseBreak(const std::string &arg) {
     bp.Condition = Utf8ToCp1250(arg.substr(c2 + 1)).substr(0, 255);  // a short string of the record
   }
   return bp;
+}
+
+// The variable-list text: a huge text is shown in part, marked, and never copied whole.
+std::string VariableLine(const TKompilatorVX &k, int32_t index) {
+  bool cut = false;
+  const std::string part = k.GetVariableText(index, kShownVariableTextLimit, cut);
+  try {
+    return Cp1250ToUtf8(part) + (cut ? kCutTextMark : "");
+  } catch (const std::bad_alloc &) {
+    return kCutTextMark;
+  }
 }
 
 void PrintLines(std::ostream &to, const std::string &cp1250, char separator) {
@@ -173,8 +186,7 @@ int RunDocument(const RunOptions &options, std::ostream &out, std::ostream &err)
 
       if (options.vars)
         for (size_t i = 0; i < k.Zmienne.size(); ++i)
-          out << Cp1250ToUtf8(k.Zmienne[i]->Name) << '=' << Cp1250ToUtf8(k.GetVariableText(static_cast<int32_t>(i)))
-              << '\n';
+          out << Cp1250ToUtf8(k.Zmienne[i]->Name) << '=' << VariableLine(k, static_cast<int32_t>(i)) << '\n';
       for (const std::string &expr : options.evals) {
         TParseErrorInfo info;
         std::string errors;

@@ -1,5 +1,10 @@
 #include "workbench/document/AlgDocument.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <limits>
 
@@ -104,12 +109,18 @@ TAlgVersion AlgorithmVersion(std::span<const uint8_t> data) {
 }
 
 bool IsAlgorithmFile(const std::string &path) {
-  std::FILE *f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+  // Non-blocking: a FIFO must not make the test wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
   uint8_t head[4];
-  const size_t n = std::fread(head, 1, sizeof head, f);
-  std::fclose(f);
-  return n == sizeof head && AlgorithmVersion(head) != TAlgVersion::None;
+  ssize_t n = -1;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    do n = ::pread(fd, head, sizeof head, 0);
+    while (n < 0 && errno == EINTR);
+  }
+  ::close(fd);
+  return n == static_cast<ssize_t>(sizeof head) && AlgorithmVersion(head) != TAlgVersion::None;
 }
 
 bool ReadAlgorithm(std::span<const uint8_t> data, TBlockArray &Bloki, const TLegacyStyleSettings &settings,
@@ -136,7 +147,7 @@ bool ReadAlgorithm(std::span<const uint8_t> data, TBlockArray &Bloki, const TLeg
 bool ReadAlgorithmFile(const std::string &path, TBlockArray &Bloki, const TLegacyStyleSettings &settings,
                        const TInfoMessageSink &notice) {
   std::vector<uint8_t> data;
-  if (!ReadFileBytes(path, data)) {
+  if (!ReadFileBytes(path, data, nullptr, kMaxAlgorithmFileBytes)) {
     Notify(notice, kAlgFormatCaption, kAlgFormatMessage);
     return false;
   }

@@ -22,6 +22,10 @@ inline constexpr size_t kLegacyRecordSize = 288;
 inline constexpr size_t kLegacyTextMax = 255;
 inline constexpr TColor kLegacyNoteFill = 0xE6FFEA;
 
+// A document larger than this is refused as damaged: a thousand blocks with texts of the
+// longest storable length fit many times over.
+inline constexpr size_t kMaxAlgorithmFileBytes = size_t(64) << 20;
+
 inline constexpr const char *kAlgFormatCaption = "Information";
 inline constexpr const char *kAlgFormatMessage =
     "Cannot open the file, as it is not in the proper format, or has been saved with an earlier "
@@ -62,7 +66,7 @@ enum class TAlgVersion { None, V09, V10, V11 };
 
 // The version that the first four bytes announce; None for anything else or fewer bytes.
 TAlgVersion AlgorithmVersion(std::span<const uint8_t> data);
-// True when the file's first four bytes are one of the three magic numbers.
+// True when the file is a regular file whose first four bytes are one of the three magic numbers.
 bool IsAlgorithmFile(const std::string &path);
 
 // Fills Bloki from a document, converting the old versions. A document that is not one, or
@@ -70,7 +74,8 @@ bool IsAlgorithmFile(const std::string &path);
 // Bloki unchanged. Blocks already in Bloki keep their selection mark when their slot stays.
 bool ReadAlgorithm(std::span<const uint8_t> data, TBlockArray &Bloki, const TLegacyStyleSettings &settings,
                    const TInfoMessageSink &notice);
-// As ReadAlgorithm on the bytes of a file; a file that cannot be read gets the format notice.
+// As ReadAlgorithm on the bytes of a file; a file that cannot be read, is no regular file or is
+// larger than kMaxAlgorithmFileBytes gets the format notice.
 bool ReadAlgorithmFile(const std::string &path, TBlockArray &Bloki, const TLegacyStyleSettings &settings,
                        const TInfoMessageSink &notice);
 

@@ -173,7 +173,12 @@ bool TConfig::LoadFromFile() {
   if (!std::filesystem::exists(FileName, ec)) return false;
   Clear();
   std::vector<uint8_t> data;
-  if (!ReadFileBytes(FileName, data)) return false;
+  if (!ReadFileBytes(FileName, data, nullptr, kMaxConfigFileBytes)) return false;
+  return LoadFromBytes(data);
+}
+
+bool TConfig::LoadFromBytes(std::span<const uint8_t> data) {
+  Clear();
   byteio::Reader in(data);
   uint16_t n;
   if (!in.U16(n)) return false;
@@ -212,7 +217,8 @@ bool TConfig::SaveToFile() {
     }
     complete = true;
   }();
-  return WriteFileBytes(FileName, bytes) && complete;
+  // A crash or a full disk during the write must not leave a half file that the next start refuses.
+  return ReplaceFileBytes(FileName, bytes) && complete;
 }
 
 }  // namespace quilo

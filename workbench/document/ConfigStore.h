@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,9 @@ struct TVariable {
   std::vector<Variant> Values;  // extra values, kept as read
 };
 
+// A settings file larger than this is refused as damaged (the workbench writes a few kilobytes).
+inline constexpr size_t kMaxConfigFileBytes = size_t(16) << 20;
+
 class TConfig {
  public:
   explicit TConfig(std::string fileName) : FileName(std::move(fileName)) {}
@@ -33,11 +37,14 @@ class TConfig {
   void SetValue(std::string_view Name, const Variant &Value);
   Variant GetValue(std::string_view Name, const Variant &Default) const;
 
-  // False when the file is missing (the entries stay), unreadable or damaged (the store is
-  // left empty: nothing of a damaged file is used).
+  // False when the file is missing (the entries stay), unreadable, no regular file, larger than
+  // kMaxConfigFileBytes or damaged (the store is left empty: nothing of a damaged file is used).
   bool LoadFromFile();
-  // Replaces the file. False when it cannot be written or a count does not fit its field;
-  // the file then holds what was written before that field.
+  // As LoadFromFile on the bytes of a file.
+  bool LoadFromBytes(std::span<const uint8_t> data);
+  // Replaces the file through a temporary file and a rename, so a failed write leaves the old
+  // file whole. False when it cannot be written or a count does not fit its field; the file then
+  // holds what was written before that field.
   bool SaveToFile();
 
   const std::string FileName;

@@ -1,6 +1,7 @@
 // Whole-file reads and writes for the document formats.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -8,14 +9,22 @@
 
 namespace quilo {
 
-// Reads the whole file; false (with the system's reason in *error) when it cannot be read.
-bool ReadFileBytes(const std::string &path, std::vector<uint8_t> &out, std::string *error = nullptr);
+// Reads the whole file; false (with the reason in *error) when it cannot be read, is no regular
+// file (a FIFO, a device, a folder) or holds more than maxBytes. Never waits for a writer.
+bool ReadFileBytes(const std::string &path, std::vector<uint8_t> &out, std::string *error, size_t maxBytes);
 
 // Creates or empties the file and writes the bytes.
 bool WriteFileBytes(const std::string &path, std::span<const uint8_t> bytes, std::string *error = nullptr);
 
-// Writes a temporary file beside the target and renames it over the target, so a failed
-// write leaves an existing file as it was. An existing file's permissions are kept.
+// Writes a temporary file beside the target, syncs it and renames it over the target, so a failed
+// write or a crash leaves an existing file as it was; the folder is synced after the rename. A
+// symbolic link is followed: its target is replaced and the link stays. An existing file's
+// permissions are kept. After a successful replace, temporary files that an earlier interrupted
+// replace of the same file left behind are removed.
 bool ReplaceFileBytes(const std::string &path, std::span<const uint8_t> bytes, std::string *error = nullptr);
+
+// The file that ReplaceFileBytes writes for path: symbolic links followed to the end, also to a
+// target that does not exist yet. False for a loop of links.
+bool ResolveLinkTarget(const std::string &path, std::string &target);
 
 }  // namespace quilo

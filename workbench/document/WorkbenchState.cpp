@@ -129,7 +129,7 @@ void TWorkbenchState::Otwrz1Click() {
 bool TWorkbenchState::ReadDocumentFile(const std::string &path, TBlockArray &blocks) {
   std::vector<uint8_t> bytes;
   std::string why;
-  if (!ReadFileBytes(path, bytes, &why)) {
+  if (!ReadFileBytes(path, bytes, &why, kMaxAlgorithmFileBytes)) {
     host_->ShowInfoMessage(kAlgFormatCaption, kAlgFormatMessage);
     return false;
   }

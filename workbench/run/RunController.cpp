@@ -218,7 +218,10 @@ void Trun::FlushVariableList() {
     // A variable declared during the run gets its row here.
     if (list->rowCount() <= i) list->setRowCount(i + 1);
     if (!list->item(i, 0)) list->setItem(i, 0, new QTableWidgetItem(Qt1250(Kompilator.Zmienne[i]->Name)));
-    const QString text = Qt1250(Kompilator.GetVariableText(i));
+    // A text of hundreds of megabytes is shown in part, so the list stays quick.
+    bool cut = false;
+    QString text = Qt1250(Kompilator.GetVariableText(i, kShownVariableTextLimit, cut));
+    if (cut) text += QLatin1String(kCutTextMark);
     QTableWidgetItem *item = list->item(i, 1);
     if (!item)
       list->setItem(i, 1, new QTableWidgetItem(text));

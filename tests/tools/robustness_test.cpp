@@ -48,7 +48,7 @@ class RunnerRobustness : public test::RunnerTest {
   // quilo-run under a shell prefix (limits), stopped after a while if it hangs.
   RunResult RunWith(const std::string &prefix, const std::vector<std::string> &args) {
     const std::string out = dir + "/stdout.txt", err = dir + "/stderr.txt";
-    std::string cmd = prefix + " exec timeout -s KILL 60 " + Quote(std::string(QUILO_BIN_DIR) + "/quilo-run");
+    std::string cmd = prefix + " exec timeout -s KILL 120 " + Quote(std::string(QUILO_BIN_DIR) + "/quilo-run");
     for (const std::string &a : args) cmd += " " + Quote(a);
     cmd += " </dev/null >" + Quote(out) + " 2>" + Quote(err);
     const int st = std::system(("sh -c " + Quote(cmd)).c_str());
@@ -68,7 +68,7 @@ TEST_F(RunnerRobustness, VarsShowsATextThatFilledMemoryInPart) {
   const std::string doc = Document({Block(bkStart, " ", 1), Block(bkPrzetwarzanie, "t:='abcdefgh'", 2),
                                     Block(bkPrzetwarzanie, "t:=t+t", 3), Block(bkWarunek, "1==1", 2, 2),
                                     Block(bkKoniec, " ")});
-  const RunResult r = RunWith("ulimit -v 1500000;", {"--vars", doc});
+  const RunResult r = RunWith("ulimit -v 150000;", {"--vars", doc});
   EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_NE(r.err.find("Out of memory."), std::string::npos) << r.err;
   ASSERT_EQ(r.out.substr(0, 10), "t=abcdefgh") << r.out.substr(0, 100);

@@ -11,8 +11,8 @@ namespace {
 class VariableListText : public test::RunFixture {};
 
 TEST_F(VariableListText, AHugeTextIsShownInPartWithTheCutMark) {
-  // 8 characters doubled 23 times: 64 MB.
-  blocks = testing_support::Loop("t:='abcdefgh'\r\ni:=0", "i<23", "t:=t+t\r\ni:=i+1");
+  // 8 characters doubled 14 times: 128 KB, twice what the list shows.
+  blocks = testing_support::Loop("t:='abcdefgh'\r\ni:=0", "i<14", "t:=t+t\r\ni:=i+1");
   w->ActionUruchom->trigger();
   ASSERT_EQ(Status(), "Algorithm completed.");
   ASSERT_EQ(w->ValueListEditor->rowCount(), 2);
@@ -20,7 +20,7 @@ TEST_F(VariableListText, AHugeTextIsShownInPartWithTheCutMark) {
   EXPECT_EQ(shown.size(), qsizetype(kShownVariableTextLimit + std::string(kCutTextMark).size()));
   EXPECT_TRUE(shown.startsWith("abcdefghabcdefgh"));
   EXPECT_TRUE(shown.endsWith(kCutTextMark));
-  EXPECT_EQ(Variable(1), "i=23");
+  EXPECT_EQ(Variable(1), "i=14");
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST_F(RunnerRobustness, VarsShowsATextThatFilledMemoryInPart) {
   const std::string doc = Document({Block(bkStart, " ", 1), Block(bkPrzetwarzanie, "t:='abcdefgh'", 2),
                                     Block(bkPrzetwarzanie, "t:=t+t", 3), Block(bkWarunek, "1==1", 2, 2),
                                     Block(bkKoniec, " ")});
-  const RunResult r = RunWith("ulimit -v 150000;", {"--vars", doc});
+  const RunResult r = RunWith("ulimit -v 60000;", {"--vars", doc});
   EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_NE(r.err.find("Out of memory."), std::string::npos) << r.err;
   ASSERT_EQ(r.out.substr(0, 10), "t=abcdefgh") << r.out.substr(0, 100);

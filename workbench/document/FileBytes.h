@@ -9,9 +9,13 @@
 
 namespace quilo {
 
+// Bound of a read whose caller names none.
+inline constexpr size_t kDefaultReadLimit = size_t(64) << 20;
+
 // Reads the whole file; false (with the reason in *error) when it cannot be read, is no regular
 // file (a FIFO, a device, a folder) or holds more than maxBytes. Never waits for a writer.
-bool ReadFileBytes(const std::string &path, std::vector<uint8_t> &out, std::string *error, size_t maxBytes);
+bool ReadFileBytes(const std::string &path, std::vector<uint8_t> &out, std::string *error = nullptr,
+                   size_t maxBytes = kDefaultReadLimit);
 
 // Creates or empties the file and writes the bytes.
 bool WriteFileBytes(const std::string &path, std::span<const uint8_t> bytes, std::string *error = nullptr);

@@ -211,6 +211,7 @@ Tcode::Tcode(TKompilatorVX &kompilator, QWidget *parent) : QWidget(parent), Komp
   // The console names the version label, which is the file version with " beta".
   VersionText = QString::fromStdString(Cp1250ToUtf8(ProgramFileVersion())) + " beta";
   BuildTabs();
+  InstallBreakpointList();
   BlinkTimer = new QTimer(this);
   BlinkTimer->setObjectName("BlinkTimer");
   connect(BlinkTimer, &QTimer::timeout, this, [this] {

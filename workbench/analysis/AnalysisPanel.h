@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "language/BlockRecords.h"
 #include "workbench/runmodel/RunModel.h"
 
 class QDockWidget;
@@ -112,6 +113,21 @@ class Tcode : public QWidget, public TRunPanel {
   std::function<void(bool)> MainMenusEnabled;
   std::function<QString()> ChooseConsoleFile;  // empty: cancelled
   QString VersionText;
+  // The active document's breakpoints; null when no document is open.
+  std::function<TBreakPointArray *()> ActiveBreakPoints;
+
+  // Breakpoints of the active document: the list of the "Breakpoints" tab and its buttons.
+  // True when the press at (X, Y) hit a gutter line of the block and has been used up.
+  bool ToggleBreakpointAt(int32_t X, int32_t Y, int32_t BlockIndex, const Tobj &Block, int32_t LineHeight);
+  void RefreshBreakpointList();
+  void DeleteBreakpoint(int32_t Index);
+  void DeleteBlockBreakpoints(int32_t BlockIndex);
+  void ListBoxBreakBointClick();
+  void ListBoxBreakBointDblClick();
+  void BitBtn2Click();  // "Setup breakpoint"
+  void BitBtn4Click();  // "Delete"
+  void BitBtn6Click();  // "Turn all on"
+  void BitBtn5Click();  // "Switch off all"
 
   void ShowTree(int32_t Index);
   void ResetTreeView() override;
@@ -172,6 +188,8 @@ class Tcode : public QWidget, public TRunPanel {
 
  private:
   void BuildTabs();
+  void InstallBreakpointList();
+  void SetAllBreakpoints(bool enabled);
   int lastTab_ = -1;
   int tabGuard_ = 0;
   bool painting_ = false;

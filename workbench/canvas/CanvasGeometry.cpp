@@ -199,6 +199,33 @@ TIntPoint BlockTextOrigin(int32_t kind, int32_t x, int32_t y, int32_t w, int32_t
   }
 }
 
+int32_t BreakpointGutterLine(const Tobj &b, int32_t x, int32_t y, int32_t lh) {
+  if (lh <= 0 || y < b.Y || y > b.Y + b.Height) return 0;
+  const int32_t right = b.X + b.Width;
+  int32_t textTop = 0;
+  switch (b.Kind) {
+    case bkPrzetwarzanie:
+      if (x < right - GutterWidth - 10 || x > right) return 0;
+      textTop = b.Y + 15;
+      break;
+    case bkWarunek:
+      if (x < right - GutterWidth + 9 || x > right + 15) return 0;
+      textTop = b.Y + 7;
+      break;
+    case bkWeWY:
+      if (x < right - GutterWidth || x > right) return 0;
+      textTop = b.Y + 15;
+      break;
+    default:
+      return 0;
+  }
+  // The line is the one drawn under the press, measured from where the text starts.
+  if (y < textTop) return 0;
+  const int32_t line = (y - textTop) / lh + 1;
+  const int32_t lines = static_cast<int32_t>(std::count(b.Kod.begin(), b.Kod.end(), '\r')) + 1;
+  return line <= lines ? line : 0;
+}
+
 TIntPoint BreakpointMarkPosition(const Tobj &b, int32_t line, int32_t lh) {
   switch (b.Kind) {
     case bkWarunek:

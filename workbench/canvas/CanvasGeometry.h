@@ -92,6 +92,13 @@ TIntPoint BlockTextOrigin(int32_t kind, int32_t x, int32_t y, int32_t w, int32_t
 // Breakpoint mark position on a block (lineHeight = the last measured text line height).
 TIntPoint BreakpointMarkPosition(const Tobj &block, int32_t line, int32_t lineHeight);
 
+// Width of the breakpoint gutter at the right of processing, condition and input/output blocks.
+inline constexpr int32_t GutterWidth = 15;
+// The text line (1-based) drawn under a press at (x, y) in the block's gutter; 0 when the press
+// misses the gutter, the block has none, no line is drawn there or nothing has been drawn yet
+// (lineHeight 0).
+int32_t BreakpointGutterLine(const Tobj &block, int32_t x, int32_t y, int32_t lineHeight);
+
 // The outline pieces of the multi-selection frame.
 struct TSelectionFrame {
   std::vector<std::vector<TIntPoint>> Solid;  // four corner polylines

@@ -2,6 +2,8 @@
 // the analysis panel and the input/output dialog are made with the run controller.
 #include <QMenu>
 
+#include "workbench/analysis/AnalysisPanel.h"
+#include "workbench/analysis/HoverHints.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
 #include "workbench/canvasview/MainCanvas.h"
 #include "workbench/documents/OpenDocuments.h"
@@ -32,17 +34,32 @@ void Tmain::CreateToolWindows() {
   h.ShowBlockEditor = [](uint8_t kind, const std::string &text, uint8_t noYes) {
     if (tools) tools->ShowBlockEditor(kind, text, noYes);
   };
+  if (code) {
+    code->ActiveBreakPoints = [this]() -> TBreakPointArray * {
+      TOtwartePliki *doc = Documents.ActiveRecord();
+      return doc ? &doc->BreakPoints : nullptr;
+    };
+    if (DocumentsUi) DocumentsUi->Hooks.RefreshBreakpointList = [] {
+      if (code) code->RefreshBreakpointList();
+    };
+  }
+  h.ToggleBreakpointAt = [this, canvas](int32_t x, int32_t y, int32_t block) {
+    if (!code || block < 0 || block >= static_cast<int32_t>(Documents.Bloki.size())) return false;
+    return code->ToggleBreakpointAt(x, y, block, Documents.Bloki[static_cast<size_t>(block)], canvas->LineHeight());
+  };
   // A block whose number of lines changed has breakpoints on lines that no longer mean the same.
-  h.DeleteBlockBreakpoints = [this](int32_t block) {
-    TOtwartePliki *doc = Documents.ActiveRecord();
-    if (!doc || !doc->BreakPoints) return;
-    std::vector<TBreakPoint> kept;
-    for (const TBreakPoint &bp : *doc->BreakPoints)
-      if (bp.BlockIndex != block) kept.push_back(bp);
-    if (kept.size() != doc->BreakPoints->size()) doc->BreakPoints = MakeBreakPointArray(std::move(kept));
+  h.DeleteBlockBreakpoints = [](int32_t block) {
+    if (code) code->DeleteBlockBreakpoints(block);
   };
   h.RefreshBreakpointList = [this] {
     if (DocumentsUi) DocumentsUi->RefreshBreakpointList();
+  };
+  if (run && !MainHoverHints()) new THoverHints(run->Kompilator, canvas, this);
+  h.ShowAnalysisHint = [](int32_t x, int32_t y) {
+    if (THoverHints *hints = MainHoverHints()) hints->ShowAnalysisHint(x, y);
+  };
+  h.ClearHint = [] {
+    if (THoverHints *hints = MainHoverHints()) hints->ClearHint();
   };
   h.PopupContextMenu = [canvas](TIntPoint at) {
     if (tools) tools->PopupMenuEdycja->popup(canvas->mapToGlobal(QPoint(at.X, at.Y)));

@@ -1,0 +1,490 @@
+// Breakpoints: the gutter of each block kind, the list texts, the dialog, the list's buttons,
+// and in the real main window toggling from the flowchart, the list, a run stopping, and the
+// document operations that keep or drop breakpoints.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RunTestSupport.h"
+#include "tests/workbench/QuietMainWindow.h"
+#include "workbench/analysis/AnalysisPanel.h"
+#include "workbench/analysis/BreakpointDialog.h"
+#include "workbench/analysis/HoverHints.h"
+#include "workbench/app/ModalRunner.h"
+#include "workbench/app/Startup.h"
+#include "workbench/canvas/CanvasGeometry.h"
+#include "workbench/canvasview/FlowchartCanvas.h"
+#include "workbench/canvasview/MainCanvas.h"
+#include "workbench/run/RunController.h"
+
+namespace quilo {
+namespace {
+
+Tobj Shape(int32_t kind, int32_t x, int32_t y, int32_t w, int32_t h, const std::string &text) {
+  Tobj b;
+  b.Kind = kind, b.X = x, b.Y = y, b.Width = w, b.Height = h, b.Kod = text;
+  return b;
+}
+
+struct GutterCase {
+  const char *name;
+  Tobj block;
+  int32_t x, y, lineHeight, line;
+};
+
+void PrintTo(const GutterCase &c, std::ostream *os) { *os << c.name; }
+
+class GutterLine : public testing::TestWithParam<GutterCase> {};
+
+TEST_P(GutterLine, MapsAPressToTheLineDrawnUnderIt) {
+  const GutterCase &c = GetParam();
+  EXPECT_EQ(BreakpointGutterLine(c.block, c.x, c.y, c.lineHeight), c.line);
+}
+
+// Processing block at (100, 100), 120 x 80: text from y 115, lines of 16 pixels.
+const Tobj kProc = Shape(bkPrzetwarzanie, 100, 100, 120, 80, "a:=1\r\nb:=2\r\nc:=3");
+const Tobj kCond = Shape(bkWarunek, 100, 100, 120, 60, "a>1 and\r\nb>2");
+const Tobj kIo = Shape(bkWeWY, 100, 100, 120, 60, "read a\r\nwrite a");
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryBlockKind, GutterLine,
+    testing::Values(
+        GutterCase{"ProcessingFirstLineTop", kProc, 215, 115, 16, 1},
+        GutterCase{"ProcessingTwentyLeftOfEdge", kProc, 200, 120, 16, 1},
+        GutterCase{"ProcessingLeftEdgeOfGutter", kProc, 195, 120, 16, 1},
+        GutterCase{"ProcessingLeftOfGutter", kProc, 194, 120, 16, 0},
+        GutterCase{"ProcessingRightEdge", kProc, 220, 120, 16, 1},
+        GutterCase{"ProcessingPastRightEdge", kProc, 221, 120, 16, 0},
+        GutterCase{"ProcessingLastPixelOfLineOne", kProc, 215, 130, 16, 1},
+        GutterCase{"ProcessingSecondLine", kProc, 215, 131, 16, 2},
+        GutterCase{"ProcessingLastLine", kProc, 215, 150, 16, 3},
+        GutterCase{"ProcessingBelowTheText", kProc, 215, 163, 16, 0},
+        GutterCase{"ProcessingAboveTheText", kProc, 215, 110, 16, 0},
+        GutterCase{"ProcessingBeforeFirstDrawing", kProc, 215, 120, 0, 0},
+        GutterCase{"ConditionFirstLine", kCond, 215, 108, 16, 1},
+        GutterCase{"ConditionFifteenPastEdge", kCond, 235, 108, 16, 1},
+        GutterCase{"ConditionSixteenPastEdge", kCond, 236, 108, 16, 0},
+        GutterCase{"ConditionSevenInside", kCond, 213, 108, 16, 0},
+        GutterCase{"ConditionSecondLine", kCond, 225, 124, 16, 2},
+        GutterCase{"ConditionBelowText", kCond, 225, 140, 16, 0},
+        GutterCase{"IoFirstLine", kIo, 210, 116, 16, 1},
+        GutterCase{"IoTwentyLeftOfEdge", kIo, 200, 116, 16, 0},
+        GutterCase{"IoLastLine", kIo, 210, 140, 16, 2},
+        GutterCase{"BelowTheBlock", kProc, 215, 181, 16, 0},
+        GutterCase{"Start", Shape(bkStart, 100, 100, 120, 40, "Start"), 215, 115, 16, 0},
+        GutterCase{"End", Shape(bkKoniec, 100, 100, 120, 40, "Stop"), 215, 115, 16, 0},
+        GutterCase{"Note", Shape(bkNotatka, 100, 100, 120, 40, "note"), 215, 115, 16, 0},
+        GutterCase{"Node", Shape(bkWezel, 100, 100, 120, 40, ""), 215, 115, 16, 0}),
+    [](const testing::TestParamInfo<GutterCase> &i) { return std::string(i.param.name); });
+
+TBreakPoint Point(int32_t block, int32_t line, bool enabled = true, bool conditional = false,
+                  const std::string &condition = "1", bool onEntry = false) {
+  TBreakPoint b;
+  b.BlockIndex = block, b.Line = line, b.Enabled = enabled, b.Conditional = conditional;
+  b.Condition = condition, b.StopOnEntry = onEntry;
+  return b;
+}
+
+TEST(BreakpointItemText, PlainConditionalDisabledAndStopOnEntry) {
+  EXPECT_EQ(BreakpointItemText(Point(0, 2)), "Breakpoint (line 2) - Enabled");
+  EXPECT_EQ(BreakpointItemText(Point(0, 1, false)), "Breakpoint (line 1) - Disabled");
+  EXPECT_EQ(BreakpointItemText(Point(0, 4, true, true, "i==2")),
+            "Conditional breakpoint (line 4, condition \"i==2\") - Enabled");
+  EXPECT_EQ(BreakpointItemText(Point(0, 3, true, false, "1", true)),
+            "Breakpoint (line 3) - EnabledFor every instruction");
+}
+
+class BreakpointWindowTest : public test::ProgramFolderFixture {
+ protected:
+  void SetUp() override {
+    ProgramFolderFixture::SetUp();
+    previous_ = SetDialogPresenter(&presenter_);
+    CommandLineArguments() = {};
+    SetReleaseFileMode(false);
+    TinputEdit::TestModal = [](TinputEdit &) { return QDialog::Accepted; };
+    w = std::make_unique<test::QuietMain>();
+    main = w.get();
+    w->FormCreate();
+    w->CreateToolWindows();
+    w->resize(1100, 760);
+    w->show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(code, nullptr);
+    list = code->ListBoxBreakBoint;
+  }
+  void TearDown() override {
+    SetModalRunner(nullptr);
+    w.reset();
+    main = nullptr;
+    TinputEdit::TestModal = nullptr;
+    SetDialogPresenter(previous_);
+    ProgramFolderFixture::TearDown();
+  }
+  TWorkbenchState &ws() { return w->Documents; }
+  std::vector<TBreakPoint> &Points() { return *ws().ActiveRecord()->BreakPoints; }
+
+  // The squares loop: s := sum of i*i for i = 1..3.
+  void NewLoopDocument() {
+    using testing_support::Block;
+    TBlockArray blocks = {Block(bkStart, " ", 1), Block(bkPrzetwarzanie, "s:=0\r\ni:=1", 2),
+                          Block(bkWarunek, "i<=3", 4, 3), Block(bkPrzetwarzanie, "s:=s+i*i\r\ni:=i+1", 2),
+                          Block(bkKoniec, " ")};
+    const int xs[] = {160, 130, 130, 320, 160}, ys[] = {20, 90, 190, 270, 370};
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      blocks[i].X = xs[i];
+      blocks[i].Y = ys[i];
+      blocks[i].Width = i == 0 || i == 4 ? 100 : 160;
+      blocks[i].Height = 50;
+      blocks[i].Styl.KolorWypelnienia = 0xBBFFFF;
+      blocks[i].Styl.NazwaCzcionki = "Arial";
+      blocks[i].Styl.RozmiarCzcionki = 10;
+    }
+    w->ActionNowySchemat->trigger();
+    ws().Bloki = blocks;
+    ws().OffsetX = ws().OffsetY = 0;
+    ws().ZoomPercent = 100;
+    ws().PushUndoSnapshot();
+    ws().DocumentModified = false;
+    RenderDocument(0);
+    RenderDocument(0);
+    ASSERT_GT(MainCanvas()->LineHeight(), 0);
+  }
+  void Mouse(QEvent::Type type, QPoint at) {
+    QWidget *canvas = MainCanvas();
+    QMouseEvent e(type, QPointF(at), canvas->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &e);
+  }
+  void Click(QPoint at) {
+    Mouse(QEvent::MouseButtonPress, at);
+    Mouse(QEvent::MouseButtonRelease, at);
+  }
+  // A press in the gutter of a block, level with the middle of a text line.
+  void ClickGutter(size_t block, int32_t line, int32_t fromRight = 5) {
+    const Tobj &b = ws().Bloki[block];
+    const int32_t lh = MainCanvas()->LineHeight();
+    const int32_t top = b.Kind == bkWarunek ? b.Y + 7 : b.Y + 15;
+    Click(QPoint(ws().OffsetX + b.X + b.Width - fromRight, ws().OffsetY + top + (line - 1) * lh + lh / 2));
+  }
+  QString ItemText(int row) { return list->item(row)->data(Qt::AccessibleTextRole).toString(); }
+  std::string S() { return w->ValueListEditor->item(0, 1)->text().toStdString(); }
+  void EndRun() {
+    if (w->ActionZakonczWykonywanie->isEnabled()) w->ActionZakonczWykonywanie->trigger();
+  }
+
+  test::SilentPresenter presenter_;
+  DialogPresenter *previous_ = nullptr;
+  std::unique_ptr<test::QuietMain> w;
+  QListWidget *list = nullptr;
+};
+
+TEST_F(BreakpointWindowTest, GutterClicksToggleTheLineAndFillTheList) {
+  NewLoopDocument();
+  ClickGutter(3, 2);
+  ASSERT_EQ(Points().size(), 1u);
+  EXPECT_EQ(Points()[0].BlockIndex, 3);
+  EXPECT_EQ(Points()[0].Line, 2);
+  EXPECT_EQ(Points()[0].Condition, "1");
+  EXPECT_TRUE(Points()[0].Enabled);
+  ASSERT_EQ(list->count(), 1);
+  EXPECT_EQ(list->item(0)->text(), "BreakPoint. Line  2");
+  EXPECT_EQ(ItemText(0), "Breakpoint (line 2) - Enabled");
+
+  ClickGutter(1, 1);
+  ClickGutter(2, 1, -10);  // beyond the condition's right edge
+  ASSERT_EQ(Points().size(), 3u);
+  EXPECT_EQ(Points()[1].BlockIndex, 1);
+  EXPECT_EQ(Points()[1].Line, 1);
+  EXPECT_EQ(Points()[2].BlockIndex, 2);
+  EXPECT_EQ(list->count(), 3);
+  // The press was used up: it neither selected the block nor started a link.
+  EXPECT_EQ(ws().DocumentModified, false);
+
+  ClickGutter(3, 2);  // the same line again removes it
+  ASSERT_EQ(Points().size(), 2u);
+  EXPECT_EQ(Points()[0].BlockIndex, 1);
+  EXPECT_EQ(list->count(), 2);
+
+  // A compiled program keeps the array it was given when the document's array grows.
+  const TBreakPointArray before = ws().ActiveRecord()->BreakPoints;
+  ClickGutter(1, 2);
+  EXPECT_NE(ws().ActiveRecord()->BreakPoints, before);
+  EXPECT_EQ(before->size(), 2u);
+
+  // A press away from the gutter selects the block as usual.
+  const Tobj &b = ws().Bloki[1];
+  Click(QPoint(b.X + 20, b.Y + 20));
+  EXPECT_EQ(Points().size(), 3u);
+}
+
+TEST_F(BreakpointWindowTest, ButtonsDeleteAndSwitchAll) {
+  NewLoopDocument();
+  ws().ActiveRecord()->BreakPoints =
+      MakeBreakPointArray({Point(1, 1), Point(3, 2, false, true, "i==2"), Point(3, 1, true, false, "1", true)});
+  code->RefreshBreakpointList();
+  ASSERT_EQ(list->count(), 3);
+  EXPECT_EQ(ItemText(1), "Conditional breakpoint (line 2, condition \"i==2\") - Disabled");
+  EXPECT_EQ(ItemText(2), "Breakpoint (line 1) - EnabledFor every instruction");
+
+  const TBreakPointArray shared = ws().ActiveRecord()->BreakPoints;
+  code->btnAllOn->click();
+  for (const TBreakPoint &p : Points()) EXPECT_TRUE(p.Enabled);
+  EXPECT_EQ(ItemText(1), "Conditional breakpoint (line 2, condition \"i==2\") - Enabled");
+  code->btnAllOff->click();
+  for (const TBreakPoint &p : Points()) EXPECT_FALSE(p.Enabled);
+  EXPECT_EQ(ItemText(0), "Breakpoint (line 1) - Disabled");
+  // Switching is done in place, so a running program sees it.
+  EXPECT_EQ(ws().ActiveRecord()->BreakPoints, shared);
+
+  // Selecting an item marks it for the flowchart.
+  list->setCurrentRow(1);
+  EXPECT_TRUE(run->Kompilator.BreakPointSelected);
+  EXPECT_EQ(run->Kompilator.SelectedBreakPointBlock, 3);
+  EXPECT_EQ(run->Kompilator.SelectedBreakPointLine, 2);
+
+  code->btnDeleteBreakpoint->click();
+  ASSERT_EQ(Points().size(), 2u);
+  EXPECT_EQ(Points()[1].Line, 1);
+  EXPECT_EQ(list->count(), 2);
+  EXPECT_FALSE(run->Kompilator.BreakPointSelected);
+  code->btnDeleteBreakpoint->click();  // nothing selected: nothing happens
+  EXPECT_EQ(Points().size(), 2u);
+}
+
+TEST_F(BreakpointWindowTest, DialogEditsTheSelectedBreakpoint) {
+  NewLoopDocument();
+  ws().ActiveRecord()->BreakPoints = MakeBreakPointArray({Point(3, 2)});
+  code->RefreshBreakpointList();
+  list->setCurrentRow(0);
+
+  std::vector<std::string> seen;
+  SetModalRunner([&](QDialog &d) {
+    auto &f = dynamic_cast<TFormBreakPoint &>(d);
+    EXPECT_EQ(f.windowTitle(), "Algorithm breakpoint");
+    EXPECT_TRUE(f.RadioButton1->isChecked());
+    EXPECT_TRUE(f.Edit1->text().isEmpty());
+    EXPECT_FALSE(f.Edit1->isEnabled());
+    EXPECT_TRUE(f.CheckBox1->isChecked());
+    f.RadioButton2->setChecked(true);
+    EXPECT_TRUE(f.Edit1->isEnabled());
+    EXPECT_TRUE(f.BitBtn3->isEnabled());
+    // A condition that does not parse is refused with the parser's message; the dialog stays.
+    f.Edit1->setText("i <= (3");
+    f.BitBtn1->click();
+    EXPECT_EQ(f.result(), 0);
+    EXPECT_EQ(presenter_.shown.size(), 1u);
+    // The preview: "=" becomes "==" and the value is shown.
+    f.Edit1->setText("2=2");
+    f.BitBtn3->click();
+    EXPECT_EQ(f.Edit1->text(), "2==2");
+    EXPECT_FALSE(f.Label1->text().isEmpty());
+    f.Edit1->setText("i=2");
+    f.CheckBox2->setChecked(true);
+    f.BitBtn1->click();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    return f.result();
+  });
+  code->btnSetupBreakpoint->click();
+  ASSERT_EQ(Points().size(), 1u);
+  EXPECT_TRUE(Points()[0].Conditional);
+  EXPECT_EQ(Points()[0].Condition, "i==2");
+  EXPECT_TRUE(Points()[0].StopOnEntry);
+  EXPECT_EQ(ItemText(0), "Conditional breakpoint (line 2, condition \"i==2\") - EnabledFor every instruction");
+  EXPECT_EQ(list->currentRow(), 0);
+
+  // A long condition keeps its first 254 characters; "Break always" stores "1".
+  SetModalRunner([&](QDialog &d) {
+    auto &f = dynamic_cast<TFormBreakPoint &>(d);
+    EXPECT_TRUE(f.RadioButton2->isChecked());
+    EXPECT_EQ(f.Edit1->text(), "i==2");
+    f.Edit1->setText(QString(300, 'x'));
+    return int(QDialog::Accepted);
+  });
+  code->btnSetupBreakpoint->click();
+  EXPECT_EQ(Points()[0].Condition, std::string(254, 'x'));
+  SetModalRunner([&](QDialog &d) {
+    auto &f = dynamic_cast<TFormBreakPoint &>(d);
+    f.RadioButton1->setChecked(true);
+    EXPECT_FALSE(f.Edit1->isEnabled());
+    f.CheckBox1->setChecked(false);
+    return int(QDialog::Accepted);
+  });
+  code->btnSetupBreakpoint->click();
+  EXPECT_FALSE(Points()[0].Conditional);
+  EXPECT_EQ(Points()[0].Condition, "1");
+  EXPECT_FALSE(Points()[0].Enabled);
+  // Cancel changes nothing.
+  SetModalRunner([&](QDialog &d) {
+    dynamic_cast<TFormBreakPoint &>(d).CheckBox1->setChecked(true);
+    return int(QDialog::Rejected);
+  });
+  code->btnSetupBreakpoint->click();
+  EXPECT_FALSE(Points()[0].Enabled);
+}
+
+TEST_F(BreakpointWindowTest, ARunStopsAtAnEnabledBreakpointOnly) {
+  NewLoopDocument();
+  ClickGutter(3, 2);  // before "i:=i+1"
+  ASSERT_EQ(Points().size(), 1u);
+  w->ActionUruchom->trigger();
+  EXPECT_EQ(w->StatusPanel1->text(), "Breakpoint.");
+  EXPECT_EQ(S(), "1");
+  w->ActionWznowWykonywanie->trigger();
+  EXPECT_EQ(S(), "5");
+  EndRun();
+
+  code->btnAllOff->click();
+  w->ActionUruchom->trigger();
+  EXPECT_EQ(w->StatusPanel1->text(), "Algorithm completed.");
+  EXPECT_EQ(S(), "14");
+
+  Points()[0] = Point(3, 2, true, true, "i==3");
+  w->ActionUruchom->trigger();
+  EXPECT_EQ(w->StatusPanel1->text(), "Breakpoint.");
+  EXPECT_EQ(S(), "14");
+  EndRun();
+}
+
+TEST_F(BreakpointWindowTest, BreakpointsLiveWithTheirDocument) {
+  NewLoopDocument();
+  ClickGutter(3, 2);
+  ClickGutter(1, 1);
+  ASSERT_EQ(Points().size(), 2u);
+
+  // Undo leaves them alone.
+  ws().Bloki[1].X += 10;
+  ws().PushUndoSnapshot();
+  ws().UndoLastChange();
+  EXPECT_EQ(Points().size(), 2u);
+
+  // Another document has its own (none); switching back shows these again.
+  w->ActionNowySchemat->trigger();
+  EXPECT_EQ(list->count(), 0);
+  ws().ActivateDocument(1);
+  EXPECT_EQ(list->count(), 2);
+  ASSERT_EQ(Points().size(), 2u);
+
+  // Deleting a block removes its breakpoints and renumbers the others.
+  code->DeleteBlockBreakpoints(1);
+  ASSERT_EQ(Points().size(), 1u);
+  EXPECT_EQ(Points()[0].BlockIndex, 3);
+}
+
+struct WordCase {
+  const char *name;
+  const char *span;
+  int32_t offset;
+  const char *word;
+};
+void PrintTo(const WordCase &c, std::ostream *os) { *os << c.name; }
+class HintWord : public testing::TestWithParam<WordCase> {};
+
+// Every character is 10 pixels wide.
+TEST_P(HintWord, IsTheWordUnderThePointerOrTheNextOne) {
+  const WordCase &c = GetParam();
+  EXPECT_EQ(HintWordAt(c.span, c.offset, [](const std::string &s) { return int32_t(s.size() * 10); }), c.word);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, HintWord,
+    testing::Values(WordCase{"FirstCharacter", "x:=x+1", 5, "x"}, WordCase{"BeforeTheText", "x:=x+1", 0, ""},
+                    WordCase{"OnAnOperatorGivesTheNextWord", "x:=x+1", 25, "x"},
+                    WordCase{"InsideAFunctionName", "s:=Sqrt(2)", 45, "Sqrt"},
+                    WordCase{"PastTheEnd", "s:=Sqrt(2)", 500, ""},
+                    WordCase{"ApostropheAndDotAreWordCharacters", "a:='b.c'", 65, "'b.c'"}),
+    [](const testing::TestParamInfo<WordCase> &i) { return std::string(i.param.name); });
+
+TEST_F(BreakpointWindowTest, HoverHintsForVariablesFunctionsAndInstructions) {
+  using testing_support::Block;
+  TBlockArray blocks = {Block(bkStart, " ", 1), Block(bkPrzetwarzanie, "x:=Sqrt(16)\r\nt[2]:=x", 2),
+                        Block(bkKoniec, " ")};
+  const int ys[] = {20, 100, 220};
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    blocks[i].X = 100;
+    blocks[i].Y = ys[i];
+    blocks[i].Width = 200;
+    blocks[i].Height = 60;
+    blocks[i].Styl.NazwaCzcionki = "Arial";
+    blocks[i].Styl.RozmiarCzcionki = 10;
+  }
+  w->ActionNowySchemat->trigger();
+  ws().Bloki = blocks;
+  ws().PushUndoSnapshot();
+  RenderDocument(0);
+  RenderDocument(0);
+  w->ActionUruchomKrokPoKroku->trigger();
+  for (int i = 0; i < 3; ++i) w->ActionNastepnaInstrukcja->trigger();
+  TKompilatorVX &k = run->Kompilator;
+  ASSERT_FALSE(k.IsEmpty());
+  THoverHints *hints = MainHoverHints();
+  ASSERT_NE(hints, nullptr);
+  const Tobj &b = ws().Bloki[1];
+  const int32_t lh = MainCanvas()->LineHeight();
+  const int32_t line1 = b.Y + 15 + lh / 2, line2 = b.Y + 15 + lh + lh / 2;
+  const QFont font("Arial", 10);
+  const QFontMetrics fm(font);
+
+  // A scalar variable.
+  hints->ShowAnalysisHint(b.X + 18, line1);
+  EXPECT_EQ(hints->HintText.toStdString(), "x=" + k.GetVariableText(k.FindVariable("x")));
+  EXPECT_EQ(hints->HintText.toStdString().rfind("x=4", 0), 0u);
+  EXPECT_TRUE(hints->Window->isVisible());
+  EXPECT_FALSE(hints->Window->hasFocus());
+  EXPECT_EQ(hints->Window->HideTimer.interval(), 20000);
+  EXPECT_TRUE(hints->Window->HideTimer.isActive());
+  // A built-in function, and an operator, which names the word after it.
+  hints->ShowAnalysisHint(b.X + 15 + fm.horizontalAdvance("x:=Sq"), line1);
+  std::string help;
+  ASSERT_TRUE(k.DescribeWord("Sqrt", help));
+  EXPECT_EQ(hints->HintText.toStdString(), "Sqrt" + help);
+  EXPECT_EQ(help.rfind(" - Function: ", 0), 0u);
+  hints->ShowAnalysisHint(b.X + 15 + fm.horizontalAdvance("x:") + 1, line1);
+  EXPECT_EQ(hints->HintText.toStdString(), "Sqrt" + help);
+  // An array.
+  hints->ShowAnalysisHint(b.X + 18, line2);
+  EXPECT_EQ(hints->HintText.toStdString(), "t=" + k.GetVariableText(k.FindVariable("t")));
+  // On the closing bracket, where no word follows: the instruction with its tree.
+  hints->ShowAnalysisHint(b.X + 15 + fm.horizontalAdvance("x:=Sqrt(16)") - 2, line1);
+  EXPECT_EQ(hints->HintText.toStdString(), k.Rozkazy[static_cast<size_t>(k.FindCommand(1, 1))]->Text);
+  EXPECT_EQ(hints->LastHintCommand, k.FindCommand(1, 1));
+  EXPECT_FALSE(hints->HintTreeBitmap.isNull());
+  EXPECT_FALSE(hints->Window->Picture.isNull());
+
+  // Leaving the canvas, a key or a press hides it.
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(MainCanvas(), &leave);
+  EXPECT_FALSE(hints->Window->isVisible());
+  hints->ShowAnalysisHint(b.X + 18, line1);
+  EXPECT_TRUE(hints->Window->isVisible());
+  hints->Window->HideTimer.setInterval(1);
+  hints->Window->HideTimer.start();
+  {
+    QEventLoop loop;
+    QTimer::singleShot(30, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  EXPECT_FALSE(hints->Window->isVisible());
+  hints->Window->HideTimer.setInterval(HintHidePause);
+  // Off every block: nothing shown.
+  hints->ShowAnalysisHint(5, 5);
+  EXPECT_FALSE(hints->Window->isVisible());
+  EndRun();
+}
+
+}  // namespace
+}  // namespace quilo

@@ -1,0 +1,166 @@
+#include "workbench/analysis/BreakpointDialog.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <exception>
+
+#include "language/KompilatorVX.h"
+#include "language/ValueRules.h"
+#include "language/text/Cp1250.h"
+#include "workbench/editor/BlockTextRules.h"
+#include "workbench/mainwindow/MessageDialogs.h"
+
+namespace quilo {
+
+std::string BreakpointItemText(const TBreakPoint &bp) {
+  std::string s;
+  if (bp.Conditional)
+    s = "Conditional breakpoint (line " + std::to_string(bp.Line) + ", condition \"" + bp.Condition + "\")";
+  else
+    s = "Breakpoint (line " + std::to_string(bp.Line) + ")";
+  s += bp.Enabled ? " - Enabled" : " - Disabled";
+  if (bp.StopOnEntry) s += "For every instruction";
+  return s;
+}
+
+bool CheckCondition(TKompilatorVX &k, const std::string &text, std::string &errorText) {
+  // Parsed the way immediate evaluation parses, in its mode, with the caller's state given back.
+  const bool mode = k.ExpressionMode, autoDeclare = k.AutoDeclare;
+  std::string saved = std::move(k.ExpressionErrors);
+  k.ExpressionErrors.clear();
+  k.ExpressionMode = true;
+  k.AutoDeclare = false;
+  if (!TKompilatorVX::CheckBrackets(text)) k.AddError("Brackets do not match", k.ProgramCounter);
+  if (k.ExpressionErrors.empty()) {
+    try {
+      Trozkaz command(&k);
+      TParseErrorInfo info;
+      command.ParseStatement(text, info);
+    } catch (const std::exception &e) {
+      k.AddError(e.what(), k.ProgramCounter);
+    }
+  }
+  errorText = k.ExpressionErrors;
+  k.ExpressionErrors = std::move(saved);
+  k.ExpressionMode = mode;
+  k.AutoDeclare = autoDeclare;
+  return errorText.empty();
+}
+
+TFormBreakPoint::TFormBreakPoint(TKompilatorVX &kompilator, QWidget *parent)
+    : QDialog(parent), kompilator_(kompilator) {
+  setObjectName("FormBreakPoint");
+  setWindowTitle("Algorithm breakpoint");
+  setFixedSize(314, 234);
+  QFont tahoma(QStringLiteral("Tahoma"));
+  tahoma.setPointSize(8);
+  setFont(tahoma);
+
+  GroupBox1 = new QGroupBox(this);
+  GroupBox1->setObjectName("GroupBox1");
+  GroupBox1->setGeometry(8, 4, 298, 140);
+  RadioButton1 = new QRadioButton("Break always", GroupBox1);
+  RadioButton1->setObjectName("RadioButton1");
+  RadioButton1->setGeometry(12, 14, 270, 20);
+  RadioButton2 = new QRadioButton("Break under condition", GroupBox1);
+  RadioButton2->setObjectName("RadioButton2");
+  RadioButton2->setGeometry(12, 36, 270, 20);
+  Edit1 = new QLineEdit("[condition]", GroupBox1);
+  Edit1->setObjectName("Edit1");
+  Edit1->setGeometry(12, 62, 240, 22);
+  QFont courier(QStringLiteral("Courier New"));
+  courier.setPointSize(9);
+  Edit1->setFont(courier);
+  Edit1->setFrame(false);
+  BitBtn3 = new QPushButton("...", GroupBox1);
+  BitBtn3->setObjectName("BitBtn3");
+  BitBtn3->setToolTip("Check value for condition");
+  BitBtn3->setGeometry(258, 62, 28, 22);
+  Label2 = new QLabel("Value:", GroupBox1);
+  Label2->setObjectName("Label2");
+  Label2->setGeometry(12, 96, 50, 18);
+  Label1 = new QLabel(GroupBox1);
+  Label1->setObjectName("Label1");
+  QFont bold = font();
+  bold.setBold(true);
+  Label1->setFont(bold);
+  Label1->setGeometry(64, 96, 216, 18);
+  CheckBox1 = new QCheckBox("Turned on", this);
+  CheckBox1->setObjectName("CheckBox1");
+  CheckBox1->setGeometry(16, 150, 280, 20);
+  CheckBox2 = new QCheckBox("Stop on entry instruction in line", this);
+  CheckBox2->setObjectName("CheckBox2");
+  CheckBox2->setGeometry(16, 172, 280, 20);
+  BitBtn2 = new QPushButton("Cancel", this);
+  BitBtn2->setObjectName("BitBtn2");
+  BitBtn2->setGeometry(226, 202, 80, 25);
+  BitBtn1 = new QPushButton("Ok", this);
+  BitBtn1->setObjectName("BitBtn1");
+  BitBtn1->setGeometry(140, 202, 80, 25);
+  BitBtn1->setDefault(true);
+
+  connect(RadioButton1, &QRadioButton::toggled, this, [this] { RadioButton1Click(); });
+  connect(RadioButton2, &QRadioButton::toggled, this, [this] { RadioButton2Click(); });
+  connect(BitBtn3, &QPushButton::clicked, this, &TFormBreakPoint::BitBtn3Click);
+  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+  connect(BitBtn1, &QPushButton::clicked, this, [this] {
+    if (BitBtn1Click()) accept();
+  });
+}
+
+void TFormBreakPoint::Fill(const TBreakPoint &bp) {
+  Edit1->setText(QString::fromStdString(Cp1250ToUtf8(bp.Condition)));
+  CheckBox1->setChecked(bp.Enabled);
+  CheckBox2->setChecked(bp.StopOnEntry);
+  RadioButton2->setChecked(bp.Conditional);
+  if (!bp.Conditional) Edit1->clear();
+  RadioButton1->setChecked(!bp.Conditional);
+  RadioButton1Click();
+}
+
+void TFormBreakPoint::Store(TBreakPoint &bp) const {
+  const bool conditional = RadioButton2->isChecked();
+  bp.Condition = conditional ? Utf8ToCp1250(Edit1->text().toStdString()).substr(0, MaxConditionLength) : "1";
+  bp.Enabled = CheckBox1->isChecked();
+  bp.StopOnEntry = CheckBox2->isChecked();
+  bp.Conditional = conditional;
+}
+
+void TFormBreakPoint::RadioButton1Click() {
+  const bool on = RadioButton2->isChecked();
+  for (QWidget *w : {static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label2),
+                     static_cast<QWidget *>(BitBtn3)})
+    w->setEnabled(on);
+  Edit1->setStyleSheet(on ? QString() : QStringLiteral("QLineEdit { background: #F0F0F0; }"));
+}
+
+void TFormBreakPoint::RadioButton2Click() { RadioButton1Click(); }
+
+bool TFormBreakPoint::BitBtn1Click() {
+  const std::string converted = ConvertConditionOperators(Utf8ToCp1250(Edit1->text().toStdString()));
+  Edit1->setText(QString::fromStdString(Cp1250ToUtf8(converted)));
+  if (!RadioButton2->isChecked()) return true;
+  // A condition the parser cannot read would never stop the run; say so now rather than at run time.
+  std::string error;
+  if (!CheckCondition(kompilator_, converted.substr(0, MaxConditionLength), error)) {
+    ShowInfoMessage("Algorithm breakpoint", error);
+    return false;
+  }
+  return true;
+}
+
+void TFormBreakPoint::BitBtn3Click() {
+  const std::string converted = ConvertConditionOperators(Utf8ToCp1250(Edit1->text().toStdString()));
+  Edit1->setText(QString::fromStdString(Cp1250ToUtf8(converted)));
+  TParseErrorInfo info;
+  std::string error;
+  const Variant value = kompilator_.EvaluateExpression(converted, info, error, false);
+  Label1->setText(QString::fromStdString(Cp1250ToUtf8(ValueToText(value))));
+  if (!error.empty()) ShowInfoMessage("Expression result", error);
+}
+
+}  // namespace quilo

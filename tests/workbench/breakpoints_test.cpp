@@ -379,7 +379,7 @@ TEST_F(BreakpointWindowTest, BreakpointsLiveWithTheirDocument) {
   EXPECT_EQ(list->count(), 2);
   ASSERT_EQ(Points().size(), 2u);
 
-  // Deleting a block removes its breakpoints and renumbers the others.
+  // Removing a block's breakpoints leaves the others.
   code->DeleteBlockBreakpoints(1);
   ASSERT_EQ(Points().size(), 1u);
   EXPECT_EQ(Points()[0].BlockIndex, 3);

@@ -220,6 +220,9 @@ struct ErrorCase {
   const char *error;
 };
 
+// ctest names a case by the error it expects, the same in every run.
+void PrintTo(const ErrorCase &c, std::ostream *os) { *os << '"' << c.error << '"'; }
+
 class GraphErrors : public GraphExtension, public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(GraphErrors, PunktXYChecksInOrder) {

@@ -158,6 +158,9 @@ struct TurnCase {
   double heading;
 };
 
+// ctest names a case by the heading it ends with, the same in every run.
+void PrintTo(const TurnCase &c, std::ostream *os) { *os << "heading " << c.heading; }
+
 class LogoTurns : public LogoExtension, public ::testing::WithParamInterface<TurnCase> {};
 
 TEST_P(LogoTurns, HeadingDecidesTheLine) {
@@ -300,6 +303,8 @@ struct LogoErrorCase {
   std::vector<Arg> args;
   const char *error;
 };
+
+void PrintTo(const LogoErrorCase &c, std::ostream *os) { *os << c.function << ": " << '"' << c.error << '"'; }
 
 class LogoErrors : public LogoExtension, public ::testing::WithParamInterface<LogoErrorCase> {};
 

@@ -170,7 +170,14 @@ TEST_F(PrintFixture, AnUnwritableFolderGivesTheExportNoticeAndLeavesNoFile) {
   W().ActionEksportujDoPliku->trigger();
   ASSERT_EQ(presenter_.shown.size(), 1u);
   EXPECT_EQ(presenter_.shown[0].Caption, "Error");
-  EXPECT_EQ(presenter_.shown[0].Text, "File export attempt: " + (name + ".jpg").toStdString() + " did not succeed.");
+  // The dialog may resolve a folder that does not exist against its own; the notice names the
+  // file as the dialog gave it, with the extension added.
+  const std::string text = presenter_.shown[0].Text;
+  EXPECT_EQ(text.rfind("File export attempt: ", 0), 0u) << text;
+  const std::string tail = "/no/such/folder/plan.jpg did not succeed.";
+  ASSERT_GE(text.size(), tail.size());
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
+  EXPECT_FALSE(QFile::exists(name + ".jpg"));
 }
 
 TEST_F(PrintFixture, AnEmptyDocumentGivesTheExportNotice) {

@@ -63,6 +63,7 @@ Variant TKompilatorVX::ParseLiteral(const std::string &text) {
 }
 
 void TKompilatorVX::AnnotateTree(TwrTree *root, TwrTree *rootParent) {
+  ++VariableGeneration;  // variable numbers and literals may change under decoded commands
   // Pre-order (node, left, right) with an explicit stack: variables are numbered in that order.
   std::vector<std::pair<TwrTree *, TwrTree *>> stack;
   stack.emplace_back(root, rootParent);

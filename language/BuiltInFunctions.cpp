@@ -1,4 +1,5 @@
-// What the 59 built-in functions compute.
+// What the 59 built-in functions compute: one table row per function with its name, help
+// text, accepted argument counts and computation.
 #include "language/BuiltInFunctions.h"
 
 #include <chrono>
@@ -24,15 +25,6 @@ int32_t RandomBelow(int64_t range) {
   if (range <= 0) return 0;
   gRandSeed = gRandSeed * 134775813u + 1u;
   return static_cast<int32_t>((static_cast<uint64_t>(gRandSeed) * static_cast<uint64_t>(range)) >> 32);
-}
-
-// Accepted argument counts; Random takes one or two.
-int Arity(int id) {
-  switch (id) {
-    case 13: case 23: case 35: case 44: case 46: case 57: case 58: return 2;
-    case 34: case 36: case 37: case 59: return 3;
-    default: return 1;
-  }
 }
 
 double Checked(double r) {
@@ -69,168 +61,230 @@ auto Converting(F &&f) {
   }
 }
 
+// A number-base conversion of the last argument into a text, then the conversion event.
+void Convert(TBuiltInCall &c, int32_t from, int32_t to) {
+  const std::string digits = c.Text(c.count - 1);
+  CheckBase(from);
+  CheckBase(to);
+  c.result.SetText(Converting([&] { return SystemToSystem(digits, from, to); }));
+  c.Converted(from, to, digits);
+}
+
 }  // namespace
+
+double TBuiltInCall::Real(int i) const { return ReadNumber(args[i]); }
+int32_t TBuiltInCall::Integer(int i) const { return ReadInteger(args[i]); }
+std::string TBuiltInCall::Text(int i) const { return ValueToText(args[i]); }
+void TBuiltInCall::SetReal(double r) { result.SetReal(Checked(r)); }
+void TBuiltInCall::Converted(int32_t from, int32_t to, const std::string &digits) {
+  if (owner.OnConversion) owner.OnConversion(sender, from, to, digits);
+}
 
 void SeedRandomGenerator(uint32_t seed) { gRandSeed = seed; }
 
-void Trozkaz::CallBuiltIn(TwrTree *node, const Variant *args, int32_t count, Variant &result) {
-  const int id = node->FunctionId;
-  if (id < 1 || id > kBuiltInFunctionCount) return;
-  const bool countOk = id == 1 ? (count == 1 || count == 2) : count == Arity(id);
-  if (!countOk) {
-    Owner->RunTimeError("Incorrect parameter count" + std::string(BuiltInFunction(id).Name) + "\"");
-    return;
-  }
-  auto real = [&](int i) { return ReadNumber(args[i]); };
-  auto integer = [&](int i) { return ReadInteger(args[i]); };
-  auto text = [&](int i) { return ValueToText(args[i]); };
-  auto setReal = [&](double r) { result.SetReal(Checked(r)); };
-
-  switch (id) {
-    case 1:
-      if (count == 1) {
-        result.SetInt(RandomBelow(integer(0)));
+const std::array<TBuiltInFunction, kBuiltInFunctionCount> BuiltInFunctionTable = {{
+    {"Random", "returns a random number from range\r\rEx: a := Random( range )", 1, 2,
+     [](TBuiltInCall &c) {
+      if (c.count == 1) {
+        c.result.SetInt(RandomBelow(c.Integer(0)));
       } else {
-        int64_t range = RoundHalfEven(real(1) - real(0));
+        int64_t range = RoundHalfEven(c.Real(1) - c.Real(0));
         Variant r = Variant::FromInt(RandomBelow(range));
-        BinaryOperation(TokenOp::Plus, args[0], r, result);
+        BinaryOperation(TokenOp::Plus, c.args[0], r, c.result);
       }
-      return;
-    case 2: setReal(std::acos(real(0))); return;
-    case 3: setReal(std::acosh(real(0))); return;
-    case 4: {
-      double x = real(0);
-      setReal(x == 0.0 ? std::numbers::pi / 2 : std::atan(1.0 / x));
-      return;
-    }
-    case 5: setReal(std::atanh(Reciprocal(real(0)))); return;
-    case 6: setReal(std::asin(Reciprocal(real(0)))); return;
-    case 7: setReal(std::asinh(Reciprocal(real(0)))); return;
-    case 8: setReal(std::acos(Reciprocal(real(0)))); return;
-    case 9: setReal(std::acosh(Reciprocal(real(0)))); return;
-    case 10: setReal(std::asin(real(0))); return;
-    case 11: setReal(std::asinh(real(0))); return;
-    case 12: setReal(std::atan(real(0))); return;
-    case 13: setReal(std::atan2(real(0), real(1))); return;
-    case 14: setReal(std::atanh(real(0))); return;
-    case 15: setReal(std::cos(real(0))); return;
-    case 16: case 21: setReal(Reciprocal(std::sin(real(0)))); return;
-    case 17: setReal(std::cosh(real(0))); return;
-    case 18: case 19: setReal(Reciprocal(std::tan(real(0)))); return;
-    case 20: setReal(Reciprocal(std::tanh(real(0)))); return;
-    case 22: setReal(Reciprocal(std::sinh(real(0)))); return;
-    case 23: setReal(std::hypot(real(0), real(1))); return;
-    case 24: case 25: setReal(Reciprocal(std::cos(real(0)))); return;
-    case 26: setReal(Reciprocal(std::cosh(real(0)))); return;
-    case 27: setReal(std::sin(real(0))); return;
-    case 28: setReal(std::sinh(real(0))); return;
-    case 29: setReal(std::tan(real(0))); return;
-    case 30: setReal(std::tanh(real(0))); return;
-    case 31: {
-      double x = real(0);
+    }},
+    {"ArcCos", "", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(std::acos(c.Real(0))); }},
+    {"ArcCosh", "", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(std::acosh(c.Real(0))); }},
+    {"ArcCtg", "", 1, 1,
+     [](TBuiltInCall &c) {
+      double x = c.Real(0);
+      c.SetReal(x == 0.0 ? std::numbers::pi / 2 : std::atan(1.0 / x));
+    }},
+    {"ArcCtgH", "", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(std::atanh(Reciprocal(c.Real(0)))); }},
+    {"ArcCsc", "", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(std::asin(Reciprocal(c.Real(0)))); }},
+    {"ArcCscH", "", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(std::asinh(Reciprocal(c.Real(0)))); }},
+    {"ArcSec", "", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(std::acos(Reciprocal(c.Real(0)))); }},
+    {"ArcSecH", "", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(std::acosh(Reciprocal(c.Real(0)))); }},
+    {"ArcSin", "", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(std::asin(c.Real(0))); }},
+    {"ArcSinh", "", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(std::asinh(c.Real(0))); }},
+    {"ArcTan", "", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(std::atan(c.Real(0))); }},
+    {"ArcTan2", "", 2, 2,
+     [](TBuiltInCall &c) { c.SetReal(std::atan2(c.Real(0), c.Real(1))); }},
+    {"ArcTanh", "", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(std::atanh(c.Real(0))); }},
+    {"Cos", "Returns Cos of the given angle\r\rEx: a := Cos( angle )", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(std::cos(c.Real(0))); }},
+    {"Cosecant", "", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(Reciprocal(std::sin(c.Real(0)))); }},
+    {"Cosh", "Returns Cosh of the given angle\r\rEx: a := Cosh( angle )", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(std::cosh(c.Real(0))); }},
+    {"Cot", "", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(Reciprocal(std::tan(c.Real(0)))); }},
+    {"Cotan", "Returns CTan of the given angle\r\rEx: a := Cotan( range )", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(Reciprocal(std::tan(c.Real(0)))); }},
+    {"CotH", "Returns CTanH of the given angle\r\rEx: a := Coth( range )", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(Reciprocal(std::tanh(c.Real(0)))); }},
+    {"Csc", "", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(Reciprocal(std::sin(c.Real(0)))); }},
+    {"CscH", "", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(Reciprocal(std::sinh(c.Real(0)))); }},
+    {"Hypot", "", 2, 2,
+     [](TBuiltInCall &c) { c.SetReal(std::hypot(c.Real(0), c.Real(1))); }},
+    {"Sec", "", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(Reciprocal(std::cos(c.Real(0)))); }},
+    {"Secant", "", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(Reciprocal(std::cos(c.Real(0)))); }},
+    {"SecH", "", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(Reciprocal(std::cosh(c.Real(0)))); }},
+    {"Sin", "Returns Sin of the given angle\r\rEx: a := Sin( angle )", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(std::sin(c.Real(0))); }},
+    {"Sinh", "Returns SinH of the given angle\r\rEx: a := Sinh( angle )", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(std::sinh(c.Real(0))); }},
+    {"Tan", "Returns Tan of the given angle\r\rEx: a := Tan( range )", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(std::tan(c.Real(0))); }},
+    {"Tanh", "Returns TanH of the given angle\r\rEx: a := Tanh( range )", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(std::tanh(c.Real(0))); }},
+    {"Sqrt", "Root (Sqrt)\r\rEx: a := Sqrt( 9 )", 1, 1,
+     [](TBuiltInCall &c) {
+      double x = c.Real(0);
       if (x < 0.0) ThrowInvalidFloat();
-      setReal(std::sqrt(x));
-      return;
-    }
-    case 32: {
-      double x = real(0);
-      setReal(x * x);
-      return;
-    }
-    case 33: result.SetInt(static_cast<int32_t>(text(0).size())); return;
-    case 34: {  // Copy(text, start, count)
-      std::string s = text(0);
-      int64_t start = integer(1), n = integer(2);
+      c.SetReal(std::sqrt(x));
+    }},
+    {"Sqr", "Square\r\rEx: a := Sqr( 3 )", 1, 1,
+     [](TBuiltInCall &c) {
+      double x = c.Real(0);
+      c.SetReal(x * x);
+    }},
+    {"Length", "Returns variable length\r\rNp: a := Length( 'abc' )", 1, 1,
+     [](TBuiltInCall &c) { c.result.SetInt(static_cast<int32_t>(c.args[0].IsText() ? c.args[0].Text().size() : c.Text(0).size())); }},
+    {"Copy", "Copies text\r\rEx: a := Copy(Str, index, length)", 3, 3,
+     [](TBuiltInCall &c) {
+      std::string s = c.Text(0);
+      int64_t start = c.Integer(1), n = c.Integer(2);
       if (start < 1) start = 1;
       if (start > static_cast<int64_t>(s.size()) || n <= 0) {
-        result.SetText("");
+        c.result.SetText("");
         return;
       }
-      result.SetText(std::string_view(s).substr(static_cast<size_t>(start - 1), static_cast<size_t>(n)));
-      return;
-    }
-    case 35: {  // Pos(part, whole)
-      std::string part = text(0), whole = text(1);
+      c.result.SetText(std::string_view(s).substr(static_cast<size_t>(start - 1), static_cast<size_t>(n)));
+    }},
+    {"Pos", "Returns occurrence index of substring in text\r\rEx: a := Pos(substring, text)", 2, 2,
+     [](TBuiltInCall &c) {
+      std::string part = c.Text(0), whole = c.Text(1);
       size_t p = part.empty() ? std::string::npos : whole.find(part);
-      result.SetInt(p == std::string::npos ? 0 : static_cast<int32_t>(p + 1));
-      return;
-    }
-    case 36: {  // Insert(part, whole, index)
-      std::string part = text(0), whole = text(1);
-      int64_t index = integer(2);
+      c.result.SetInt(p == std::string::npos ? 0 : static_cast<int32_t>(p + 1));
+    }},
+    {"Insert", "Inserts a substring into text\r\rEx: a := Insert(substring, text, index)", 3, 3,
+     [](TBuiltInCall &c) {
+      std::string part = c.Text(0), whole = c.Text(1);
+      int64_t index = c.Integer(2);
       if (index < 1) index = 1;
       if (index > static_cast<int64_t>(whole.size()) + 1) index = static_cast<int64_t>(whole.size()) + 1;
       whole.insert(static_cast<size_t>(index - 1), part);
-      result.SetText(whole);
-      return;
-    }
-    case 37: {  // Delete(text, start, count)
-      std::string s = text(0);
-      int64_t start = integer(1), n = integer(2);
+      c.result.SetText(whole);
+    }},
+    {"Delete", "Remove selected text\r\rEx: a := Delete(substring, index, length)", 3, 3,
+     [](TBuiltInCall &c) {
+      std::string s = c.Text(0);
+      int64_t start = c.Integer(1), n = c.Integer(2);
       if (start >= 1 && start <= static_cast<int64_t>(s.size()) && n > 0)
         s.erase(static_cast<size_t>(start - 1), static_cast<size_t>(n));
-      result.SetText(s);
-      return;
-    }
-    case 38: case 39: result.SetText(std::to_string(integer(0))); return;
-    case 40: setReal(std::fabs(real(0))); return;
-    case 41: setReal(Logarithm(real(0))); return;
-    case 42: setReal(Logarithm(real(0)) / std::numbers::ln2); return;
-    case 43: setReal(Logarithm(real(0)) / std::numbers::ln10); return;
-    case 44: {  // LogN(base, x)
-      double lb = Logarithm(real(0));
-      double lx = Logarithm(real(1));
+      c.result.SetText(s);
+    }},
+    {"Str", "Converts a number to text\r\rEx: text := Str( numeric )", 1, 1,
+     [](TBuiltInCall &c) { c.result.SetText(std::to_string(c.Integer(0))); }},
+    {"Val", "Converts text to a number\r\rEx: numeric := Val( text )", 1, 1,
+     [](TBuiltInCall &c) { c.result.SetText(std::to_string(c.Integer(0))); }},
+    {"Abs", "Returns an absolute value\r\rEx: number := Abs( number )", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(std::fabs(c.Real(0))); }},
+    {"Ln", "Returns base-e logarithm\r\rEx: number := Ln( x )", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(Logarithm(c.Real(0))); }},
+    {"Log2", "Returns base-2 logarithm\r\rEx: number := Log2( x )", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(Logarithm(c.Real(0)) / std::numbers::ln2); }},
+    {"Log10", "Returns base-10 logarithm\r\rEx: number := Log10( x )", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(Logarithm(c.Real(0)) / std::numbers::ln10); }},
+    {"LogN", "Returns base-N logarithm\r\rEx: number := LogN( x )", 2, 2,
+     [](TBuiltInCall &c) {
+      double lb = Logarithm(c.Real(0));
+      double lx = Logarithm(c.Real(1));
       if (lb == 0.0) {
         if (lx == 0.0) ThrowInvalidFloat();
         ThrowDivisionByZero();
       }
-      setReal(lx / lb);
-      return;
-    }
-    case 45: setReal(std::exp(real(0))); return;
-    case 46: {
-      double base = real(0), exponent = real(1);
+      c.SetReal(lx / lb);
+    }},
+    {"Exp", "Returns the given power of e\r\rEx: number := Exp( x )", 1, 1,
+     [](TBuiltInCall &c) { c.SetReal(std::exp(c.Real(0))); }},
+    {"Power", "Returns an arbitrary power of the given number\r\rEx: number := Power( base, power )", 2, 2,
+     [](TBuiltInCall &c) {
+      double base = c.Real(0), exponent = c.Real(1);
       if (base == 0.0 && exponent < 0.0) ThrowDivisionByZero();
-      setReal(std::pow(base, exponent));
-      return;
-    }
-    case 47: result.SetInt(Low32(RoundHalfEven(real(0)))); return;
-    case 48: {
-      double t = std::trunc(real(0));
+      c.SetReal(std::pow(base, exponent));
+    }},
+    {"Round", "Rounds a float into an numeric\r\rEx: numeric := Round( real )", 1, 1,
+     [](TBuiltInCall &c) { c.result.SetInt(Low32(RoundHalfEven(c.Real(0)))); }},
+    {"Trunc", "Number of digits after the comma\r\rEx: numeric := Trunc( numeric )", 1, 1,
+     [](TBuiltInCall &c) {
+      double t = std::trunc(c.Real(0));
       if (!(t >= -9223372036854775808.0 && t < 9223372036854775808.0)) ThrowIntegerOverflow();
-      result.SetInt(Low32(static_cast<int64_t>(t)));
-      return;
-    }
-    default: break;
-  }
+      c.result.SetInt(Low32(static_cast<int64_t>(t)));
+    }},
+    {"HexToBin", "Converts an number from hexadecimal to binary\r\rEx: number := HexToBin('3A')", 1, 1,
+     [](TBuiltInCall &c) { Convert(c, 16, 2); }},
+    {"BinToHex", "Converts an number from binary to hexadecimal\r\rEx: number := BinToHex('1001')", 1, 1,
+     [](TBuiltInCall &c) { Convert(c, 2, 16); }},
+    {"HexToDec", "Converts an number from hexadecimal to decimal\r\rEx: number := HexToDec('3A')", 1, 1,
+     [](TBuiltInCall &c) { Convert(c, 16, 10); }},
+    {"OctToDec", "Converts an number from octal to decimal\r\rEx: number := OctToDec('67')", 1, 1,
+     [](TBuiltInCall &c) { Convert(c, 8, 10); }},
+    {"BinToDec", "Converts an number from binary to decimal\r\rEx: number := BinToDec('1001')", 1, 1,
+     [](TBuiltInCall &c) { Convert(c, 2, 10); }},
+    {"DecToHex", "Converts an number from decimal to hexadecimal\r\rEx: number := DecToHex('91')", 1, 1,
+     [](TBuiltInCall &c) { Convert(c, 10, 16); }},
+    {"DecToOct", "Converts an number from decimal to oct\r\rEx: number := DecToOct('91')", 1, 1,
+     [](TBuiltInCall &c) { Convert(c, 10, 8); }},
+    {"DecToBin", "Converts an number from decimal to binary\r\rEx: number := DecToBin('91')", 1, 1,
+     [](TBuiltInCall &c) { Convert(c, 10, 2); }},
+    {"SystemToDec", "Converts an number from any base to decimal\r\rEx: number := SystemToDec(systemBase,'3A')", 2, 2,
+     [](TBuiltInCall &c) {
+      const int32_t from = c.Integer(0);
+      const std::string digits = c.Text(1);
+      CheckBase(from);
+      c.result.SetInt(Converting([&] { return SystemToDec(digits, from); }));
+      c.Converted(from, 10, digits);
+    }},
+    {"DecToSystem", "Converts a decimal number into any base\r\rEx: number := DecToSystem(systemBase,'91')", 2, 2,
+     [](TBuiltInCall &c) {
+      const int32_t to = c.Integer(0);
+      Convert(c, 10, to);
+    }},
+    {"SystemToSystem", "Converts an number from decimal to any base\r\rEx: number := " "SystemToSystem(systemBase,destinationSystemBase,'3A')", 3, 3,
+     [](TBuiltInCall &c) {
+      const int32_t from = c.Integer(0), to = c.Integer(1);
+      Convert(c, from, to);
+    }},
+}};
 
-  // Number-base conversions: the result, then the conversion event.
-  int32_t from = 10, to = 10;
-  std::string digits;
-  switch (id) {
-    case 49: from = 16, to = 2; break;
-    case 50: from = 2, to = 16; break;
-    case 51: from = 16, to = 10; break;
-    case 52: from = 8, to = 10; break;
-    case 53: from = 2, to = 10; break;
-    case 54: from = 10, to = 16; break;
-    case 55: from = 10, to = 8; break;
-    case 56: from = 10, to = 2; break;
-    case 57: from = integer(0), to = 10; break;
-    case 58: from = 10, to = integer(0); break;
-    case 59: from = integer(0), to = integer(1); break;
-    default: return;
+void Trozkaz::CallBuiltIn(TwrTree *node, const Variant *args, int32_t count, Variant &result) {
+  const int id = node->FunctionId;
+  if (id < 1 || id > kBuiltInFunctionCount) return;
+  const TBuiltInFunction &f = BuiltInFunction(id);
+  if (count < f.MinArguments || count > f.MaxArguments) {
+    Owner->RunTimeError("Incorrect parameter count" + std::string(f.Name) + "\"");
+    return;
   }
-  digits = text(count - 1);
-  if (id == 57) {
-    CheckBase(from);
-    result.SetInt(Converting([&] { return SystemToDec(digits, from); }));
-  } else {
-    CheckBase(from);
-    CheckBase(to);
-    result.SetText(Converting([&] { return SystemToSystem(digits, from, to); }));
-  }
-  if (Owner->OnConversion) Owner->OnConversion(this, from, to, digits);
+  TBuiltInCall call{args, count, result, *Owner, this};
+  f.Compute(call);
 }
 
 }  // namespace quilo

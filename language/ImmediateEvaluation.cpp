@@ -45,19 +45,7 @@ class ExpressionScope {
 template <class F>
 void Stage(TKompilatorVX &k, F &&body) {
   if (!k.ExpressionErrors.empty()) return;
-  try {
-    body();
-  } catch (const ERunTime &e) {
-    k.AddError(e.what(), k.ProgramCounter);
-  } catch (const std::bad_alloc &) {
-    k.AddError(kMsgOutOfMemory, k.ProgramCounter);
-  } catch (const std::length_error &) {
-    k.AddError(kMsgOutOfMemory, k.ProgramCounter);
-  } catch (const std::exception &e) {
-    k.AddError(e.what(), k.ProgramCounter);
-  } catch (...) {
-    k.AddError(kMsgInvalidFloat, k.ProgramCounter);
-  }
+  Protected(body, [&](const char *message) { k.AddError(message, k.ProgramCounter); });
 }
 
 // Annotation, resolution, execution and the result of a parsed statement.

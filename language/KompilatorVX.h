@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "language/BlockRecords.h"
+#include "language/DecodedCommand.h"
 #include "language/ExprTree.h"
 #include "language/ExpressionParser.h"
 #include "language/PlugInEntry.h"
@@ -78,6 +79,8 @@ class Trozkaz : public TObject {
 
   // Evaluation.
   void ResetValues();
+  // All remaining steps of the command: from its decoded form in a program's run, one
+  // micro-step per node otherwise.
   void Execute();
   void EvaluateNode(TwrTree *node, TwrTree *parent, Variant &result);
   bool MicroStep();
@@ -96,6 +99,15 @@ class Trozkaz : public TObject {
   TKompilatorVX *Owner = nullptr;
 
  private:
+  // The decoded form (DecodedCommand.cpp).
+  void Decode();
+  bool DecodeOperand(TwrTree *node, TDecodedOperand &out);
+  bool DecodeIndices(TwrTree *indexList, TDecodedStep &step);
+  void RunDecoded();
+  bool RunStep(const TDecodedStep &step);
+  TInstancjaZmiennej *ExistingCell(const TDecodedStep &step);
+  TDecodedCommand Decoded;
+
   // The value of a node without copying it where it already lives (a cell or a node);
   // `scratch` holds the values computed on the spot.
   const Variant &ValueOf(TwrTree *node, TwrTree *parent, Variant &scratch);
@@ -155,6 +167,10 @@ class TKompilatorVX : public TObject {
   std::string GetVariableText(int32_t index, size_t maxLength, bool &cut) const noexcept;
   static bool CheckBrackets(const std::string &text);
   void ClearVariables();
+  // Changes whenever variables are dropped, so that decoded commands know their cells are gone.
+  uint64_t VariableGeneration = 1;
+  // Off: a continuous run steps every node as a micro-step does (to compare the two).
+  bool DecodedCommands = true;
 
   // Annotation of compiled trees.
   void AnnotateAll();
@@ -253,6 +269,16 @@ class TKompilatorVX : public TObject {
     BreakPointSelected = false;
   }
   int32_t CommandCount() const { return static_cast<int32_t>(Rozkazy.size()); }
+};
+
+// Errors raised after a step has ended the run still name the step's command.
+struct TStepCommandScope {
+  explicit TStepCommandScope(TKompilatorVX &k) : k(k), saved(k.StepCommand) { k.StepCommand = k.ProgramCounter; }
+  ~TStepCommandScope() { k.StepCommand = saved; }
+  TStepCommandScope(const TStepCommandScope &) = delete;
+  TStepCommandScope &operator=(const TStepCommandScope &) = delete;
+  TKompilatorVX &k;
+  int32_t saved;
 };
 
 }  // namespace quilo

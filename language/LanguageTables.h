@@ -26,9 +26,14 @@ inline constexpr int kBuiltInFunctionCount = 59;
 // OperatorTable[row - 1] is row `row`.
 extern const std::array<TOperatorRow, kOperatorRowCount> OperatorTable;
 
+struct TBuiltInCall;  // BuiltInFunctions.h
+
 struct TBuiltInFunction {
   std::string_view Name;
   std::string_view Help;  // empty, or summary + "\r\r" + example
+  int MinArguments;       // the counts a call may pass
+  int MaxArguments;
+  void (*Compute)(TBuiltInCall &call);
 };
 
 // BuiltInFunctionTable[id - 1] is function `id`.

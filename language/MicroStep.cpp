@@ -33,16 +33,6 @@ struct ClearIndicesOnExit {
   ~ClearIndicesOnExit() { list.clear(); }
 };
 
-// Errors raised after the step has ended the run still name the step's command.
-struct StepCommandScope {
-  explicit StepCommandScope(TKompilatorVX &k) : k(k), saved(k.StepCommand) {
-    k.StepCommand = k.ProgramCounter;
-  }
-  ~StepCommandScope() { k.StepCommand = saved; }
-  TKompilatorVX &k;
-  int32_t saved;
-};
-
 // A copy of the index list that survives whatever runs before it is used (the value of the
 // right side, an input handler).
 class IndexCopy {
@@ -91,23 +81,10 @@ bool Trozkaz::MicroStep() {
     ++NodesDone;
     return true;
   }
-  StepCommandScope scope(*Owner);
-  bool done;
-  try {
-    done = StepNode(node);
-  } catch (const ERunTime &e) {
-    Owner->RunTimeError(e.what());
+  TStepCommandScope scope(*Owner);
+  bool done = false;
+  if (!Protected([&] { done = StepNode(node); }, [&](const char *message) { Owner->RunTimeError(message); }))
     return false;
-  } catch (const std::bad_alloc &) {
-    Owner->RunTimeError(kMsgOutOfMemory);
-    return false;
-  } catch (const std::length_error &) {
-    Owner->RunTimeError(kMsgOutOfMemory);
-    return false;
-  } catch (const std::exception &e) {
-    Owner->RunTimeError(e.what());
-    return false;
-  }
   if (!done) return false;
   if (NodesDone < count) ++NodesDone;  // a step that ended the run leaves the end mark
   return true;

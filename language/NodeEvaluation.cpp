@@ -82,6 +82,11 @@ void Trozkaz::ResetValues() {
 }
 
 void Trozkaz::Execute() {
+  // Immediate evaluations annotate their statement anew each time: they are not decoded.
+  if (Owner->DecodedCommands && !Owner->ExpressionMode) {
+    RunDecoded();
+    return;
+  }
   ResetValues();
   // The same steps as MicroStep one by one, but the nodes that need no work (operands below
   // the root, function names, commas, structure parts) are only counted, without a dispatch.

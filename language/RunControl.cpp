@@ -1,9 +1,5 @@
 // Run control: reset, continuous run, pause and stop, stepping by block, instruction and
 // micro-instruction, the program counter and the breakpoint check.
-#include <exception>
-#include <new>
-#include <stdexcept>
-
 #include "language/ExpressionParser.h"
 #include "language/KompilatorVX.h"
 #include "language/RunErrors.h"
@@ -46,19 +42,7 @@ void ReportFailure(TKompilatorVX &k, const char *message) {
 
 template <class F>
 void Guarded(TKompilatorVX &k, F &&body) {
-  try {
-    body();
-  } catch (const ERunTime &e) {
-    ReportFailure(k, e.what());
-  } catch (const std::bad_alloc &) {
-    ReportFailure(k, kMsgOutOfMemory);
-  } catch (const std::length_error &) {
-    ReportFailure(k, kMsgOutOfMemory);
-  } catch (const std::exception &e) {
-    ReportFailure(k, e.what());
-  } catch (...) {
-    ReportFailure(k, kMsgInvalidFloat);
-  }
+  Protected(body, [&](const char *message) { ReportFailure(k, message); });
 }
 
 bool StepInstruction(TKompilatorVX &k);

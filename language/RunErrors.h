@@ -2,6 +2,8 @@
 // error of the current command; the step turns it into an error entry and ends the run.
 #pragma once
 
+#include <exception>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -26,5 +28,25 @@ inline constexpr const char *kMsgOutOfMemory = "Out of memory.";
 [[noreturn]] void ThrowInvalidFloat();
 [[noreturn]] void ThrowFloatOverflow();
 [[noreturn]] void ThrowIntegerOverflow();
+
+// Runs `body`; whatever it throws becomes one call of `report` with the text of the run-time
+// error it stands for (memory exhaustion as "Out of memory.", an unknown exception as an invalid
+// floating point operation). True when the body ran to its end.
+template <class Body, class Report>
+bool Protected(Body &&body, Report &&report) {
+  try {
+    body();
+    return true;
+  } catch (const std::bad_alloc &) {
+    report(kMsgOutOfMemory);
+  } catch (const std::length_error &) {
+    report(kMsgOutOfMemory);
+  } catch (const std::exception &e) {
+    report(e.what());
+  } catch (...) {
+    report(kMsgInvalidFloat);
+  }
+  return false;
+}
 
 }  // namespace quilo

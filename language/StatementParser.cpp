@@ -48,6 +48,7 @@ TwrTree *KeywordNode(std::string_view token) {
 }  // namespace
 
 void Trozkaz::AppendNodes(TwrTree *node) {
+  Decoded.generation = 0;
   if (!node) return;
   // Pre-order with an explicit stack: long operator chains must not exhaust the stack.
   std::vector<TwrTree *> stack{node};
@@ -61,6 +62,7 @@ void Trozkaz::AppendNodes(TwrTree *node) {
 }
 
 void Trozkaz::RebuildNodeList() {
+  Decoded.generation = 0;
   Nodes.clear();
   NodesDone = 0;
   AppendNodes(Tree);
@@ -71,6 +73,7 @@ void Trozkaz::ParseStatement(const std::string &textIn, TParseErrorInfo &errorIn
   size_t lead = 0;
   while (lead < textIn.size() && textIn[lead] == ' ') ++lead;
   const std::string text = textIn.substr(lead);
+  Decoded.generation = 0;
   Nodes.clear();
   FreeTree(Tree);
   Tree = nullptr;

@@ -73,7 +73,7 @@ void Arithmetic(TokenOp op, const Variant &a, const Variant &b, Variant &out) {
     std::string s;
     s.reserve(a.Text().size() + b.Text().size());
     s.append(a.Text()).append(b.Text());
-    out.SetText(s);
+    out.SetText(std::move(s));
     return;
   }
   if (IntegerPair(a, b)) {
@@ -219,7 +219,7 @@ void AppendValueText(std::string &out, const Variant &v) {
   }
 }
 
-void AssignText(Variant &dst, const Variant &src) { dst.SetText(src.Text()); }
+void AssignText(Variant &dst, const Variant &src) { dst = src; }
 
 std::string ValueToText(const Variant &v) {
   if (v.IsText()) return v.Text();

@@ -2,6 +2,7 @@
 // with the text of the run-time error it becomes.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,7 +27,7 @@ bool TryTextToInt(std::string_view text, int32_t &out);
 // A text that spells a number with the given decimal separator (optional exponent).
 bool TryTextToReal(std::string_view text, char separator, double &out);
 
-// The text case of AssignValue, kept out of line.
+// The text case of AssignValue (the copy shares the text), kept out of line.
 void AssignText(Variant &dst, const Variant &src);
 
 // Text of a value: integers in decimal, reals in the general 15-digit format,
@@ -50,6 +51,70 @@ inline void AssignValue(Variant &dst, const Variant &src) {
 // the comparisons, "and", "&&", "or", "||", "shl", "<<", "shr", ">>"). Any other token leaves
 // `out` empty. `out` may not alias an operand.
 void BinaryOperation(TokenOp op, const Variant &a, const Variant &b, Variant &out);
+// The numeric cases of BinaryOperation that need no conversion and cannot fail, for integers
+// and reals. Anything else returns false with `out` untouched, for BinaryOperation to answer.
+inline bool QuickBinaryOperation(TokenOp op, const Variant &a, const Variant &b, Variant &out) {
+  if (a.IsInt() && b.IsInt()) {
+    const int64_t x = a.Int(), y = b.Int();
+    int64_t r;
+    switch (op) {
+      case TokenOp::Plus: r = x + y; break;
+      case TokenOp::Minus: r = x - y; break;
+      case TokenOp::Star: r = x * y; break;
+      case TokenOp::Slash:
+        if (y == 0) return false;
+        out.SetReal(static_cast<double>(x) / static_cast<double>(y));
+        return true;
+      case TokenOp::Less: out.SetBool(x < y); return true;
+      case TokenOp::LessEqual: out.SetBool(x <= y); return true;
+      case TokenOp::Greater: out.SetBool(x > y); return true;
+      case TokenOp::GreaterEqual: out.SetBool(x >= y); return true;
+      case TokenOp::EqualEqual: out.SetBool(x == y); return true;
+      case TokenOp::BangEqual:
+      case TokenOp::LessGreater: out.SetBool(x != y); return true;
+      case TokenOp::DivWord:
+      case TokenOp::Percent:
+      case TokenOp::ModWord:
+        if (y == 0 || y == -1) return false;
+        out.SetInt(static_cast<int32_t>(op == TokenOp::DivWord ? x / y : x % y));
+        return true;
+      default: return false;
+    }
+    if (r < INT32_MIN || r > INT32_MAX) return false;
+    out.SetInt(static_cast<int32_t>(r));
+    return true;
+  }
+  double x, y;
+  if (a.IsReal()) x = a.Real();
+  else if (a.IsInt()) x = a.Int();
+  else return false;
+  if (b.IsReal()) y = b.Real();
+  else if (b.IsInt()) y = b.Int();
+  else return false;
+  if (std::isnan(x) || std::isnan(y)) return false;
+  double r;
+  switch (op) {
+    case TokenOp::Plus: r = x + y; break;
+    case TokenOp::Minus: r = x - y; break;
+    case TokenOp::Star: r = x * y; break;
+    case TokenOp::Slash:
+      if (y == 0.0) return false;
+      r = x / y;
+      break;
+    case TokenOp::Less: out.SetBool(x < y); return true;
+    case TokenOp::LessEqual: out.SetBool(x <= y); return true;
+    case TokenOp::Greater: out.SetBool(x > y); return true;
+    case TokenOp::GreaterEqual: out.SetBool(x >= y); return true;
+    case TokenOp::EqualEqual: out.SetBool(x == y); return true;
+    case TokenOp::BangEqual:
+    case TokenOp::LessGreater: out.SetBool(x != y); return true;
+    default: return false;
+  }
+  if (!std::isfinite(r)) return false;
+  out.SetReal(r);
+  return true;
+}
+
 // "!" and "not".
 void NotOperation(const Variant &a, Variant &out);
 

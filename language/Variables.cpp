@@ -359,6 +359,7 @@ bool TKompilatorVX::CheckBrackets(const std::string &text) {
 
 void TKompilatorVX::ClearVariables() {
   Zmienne.clear();
+  ++VariableGeneration;
   if (OnVariableChange) OnVariableChange(this, -1);
 }
 

@@ -1,5 +1,5 @@
-// Writes the flowcharts of the interpreter speed comparison (sum.alg, bubble.alg, sieve.alg),
-// the same algorithms as the Python and Lua programs beside them.
+// Writes the flowcharts of the interpreter speed comparison (sum, bubble, sieve, text, matrix
+// and builtins, each NAME.alg), the same algorithms as the Python and Lua programs beside them.
 //   make_flowcharts OUTPUT_FOLDER
 #include <iostream>
 #include <string>
@@ -92,6 +92,54 @@ TBlockArray Sieve() {
   };
 }
 
+// A text built by appending two characters at a time.
+TBlockArray Text() {
+  return {
+      Make(bkStart, " ", 0, 0, 1),                               // 0
+      Make(bkPrzetwarzanie, "n:=40000\r\ns:=''\r\ni:=1", 0, 1, 2),  // 1
+      Make(bkWarunek, "i<=n", 0, 2, 4, 3),                        // 2
+      Make(bkPrzetwarzanie, "s:=s+'ab'\r\ni:=i+1", 1, 2, 2),      // 3
+      Make(bkWeWY, "write Length(s)", 0, 3, 5),                   // 4
+      Make(bkKoniec, " ", 0, 4),                                  // 5
+  };
+}
+
+// The product of two 120 x 120 integer matrices held in DIM'd two-dimensional arrays.
+TBlockArray Matrix() {
+  return {
+      Make(bkStart, " ", 0, 0, 1),  // 0
+      Make(bkPrzetwarzanie, "n:=120\r\ndim a[120,120]\r\ndim b[120,120]\r\ndim c[120,120]\r\ni:=1", 0, 1, 2),  // 1
+      Make(bkWarunek, "i<=n", 0, 2, 7, 3),                                                           // 2
+      Make(bkPrzetwarzanie, "j:=1", 1, 2, 4),                                                        // 3
+      Make(bkWarunek, "j<=n", 1, 3, 6, 5),                                                           // 4
+      Make(bkPrzetwarzanie, "a[i,j]:=(i*j) mod 7\r\nb[i,j]:=(i+j) mod 5\r\nj:=j+1", 2, 3, 4),         // 5
+      Make(bkPrzetwarzanie, "i:=i+1", 1, 4, 2),                                                      // 6
+      Make(bkPrzetwarzanie, "s:=0\r\ni:=1", 0, 5, 8),                                                // 7
+      Make(bkWarunek, "i<=n", 0, 6, 16, 9),                                                          // 8
+      Make(bkPrzetwarzanie, "j:=1", 1, 6, 10),                                                       // 9
+      Make(bkWarunek, "j<=n", 1, 7, 15, 11),                                                         // 10
+      Make(bkPrzetwarzanie, "t:=0\r\nk:=1", 2, 7, 12),                                               // 11
+      Make(bkWarunek, "k<=n", 2, 8, 14, 13),                                                         // 12
+      Make(bkPrzetwarzanie, "t:=t+a[i,k]*b[k,j]\r\nk:=k+1", 3, 8, 12),                               // 13
+      Make(bkPrzetwarzanie, "c[i,j]:=t\r\ns:=s+t\r\nj:=j+1", 2, 9, 10),                              // 14
+      Make(bkPrzetwarzanie, "i:=i+1", 1, 9, 8),                                                      // 15
+      Make(bkWeWY, "write s, c[n,n]", 0, 10, 17),                                                    // 16
+      Make(bkKoniec, " ", 0, 11),                                                                    // 17
+  };
+}
+
+// A loop of built-in calls summed into a real.
+TBlockArray BuiltIns() {
+  return {
+      Make(bkStart, " ", 0, 0, 1),                                                            // 0
+      Make(bkPrzetwarzanie, "n:=300000\r\ns:=0\r\ni:=1", 0, 1, 2),                              // 1
+      Make(bkWarunek, "i<=n", 0, 2, 4, 3),                                                    // 2
+      Make(bkPrzetwarzanie, "s:=s+Sqrt(i)+Abs(i mod 7-3)+Trunc(i/3)\r\ni:=i+1", 1, 2, 2),       // 3
+      Make(bkWeWY, "write s", 0, 3, 5),                                                       // 4
+      Make(bkKoniec, " ", 0, 4),                                                              // 5
+  };
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -103,7 +151,8 @@ int main(int argc, char **argv) {
   const struct {
     const char *name;
     TBlockArray blocks;
-  } charts[] = {{"sum.alg", Sum()}, {"bubble.alg", Bubble()}, {"sieve.alg", Sieve()}};
+  } charts[] = {{"sum.alg", Sum()},   {"bubble.alg", Bubble()}, {"sieve.alg", Sieve()},
+                {"text.alg", Text()}, {"matrix.alg", Matrix()}, {"builtins.alg", BuiltIns()}};
   for (const auto &c : charts) {
     std::string error;
     if (!WriteAlgorithmFile(dir + "/" + c.name, c.blocks, "1.1.0.0", &error)) {

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The interpreter against python3 and lua on three programs: builds quilo-run and the
+# The interpreter against python3 and lua on six programs: builds quilo-run and the
 # flowcharts if needed, checks that all three languages print the same numbers, then prints
-# quilo-run's time divided by python3's and by lua's for each program.
-#   bench/compare/run.sh            (QUILO_BUILD_DIR picks another build folder)
+# quilo-run's time divided by python3's and by lua's for each program. Each program runs
+# QUILO_RUNS times (default 3) as a pair of runs, one per language in turn; the times and the
+# ratios shown are the medians over those rounds, so a busy machine skews them less.
+#   bench/compare/run.sh [PROGRAM...]   (QUILO_BUILD_DIR picks another build folder)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -40,13 +42,27 @@ same_numbers() {
     awk 'NF != 2 || $1 + 0 != $2 + 0 { bad = 1 } END { exit bad || NR == 0 }'
 }
 
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+runs="${QUILO_RUNS:-3}"
+programs=("$@")
+if [ ${#programs[@]} -eq 0 ]; then programs=(sum bubble sieve text matrix builtins); fi
+
 status=0
 printf '%-8s %9s %9s %9s %10s %10s\n' program quilo python3 lua quilo/py quilo/lua
-for name in sum bubble sieve; do
-  tq=$(timed "$work/$name.quilo" "$run" "$work/$name.alg")
-  tp=$(timed "$work/$name.py.out" python3 "$here/$name.py")
-  tl="-"
-  if [ -n "$lua" ]; then tl=$(timed "$work/$name.lua.out" "$lua" "$here/$name.lua"); fi
+for name in "${programs[@]}"; do
+  tqs=() tps=() tls=() rps=() rls=()
+  for ((round = 0; round < runs; round++)); do
+    tq=$(timed "$work/$name.quilo" "$run" "$work/$name.alg")
+    tp=$(timed "$work/$name.py.out" python3 "$here/$name.py")
+    tqs+=("$tq") tps+=("$tp")
+    rps+=("$(awk -v q="$tq" -v p="$tp" 'BEGIN { printf "%.3f", q / p }')")
+    if [ -n "$lua" ]; then
+      tl=$(timed "$work/$name.lua.out" "$lua" "$here/$name.lua")
+      tls+=("$tl")
+      rls+=("$(awk -v q="$tq" -v l="$tl" 'BEGIN { printf "%.3f", q / l }')")
+    fi
+  done
   if ! same_numbers "$work/$name.quilo" "$work/$name.py.out"; then
     echo "$name: quilo-run and python3 disagree:" >&2
     paste "$work/$name.quilo" "$work/$name.py.out" >&2
@@ -57,9 +73,14 @@ for name in sum bubble sieve; do
     paste "$work/$name.quilo" "$work/$name.lua.out" >&2
     status=1
   fi
-  rp=$(awk -v q="$tq" -v p="$tp" 'BEGIN { printf "%.2f", q / p }')
-  rl="-"
-  if [ -n "$lua" ]; then rl=$(awk -v q="$tq" -v l="$tl" 'BEGIN { printf "%.2f", q / l }'); fi
-  printf '%-8s %8ss %8ss %8ss %10s %10s\n' "$name" "$tq" "$tp" "$tl" "$rp" "$rl"
+  tq=$(printf '%s\n' "${tqs[@]}" | median)
+  tp=$(printf '%s\n' "${tps[@]}" | median)
+  rp=$(printf '%s\n' "${rps[@]}" | median)
+  tl="-" rl="-"
+  if [ -n "$lua" ]; then
+    tl=$(printf '%s\n' "${tls[@]}" | median)
+    rl=$(printf '%s\n' "${rls[@]}" | median | awk '{ printf "%.2f", $1 }')
+  fi
+  printf '%-8s %8ss %8ss %8ss %10.2f %10s\n' "$name" "$tq" "$tp" "$tl" "$rp" "$rl"
 done
 exit $status

@@ -1,0 +1,245 @@
+// The decoded form of a command and its execution in a continuous run.
+#include "language/KompilatorVX.h"
+#include "language/RunErrors.h"
+#include "language/ValueRules.h"
+
+namespace quilo {
+
+namespace {
+
+bool Computes(TokenOp op) {
+  switch (op) {
+    case TokenOp::Plus: case TokenOp::Minus: case TokenOp::Star: case TokenOp::Slash:
+    case TokenOp::DivWord: case TokenOp::Percent: case TokenOp::ModWord:
+    case TokenOp::EqualEqual: case TokenOp::BangEqual: case TokenOp::LessGreater:
+    case TokenOp::Less: case TokenOp::LessEqual: case TokenOp::Greater:
+    case TokenOp::GreaterEqual: case TokenOp::AndWord: case TokenOp::AmpAmp:
+    case TokenOp::OrWord: case TokenOp::PipePipe: case TokenOp::ShlSign:
+    case TokenOp::ShlWord: case TokenOp::ShrSign: case TokenOp::ShrWord:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the micro-step loop would step this node rather than only count it.
+bool NeedsStep(const TwrTree *node, const TwrTree *root) {
+  switch (node->Kind) {
+    case 1: case 3: case 4: case 6: case 8:
+      return true;
+    case 0: case 5: case 7:
+      return node == root && node->IncDec != 0;
+    default:
+      return node == root;
+  }
+}
+
+// The value an operand stands for at this moment, or null when it is not there yet.
+inline const Variant *Ready(const TDecodedOperand &o) {
+  if (o.mode == TDecodedOperand::Computed && o.value->IsEmpty()) return nullptr;
+  return o.value;
+}
+
+inline bool ReadIndex(const Variant &v, int32_t &out) {
+  out = v.IsInt() ? v.Int() : ReadInteger(v);
+  return out >= 1;
+}
+
+}  // namespace
+
+// Mirrors ValueOf: false where reading the operand could do more than read a value.
+bool Trozkaz::DecodeOperand(TwrTree *node, TDecodedOperand &out) {
+  if (!node) return false;
+  if (node->Kind == 6 || node->Kind == 4) {
+    out.value = &node->Value;
+    out.mode = TDecodedOperand::Computed;
+    return true;
+  }
+  const int32_t vi = node->VariableIndex;
+  TKompilatorVX &k = *Owner;
+  if (vi == -1 || vi < 0 || vi >= static_cast<int32_t>(k.Zmienne.size())) {
+    out.value = &node->Value;
+    out.mode = TDecodedOperand::Fixed;
+    return true;
+  }
+  if (node->IncDec != 0) return false;
+  TInstancjaZmiennej *root = k.Zmienne[vi]->Root;
+  if (!root || root->Children.Empty()) return false;
+  out.value = &root->Children[0].Value;
+  out.mode = TDecodedOperand::Fixed;
+  return true;
+}
+
+bool Trozkaz::DecodeIndices(TwrTree *list, TDecodedStep &step) {
+  step.firstIndex = static_cast<uint32_t>(Decoded.indices.size());
+  // The items of the comma tree left to right, as the index list is read.
+  std::vector<TwrTree *> commas;
+  TwrTree *node = list;
+  if (!node) return false;
+  for (;;) {
+    while (node && node->Kind == 7) {
+      commas.push_back(node);
+      node = node->Left;
+    }
+    TDecodedOperand o;
+    if (!DecodeOperand(node, o)) return false;
+    Decoded.indices.push_back(o);
+    if (commas.empty()) break;
+    node = commas.back()->Right;
+    commas.pop_back();
+  }
+  step.indexCount = static_cast<uint32_t>(Decoded.indices.size()) - step.firstIndex;
+  return true;
+}
+
+void Trozkaz::Decode() {
+  TKompilatorVX &k = *Owner;
+  Decoded.steps.clear();
+  Decoded.indices.clear();
+  Decoded.inner.clear();
+  const int32_t count = static_cast<int32_t>(Nodes.size());
+  for (TwrTree *n : Nodes)
+    if (n->Left || n->Right) Decoded.inner.push_back(n);
+  for (int32_t p = 0; p < count; ++p) {
+    TwrTree *node = Nodes[static_cast<size_t>(count - 1 - p)];
+    if (!NeedsStep(node, Tree)) continue;
+    TDecodedStep s;
+    s.node = node;
+    s.position = p;
+    const size_t indexMark = Decoded.indices.size();
+    TwrTree *left = node->Left, *right = node->Right;
+    if (node->Kind == 1 && left && right && right->IncDec == 0) {
+      const TokenOp op = node->Op;
+      if (op == TokenOp::Equal || op == TokenOp::ColonEqual) {
+        if (DecodeOperand(right, s.b) && s.b.value != &node->Value) {
+          if (left->Kind == 6) {
+            const int32_t vi = left->Left ? left->Left->VariableIndex : -1;
+            if (vi >= 0 && vi < static_cast<int32_t>(k.Zmienne.size()) && DecodeIndices(left->Right, s)) {
+              s.code = TDecodedStep::AssignElement;
+              s.variable = vi;
+            }
+          } else if (left->Op != TokenOp::Caret && left->VariableIndex != -1 && left->Kind != 9) {
+            TDecodedOperand target;
+            if (DecodeOperand(left, target) && left->VariableIndex >= 0 && target.mode == TDecodedOperand::Fixed &&
+                target.value != &left->Value) {
+              s.code = TDecodedStep::AssignVariable;
+              s.cell = const_cast<Variant *>(target.value);
+              s.variable = left->VariableIndex;
+            }
+          }
+        }
+      } else if (Computes(op) && DecodeOperand(left, s.a) && DecodeOperand(right, s.b) &&
+                 s.a.value != &node->Value && s.b.value != &node->Value) {
+        s.code = TDecodedStep::Binary;
+        s.op = op;
+      }
+    } else if (node->Kind == 6 && left) {
+      const int32_t vi = left->VariableIndex;
+      if (vi >= 0 && vi < static_cast<int32_t>(k.Zmienne.size()) && DecodeIndices(right, s)) {
+        s.code = TDecodedStep::ReadElement;
+        s.variable = vi;
+      }
+    }
+    if (s.code == TDecodedStep::General) {
+      Decoded.indices.resize(indexMark);
+      s = TDecodedStep{};
+      s.node = node;
+      s.position = p;
+    }
+    Decoded.steps.push_back(s);
+  }
+  Decoded.generation = k.VariableGeneration;
+}
+
+// The cell of an element when it exists already; null when reaching it would grow the array
+// or fail (the micro-step then does it and reports what it has to).
+TInstancjaZmiennej *Trozkaz::ExistingCell(const TDecodedStep &s) {
+  TInstancjaZmiennej *cell = Owner->Zmienne[static_cast<size_t>(s.variable)]->Root;
+  if (!cell) return nullptr;
+  const TDecodedOperand *index = Decoded.indices.data() + s.firstIndex;
+  for (uint32_t i = 0; i < s.indexCount; ++i) {
+    const Variant *v = Ready(index[i]);
+    if (!v) return nullptr;
+    int32_t at;
+    if (!ReadIndex(*v, at) || cell->Children.Count() < at) return nullptr;
+    cell = &cell->Children[at - 1];
+  }
+  return cell;
+}
+
+// One step; false when the command must not go on. A step that cannot be sure of giving the
+// micro-step's result hands the node to the micro-step before changing anything.
+bool Trozkaz::RunStep(const TDecodedStep &s) {
+  TwrTree *node = s.node;
+  switch (s.code) {
+    case TDecodedStep::Binary: {
+      const Variant *a = Ready(s.a);
+      const Variant *b = Ready(s.b);
+      if (!a || !b) break;
+      if (!QuickBinaryOperation(s.op, *a, *b, node->Value)) BinaryOperation(s.op, *a, *b, node->Value);
+      return true;
+    }
+    case TDecodedStep::AssignVariable: {
+      const Variant *v = Ready(s.b);
+      if (!v) break;
+      AssignValue(node->Value, *v);
+      AssignValue(*s.cell, node->Value);
+      if (Owner->OnVariableChange) {
+        NodesDone = s.position;
+        Owner->OnVariableChange(this, s.variable);
+        return NodesDone == s.position;
+      }
+      return true;
+    }
+    case TDecodedStep::ReadElement: {
+      TInstancjaZmiennej *cell = ExistingCell(s);
+      if (!cell) break;
+      AssignValue(node->Value, cell->Value);
+      return true;
+    }
+    case TDecodedStep::AssignElement: {
+      TInstancjaZmiennej *cell = ExistingCell(s);
+      const Variant *v = Ready(s.b);
+      if (!cell || !v) break;
+      AssignValue(node->Value, *v);
+      AssignValue(cell->Value, node->Value);
+      if (Owner->OnVariableChange) {
+        NodesDone = s.position;
+        Owner->OnVariableChange(this, s.variable);
+        return NodesDone == s.position;
+      }
+      return true;
+    }
+    case TDecodedStep::General:
+      break;
+  }
+  NodesDone = s.position;
+  if (!StepNode(node)) return false;
+  return NodesDone == s.position;
+}
+
+void Trozkaz::RunDecoded() {
+  TKompilatorVX &k = *Owner;
+  if (Decoded.generation != k.VariableGeneration) Decode();
+  NodesDone = 0;
+  for (TwrTree *n : Decoded.inner) {
+    n->Text.clear();
+    n->Value.Clear();
+  }
+  const int32_t count = static_cast<int32_t>(Nodes.size());
+  const TDecodedStep *step = Decoded.steps.data();
+  const TDecodedStep *const end = step + Decoded.steps.size();
+  TStepCommandScope scope(k);
+  Protected(
+      [&] {
+        for (; step != end; ++step)
+          if (!RunStep(*step)) return;
+        NodesDone = count;
+      },
+      [&](const char *message) {
+        NodesDone = step->position;
+        k.RunTimeError(message);
+      });
+}
+
+}  // namespace quilo

@@ -1,0 +1,51 @@
+// The form in which a continuous run executes a command: the steps that need work, decoded once
+// per compilation, with the places their operands live. Each step gives the same result as the
+// command's micro-step of the same node; a step that meets anything unusual leaves it to that
+// micro-step before it has changed anything.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "language/ExprTree.h"
+#include "language/Variant.h"
+
+namespace quilo {
+
+// Where a step finds an operand.
+struct TDecodedOperand {
+  enum Mode : uint8_t {
+    Fixed,     // always at `value`: a literal, an operator's result or a variable's cell
+    Computed,  // at `value` once its own step stored it there (a call or an array element)
+  };
+  const Variant *value = nullptr;
+  Mode mode = Fixed;
+};
+
+struct TDecodedStep {
+  enum Code : uint8_t {
+    General,         // the micro-step itself
+    Binary,          // an operator with two operands
+    AssignVariable,  // name := value
+    ReadElement,     // the value of an array element
+    AssignElement,   // element := value
+  };
+  TwrTree *node = nullptr;
+  int32_t position = 0;  // the command's count of nodes done when this step starts
+  Code code = General;
+  TokenOp op = TokenOp::None;
+  TDecodedOperand a, b;         // Binary: the sides; assignments: `b` is the value
+  Variant *cell = nullptr;      // AssignVariable: the variable's cell
+  int32_t variable = -1;        // the variable an assignment changes or an element belongs to
+  uint32_t firstIndex = 0;      // ReadElement, AssignElement: the index operands
+  uint32_t indexCount = 0;
+};
+
+struct TDecodedCommand {
+  std::vector<TDecodedStep> steps;
+  std::vector<TDecodedOperand> indices;
+  std::vector<TwrTree *> inner;  // the nodes whose values a new run of the command clears
+  uint64_t generation = 0;       // the variable table it was decoded for; 0: none
+};
+
+}  // namespace quilo

@@ -1,0 +1,291 @@
+// Generated flowcharts run from the decoded commands and node by node must be indistinguishable:
+// the same variables, output, events, errors, warnings and values left in every node, under
+// varied options and breakpoints. Stepping by micro-instruction must reach the same variables,
+// output and errors.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "InterpreterFixture.h"
+#include "ProgramHarness.h"
+#include "language/BuiltInFunctions.h"
+#include "language/DecimalSeparator.h"
+
+namespace quilo {
+namespace {
+
+using testing_support::Block;
+using testing_support::Describe;
+using testing_support::Harness;
+
+// A random program over a few variables, two arrays, loops with fixed counts, branches,
+// writes and reads. Its expressions mix integers, reals, texts and truth values, so some of
+// them fail (division by zero, a wrong type, an index below 1) as programs of students do.
+class ProgramGenerator {
+ public:
+  explicit ProgramGenerator(uint32_t seed) : rng_(seed) {}
+
+  TBlockArray Make() {
+    blocks_.clear();
+    open_.clear();
+    Append(Block(bkStart, " "));
+    Append(Block(bkPrzetwarzanie,
+                 "v0:=" + std::to_string(Pick(0, 9)) + "\r\nv1:=2.5\r\nv2:='ab'\r\nv3:=true\r\n"
+                 "dim a[6]\r\ndim m[3,3]\r\na[" + std::to_string(Pick(1, 6)) + "]:=" + std::to_string(Pick(1, 9))));
+    const int segments = Pick(3, 7);
+    for (int s = 0; s < segments; ++s) Segment(0);
+    Append(Block(bkWeWY, "write v0, v1, v2, a"));
+    Append(Block(bkKoniec, " "));
+    return blocks_;
+  }
+
+ private:
+  int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  bool Chance(int percent) { return Pick(1, 100) <= percent; }
+
+  // An exit of a block still to be linked: the block and which of its links.
+  struct End {
+    int32_t block;
+    bool yes;
+  };
+
+  // Links the open exits to the new block, whose own exit is then the one open.
+  int32_t Append(Tobj block) {
+    const int32_t at = static_cast<int32_t>(blocks_.size());
+    blocks_.push_back(std::move(block));
+    for (const End &e : open_) {
+      Tobj &from = blocks_[static_cast<size_t>(e.block)];
+      (e.yes ? from.Link2 : from.Link1) = at;
+    }
+    open_ = {{at, false}};
+    return at;
+  }
+
+  std::string Variable() { return "v" + std::to_string(Pick(0, 4)); }
+
+  std::string Leaf() {
+    switch (Pick(0, 9)) {
+      case 0: return std::to_string(Pick(-2, 12));
+      case 1: return std::to_string(Pick(0, 3)) + ".5";
+      case 2: return "'x" + std::to_string(Pick(0, 9)) + "'";
+      case 3: return Chance(50) ? "true" : "false";
+      case 4: return "a[" + Index(6) + "]";
+      case 5: return "m[" + Index(3) + "," + Index(3) + "]";
+      default: return Variable();
+    }
+  }
+
+  std::string Index(int bound) {
+    if (Chance(85)) return std::to_string(Pick(1, bound));
+    return Chance(50) ? Variable() : std::to_string(Pick(-1, bound + 2));
+  }
+
+  std::string Expression(int depth) {
+    if (depth <= 0 || Chance(30)) return Leaf();
+    static const char *const ops[] = {"+", "-", "*", "/", " div ", " mod ", "<", "<=", ">",
+                                      ">=", "==", "!=", " and ", " or ", "+", "-", "*", "+"};
+    static const char *const calls[] = {"Abs", "Sqrt", "Length", "Trunc", "Str", "Sqr", "Round"};
+    switch (Pick(0, 5)) {
+      case 0: return std::string(calls[Pick(0, 6)]) + "(" + Expression(depth - 1) + ")";
+      case 1: return "(" + Expression(depth - 1) + ")";
+      default: return Expression(depth - 1) + ops[Pick(0, 17)] + Expression(depth - 1);
+    }
+  }
+
+  std::string Statement() {
+    switch (Pick(0, 9)) {
+      case 0: return "a[" + Index(6) + "]:=" + Expression(2);
+      case 1: return "m[" + Index(3) + "," + Index(3) + "]:=" + Expression(2);
+      case 2: return Variable() + ":=" + Variable() + "+1";
+      default: return Variable() + ":=" + Expression(3);
+    }
+  }
+
+  std::string Statements(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += (i ? "\r\n" : "") + Statement();
+    return text;
+  }
+
+  void Segment(int depth) {
+    const int kind = depth >= 2 ? 0 : Pick(0, 9);
+    if (kind <= 4) {
+      Append(Block(bkPrzetwarzanie, Statements(Pick(1, 3))));
+    } else if (kind <= 6) {  // a loop with a counter of its own
+      const std::string c = "c" + std::to_string(counter_++);
+      Append(Block(bkPrzetwarzanie, c + ":=1"));
+      const int32_t condition = Append(Block(bkWarunek, c + "<=" + std::to_string(Pick(1, 4))));
+      open_ = {{condition, true}};
+      Segment(depth + 1);
+      Append(Block(bkPrzetwarzanie, c + ":=" + c + "+1"));
+      blocks_.back().Link1 = condition;
+      open_ = {{condition, false}};
+    } else if (kind <= 8) {  // a branch; both sides meet again
+      const int32_t condition = Append(Block(bkWarunek, Expression(2)));
+      open_ = {{condition, true}};
+      Segment(depth + 1);
+      std::vector<End> yesSide = open_;
+      open_ = {{condition, false}};
+      Segment(depth + 1);
+      open_.insert(open_.end(), yesSide.begin(), yesSide.end());
+      Append(Block(bkPrzetwarzanie, Statements(1)));
+    } else {
+      Append(Block(bkWeWY, Chance(30) ? "read " + Variable() : "write " + Expression(2)));
+    }
+  }
+
+  std::mt19937 rng_;
+  TBlockArray blocks_;
+  std::vector<End> open_;
+  int counter_ = 0;
+};
+
+std::string NodeValues(const TKompilatorVX &k) {
+  std::ostringstream out;
+  out << "pc=" << k.ProgramCounter;
+  for (size_t i = 0; i < k.Rozkazy.size(); ++i) {
+    const Trozkaz &c = *k.Rozkazy[i];
+    out << "\n#" << i << " done=" << c.NodesDone << ":";
+    for (const TwrTree *n : c.Nodes) out << " [" << n->Token << "|" << n->Text << "|" << Describe(n->Value) << "]";
+  }
+  return out.str();
+}
+
+enum class Mode { Continuous, Instructions, MicroInstructions };
+
+struct Options {
+  bool dynamicArrays;
+  bool decoded;
+  Mode mode;
+};
+
+// Runs a program to its end (resuming after each breakpoint) and records what can be seen.
+std::vector<std::string> Record(const TBlockArray &blocks, const std::vector<TBreakPoint> &points,
+                                const std::vector<std::string> &answers, const Options &o) {
+  Harness h;
+  std::vector<std::string> changes;
+  h.k.OnVariableChange = [&](TObject *, int32_t index) { changes.push_back(std::to_string(index)); };
+  h.k.DynamiczneTablice = o.dynamicArrays;
+  h.k.DecodedCommands = o.decoded;
+  for (const std::string &a : answers) h.answers.push_back(a);
+  SeedRandomGenerator(7);
+  const bool compiled = h.Prepare(blocks, points);
+  std::vector<std::string> seen;
+  if (compiled) {
+    int guard = 0;
+    switch (o.mode) {
+      case Mode::Continuous:
+        h.k.Uruchom();
+        while (h.k.BreakPointHit && h.k.Running && ++guard < 1000) {
+          seen.push_back("break at " + std::to_string(h.k.ProgramCounter) + " " + NodeValues(h.k));
+          h.k.Running = false;
+          h.k.Uruchom();
+        }
+        break;
+      case Mode::Instructions:
+        while (!h.k.IsFinished() && ++guard < 100000) {
+          h.k.NastepnaInstrukcja();
+          if (guard % 7 == 0) seen.push_back(NodeValues(h.k));
+        }
+        break;
+      case Mode::MicroInstructions:
+        while (!h.k.IsFinished() && ++guard < 1000000) h.k.NastepnaMikroInstrukcja();
+        break;
+    }
+  }
+  seen.push_back(compiled ? "compiled" : "not compiled");
+  for (const std::string &e : h.k.ListErrors()) seen.push_back("error " + e);
+  for (const TOstrzezenie &w : h.k.Ostrzezenia) seen.push_back("warning " + w.Message);
+  for (size_t i = 0; i < h.k.Zmienne.size(); ++i)
+    seen.push_back(h.k.Zmienne[i]->Name + "=" + h.k.GetVariableText(static_cast<int32_t>(i)));
+  for (const std::string &line : h.output) seen.push_back("output " + line);
+  for (const std::string &name : h.asked) seen.push_back("asked " + name);
+  if (o.mode != Mode::MicroInstructions) {
+    for (const std::string &e : h.events) seen.push_back("event " + e);
+    std::string all;
+    for (const std::string &c : changes) all += c + ",";
+    seen.push_back("changes " + all);
+    seen.push_back(NodeValues(h.k));
+  }
+  return seen;
+}
+
+struct DifferentialCase {
+  uint32_t seed;
+};
+
+void PrintTo(const DifferentialCase &c, std::ostream *os) { *os << "seed " << c.seed; }
+
+class DecodedCommands : public ::testing::TestWithParam<DifferentialCase> {
+ protected:
+  void SetUp() override {
+    saved_ = DecimalSeparator();
+    SetDecimalSeparator('.');
+  }
+  void TearDown() override { SetDecimalSeparator(saved_); }
+  char saved_ = '.';
+};
+
+void ExpectSame(const std::vector<std::string> &decoded, const std::vector<std::string> &stepped,
+                const std::string &what) {
+  ASSERT_EQ(decoded.size(), stepped.size()) << what;
+  for (size_t i = 0; i < decoded.size(); ++i) ASSERT_EQ(decoded[i], stepped[i]) << what << ", line " << i;
+}
+
+// Only what micro-stepping leaves comparable: errors, variables, output and questions.
+std::vector<std::string> Outcome(const std::vector<std::string> &lines) {
+  std::vector<std::string> r;
+  for (const std::string &l : lines)
+    if (l.rfind("error ", 0) == 0 || l.rfind("output ", 0) == 0 || l.rfind("asked ", 0) == 0 ||
+        (l.find('=') != std::string::npos && l.rfind("warning", 0) != 0 && l.rfind("event", 0) != 0 &&
+         l.rfind("changes", 0) != 0 && l.rfind("pc=", 0) != 0 && l.rfind("break", 0) != 0))
+      r.push_back(l);
+  return r;
+}
+
+TEST_P(DecodedCommands, BehaveAsTheMicroSteps) {
+  const uint32_t seed = GetParam().seed;
+  ProgramGenerator gen(seed);
+  const TBlockArray blocks = gen.Make();
+  std::mt19937 rng(seed * 31u + 5u);
+  std::vector<TBreakPoint> points;
+  if (seed % 3 == 1) {
+    for (int i = 0; i < 3; ++i) {
+      TBreakPoint bp;
+      bp.BlockIndex = static_cast<int32_t>(rng() % blocks.size());
+      bp.Line = static_cast<int32_t>(1 + rng() % 2);
+      bp.Enabled = true;
+      bp.StopOnEntry = rng() % 2 == 0;
+      bp.Condition = rng() % 2 ? "1" : "v0 > 3";
+      points.push_back(bp);
+    }
+  }
+  const std::vector<std::string> answers = {"5", "'t'", "2.5"};
+  for (bool dynamicArrays : {true, false}) {
+    const std::string what = "seed " + std::to_string(seed) + (dynamicArrays ? ", dynamic" : ", fixed");
+    const auto fast = Record(blocks, points, answers, {dynamicArrays, true, Mode::Continuous});
+    const auto slow = Record(blocks, points, answers, {dynamicArrays, false, Mode::Continuous});
+    ExpectSame(fast, slow, what + ", continuous");
+    ExpectSame(Record(blocks, points, answers, {dynamicArrays, true, Mode::Instructions}),
+               Record(blocks, points, answers, {dynamicArrays, false, Mode::Instructions}), what + ", instructions");
+    if (points.empty()) {
+      ExpectSame(Outcome(fast), Outcome(Record(blocks, points, answers, {dynamicArrays, true, Mode::MicroInstructions})),
+                 what + ", micro-instructions");
+    }
+  }
+}
+
+std::vector<DifferentialCase> Seeds() {
+  std::vector<DifferentialCase> r;
+  for (uint32_t s = 1; s <= 120; ++s) r.push_back({s});
+  return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, DecodedCommands, ::testing::ValuesIn(Seeds()),
+                         [](const auto &info) { return "Seed" + std::to_string(info.param.seed); });
+
+}  // namespace
+}  // namespace quilo

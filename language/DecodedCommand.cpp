@@ -169,13 +169,31 @@ TInstancjaZmiennej *Trozkaz::ExistingCell(const TDecodedStep &s) {
 
 // One step; false when the command must not go on. A step that cannot be sure of giving the
 // micro-step's result hands the node to the micro-step before changing anything.
-bool Trozkaz::RunStep(const TDecodedStep &s) {
+inline bool Trozkaz::RunStep(const TDecodedStep &s) {
   TwrTree *node = s.node;
   switch (s.code) {
     case TDecodedStep::Binary: {
       const Variant *a = Ready(s.a);
       const Variant *b = Ready(s.b);
       if (!a || !b) break;
+      if (a->IsInt() && b->IsInt()) {  // the common case first, without a call
+        const int64_t x = a->Int(), y = b->Int();
+        int64_t r;
+        switch (s.op) {
+          case TokenOp::Plus: r = x + y; break;
+          case TokenOp::Minus: r = x - y; break;
+          case TokenOp::Less: node->Value.SetBool(x < y); return true;
+          case TokenOp::LessEqual: node->Value.SetBool(x <= y); return true;
+          case TokenOp::Greater: node->Value.SetBool(x > y); return true;
+          case TokenOp::GreaterEqual: node->Value.SetBool(x >= y); return true;
+          case TokenOp::EqualEqual: node->Value.SetBool(x == y); return true;
+          default: r = INT64_MAX;
+        }
+        if (r >= INT32_MIN && r <= INT32_MAX) {
+          node->Value.SetInt(static_cast<int32_t>(r));
+          return true;
+        }
+      }
       if (!QuickBinaryOperation(s.op, *a, *b, node->Value)) BinaryOperation(s.op, *a, *b, node->Value);
       return true;
     }

@@ -82,6 +82,8 @@ class Trozkaz : public TObject {
   // All remaining steps of the command: from its decoded form in a program's run, one
   // micro-step per node otherwise.
   void Execute();
+  // Execute from the decoded form, for a command not stepped part way (DecodedCommand.cpp).
+  void RunDecoded();
   void EvaluateNode(TwrTree *node, TwrTree *parent, Variant &result);
   bool MicroStep();
 
@@ -103,8 +105,7 @@ class Trozkaz : public TObject {
   void Decode();
   bool DecodeOperand(TwrTree *node, TDecodedOperand &out);
   bool DecodeIndices(TwrTree *indexList, TDecodedStep &step);
-  void RunDecoded();
-  bool RunStep(const TDecodedStep &step);
+  [[gnu::always_inline]] inline bool RunStep(const TDecodedStep &step);
   TInstancjaZmiennej *ExistingCell(const TDecodedStep &step);
   TDecodedCommand Decoded;
 

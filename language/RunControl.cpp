@@ -129,6 +129,44 @@ bool StepInstruction(TKompilatorVX &k) {
   return result;
 }
 
+// The continuous run's stream: StepInstruction's work for command after command, in one
+// protected region. True when the next command needs StepInstruction itself (it was stepped part
+// way, or commands are not decoded); false when the run stops here as the loop of StepInstruction
+// calls would have stopped.
+bool RunStream(TKompilatorVX &k) {
+  bool stop = false, slow = false;
+  while (!stop && !slow && k.Running) {
+    Guarded(k, [&] {
+      for (;;) {
+        k.ResetSelection();
+        const int32_t pc = k.ProgramCounter;
+        if (pc < 0 || pc >= k.CommandCount()) {
+          stop = true;
+          return;
+        }
+        Trozkaz &c = *k.Rozkazy[static_cast<size_t>(pc)];
+        if (!k.DecodedCommands || k.ExpressionMode || (c.NodesDone > 0 && c.NodesDone < static_cast<int32_t>(c.Nodes.size()))) {
+          slow = true;
+          return;
+        }
+        c.RunDecoded();
+        // A run-time error or a stop inside the command has already sent its own step event.
+        if (k.ProgramCounter >= k.CommandCount()) return;
+        k.AdvancePc();
+        k.SendStep(skInstruction);
+        bool result = true;
+        if (k.ProgramCounter > 0 && k.ProgramCounter < k.CommandCount()) CheckBreakPoints(k, result);
+        if (!result) {
+          stop = true;
+          return;
+        }
+        if (!k.Running) return;
+      }
+    });
+  }
+  return slow && !stop && k.Running;
+}
+
 }  // namespace
 
 void TKompilatorVX::Reset() {
@@ -212,7 +250,7 @@ void TKompilatorVX::Uruchom() {
     SendState(ksRunning);
     BreakPointHit = false;
     StepScope scope(*this);
-    while (StepInstruction(*this) && Running) {
+    while (RunStream(*this) && StepInstruction(*this) && Running) {
     }
   } catch (...) {
     Running = false;

@@ -1,6 +1,6 @@
 option(QUILO_FUZZ "Build the fuzz harnesses of the file readers (clang with libFuzzer)" OFF)
 
-# Compiler options for every target of ours: warnings are errors here, never in
+# Compiler options for every target of ours: warnings (errors with QUILO_WERROR), never in
 # third-party headers (those come in as SYSTEM includes through their targets).
 function(quilo_target_options target)
   if(QUILO_FUZZ)
@@ -10,7 +10,15 @@ function(quilo_target_options target)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
     return()
   endif()
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # GCC 12 and later, at -O3, report overlapping copies inside std::string that cannot happen
+  # (GCC bug 105329); there the warning says nothing about our code.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
+  if(QUILO_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   if(QUILO_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)

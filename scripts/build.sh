@@ -11,5 +11,6 @@ if command -v ccache >/dev/null; then
   export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S "$root" -B "$build" -G Ninja "${launcher[@]}" "$@" >/dev/null
+# Warnings are errors here (QUILO_WERROR=OFF to build as a user's cmake does).
+cmake -S "$root" -B "$build" -G Ninja "${launcher[@]}" -DQUILO_WERROR="${QUILO_WERROR:-ON}" "$@" >/dev/null
 cmake --build "$build" --parallel "${QUILO_JOBS:-$(nproc)}"

@@ -3,5 +3,6 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+# A user's build: a newer compiler's new warnings do not stop it.
+QUILO_WERROR="${QUILO_WERROR:-OFF}" "$root/scripts/build.sh"
 exec "${QUILO_BUILD_DIR:-$root/build}/bin/Quilo" "$@"

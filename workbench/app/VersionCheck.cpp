@@ -1,7 +1,6 @@
 // The background check for a newer version, the website command and the usage statistics.
 #include "workbench/app/VersionCheck.h"
 
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

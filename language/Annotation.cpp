@@ -26,7 +26,7 @@ int32_t IncDecOf(TokenOp op) {
   }
 }
 
-bool IsStructure(const TwrTree *parent) { return parent && parent->Kind == 9; }
+bool IsStructure(const TwrTree *parent) { return parent && parent->Kind == nkStructure; }
 
 }  // namespace
 
@@ -74,9 +74,9 @@ void TKompilatorVX::AnnotateTree(TwrTree *root, TwrTree *rootParent) {
     node->IncDec = 0;
     node->VariableIndex = -1;
     bool structureParent = IsStructure(parent);
-    if (node->Kind == 6 && !structureParent && node->Left) {
+    if (node->Kind == nkArray && !structureParent && node->Left) {
       node->Left->VariableIndex = DeclareVariable(node->Left->Text);
-    } else if (node->Kind == 8 && node->Op != TokenOp::Write && node->Op != TokenOp::Read) {
+    } else if (node->Kind == nkStatement && node->Op != TokenOp::Write && node->Op != TokenOp::Read) {
       node->VariableIndex = DeclareVariable(node->Target);
     } else if (node->Kind <= 3 && !node->Text.empty() && !structureParent) {
       node->AnnotationMark = 0;
@@ -86,7 +86,7 @@ void TKompilatorVX::AnnotateTree(TwrTree *root, TwrTree *rootParent) {
       node->OperatorIndex = FindOperatorRow(node->Token);
     }
     stack.emplace_back(node->Right, node);
-    if (node->Kind != 6) stack.emplace_back(node->Left, nullptr);
+    if (node->Kind != nkArray) stack.emplace_back(node->Left, nullptr);
   }
 }
 
@@ -115,7 +115,7 @@ void TKompilatorVX::ResolveFunctions(TwrTree *root) {
     if (!node) continue;
     stack.push_back(node->Right);
     stack.push_back(node->Left);
-    if (node->Kind != 4) continue;
+    if (node->Kind != nkFunction) continue;
     const std::string name = node->Left ? node->Left->Text : std::string();
     node->FunctionId = FindBuiltInFunction(name);
     if (node->FunctionId != -1) node->FunctionName.clear();

@@ -25,9 +25,9 @@ bool Computes(TokenOp op) {
 // Whether the micro-step loop would step this node rather than only count it.
 bool NeedsStep(const TwrTree *node, const TwrTree *root) {
   switch (node->Kind) {
-    case 1: case 3: case 4: case 6: case 8:
+    case nkBinary: case nkUnary: case nkFunction: case nkArray: case nkStatement:
       return true;
-    case 0: case 5: case 7:
+    case nkOperand: case nkFunctionName: case nkList:
       return node == root && node->IncDec != 0;
     default:
       return node == root;
@@ -50,7 +50,7 @@ inline bool ReadIndex(const Variant &v, int32_t &out) {
 // Mirrors ValueOf: false where reading the operand could do more than read a value.
 bool Trozkaz::DecodeOperand(TwrTree *node, TDecodedOperand &out) {
   if (!node) return false;
-  if (node->Kind == 6 || node->Kind == 4) {
+  if (node->Kind == nkArray || node->Kind == nkFunction) {
     out.value = &node->Value;
     out.mode = TDecodedOperand::Computed;
     return true;
@@ -77,7 +77,7 @@ bool Trozkaz::DecodeIndices(TwrTree *list, TDecodedStep &step) {
   TwrTree *node = list;
   if (!node) return false;
   for (;;) {
-    while (node && node->Kind == 7) {
+    while (node && node->Kind == nkList) {
       commas.push_back(node);
       node = node->Left;
     }
@@ -108,17 +108,17 @@ void Trozkaz::Decode() {
     s.position = p;
     const size_t indexMark = Decoded.indices.size();
     TwrTree *left = node->Left, *right = node->Right;
-    if (node->Kind == 1 && left && right && right->IncDec == 0) {
+    if (node->Kind == nkBinary && left && right && right->IncDec == 0) {
       const TokenOp op = node->Op;
       if (op == TokenOp::Equal || op == TokenOp::ColonEqual) {
         if (DecodeOperand(right, s.b) && s.b.value != &node->Value) {
-          if (left->Kind == 6) {
+          if (left->Kind == nkArray) {
             const int32_t vi = left->Left ? left->Left->VariableIndex : -1;
             if (vi >= 0 && vi < static_cast<int32_t>(k.Zmienne.size()) && DecodeIndices(left->Right, s)) {
               s.code = TDecodedStep::AssignElement;
               s.variable = vi;
             }
-          } else if (left->Op != TokenOp::Caret && left->VariableIndex != -1 && left->Kind != 9) {
+          } else if (left->Op != TokenOp::Caret && left->VariableIndex != -1 && left->Kind != nkStructure) {
             TDecodedOperand target;
             if (DecodeOperand(left, target) && left->VariableIndex >= 0 && target.mode == TDecodedOperand::Fixed &&
                 target.value != &left->Value) {
@@ -133,7 +133,7 @@ void Trozkaz::Decode() {
         s.code = TDecodedStep::Binary;
         s.op = op;
       }
-    } else if (node->Kind == 6 && left) {
+    } else if (node->Kind == nkArray && left) {
       const int32_t vi = left->VariableIndex;
       if (vi >= 0 && vi < static_cast<int32_t>(k.Zmienne.size()) && DecodeIndices(right, s)) {
         s.code = TDecodedStep::ReadElement;

@@ -8,7 +8,7 @@ namespace quilo {
 void TKompilatorVX::ZakonczWykonywanie() {
   if (Running) {
     Running = false;
-    PendingState = 1;
+    PendingState = psStop;
   } else {
     SendState(ksStopped);
   }

@@ -114,7 +114,7 @@ std::string DescribeTree(const TwrTree *node) {
       out += '_';
       continue;
     }
-    if (!n->Left && !n->Right && (n->Kind == 0 || n->Kind == 5)) {
+    if (!n->Left && !n->Right && (n->Kind == nkOperand || n->Kind == nkFunctionName)) {
       if (n->Op == TokenOp::PostDec || n->Op == TokenOp::PreDec || n->Op == TokenOp::PostInc ||
           n->Op == TokenOp::PreInc) {
         out += n->Token;
@@ -125,7 +125,7 @@ std::string DescribeTree(const TwrTree *node) {
     }
     out += '(';
     out += n->Token;
-    if (n->Kind == 8) {
+    if (n->Kind == nkStatement) {
       out += ':';
       out += n->Target;
     }

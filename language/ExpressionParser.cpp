@@ -61,7 +61,7 @@ bool IsUnaryRow(int r) { return r == 10 || r == 11 || r == 12 || r == 16; }
 struct RootChoice {
   int pos = -1;  // absolute index into the buffer, -1 when none
   int row = 0;
-  uint8_t kind = 0;
+  uint8_t kind = nkOperand;
 };
 
 class Parser {
@@ -135,7 +135,7 @@ class Parser {
     const RootChoice root = ChooseRoot(scans_[static_cast<size_t>(scan)], e);
     if (root.pos < 0) {
       SetToken(node, {});
-      node.Kind = 0;
+      node.Kind = nkOperand;
       node.Text.assign(t_, static_cast<size_t>(s), static_cast<size_t>(e - s));
       return;
     }
@@ -155,28 +155,28 @@ class Parser {
       return c;
     };
     switch (root.kind) {
-      case 1:
-      case 7:
-      case 9: {
+      case nkBinary:
+      case nkList:
+      case nkStructure: {
         if (root.row == kRowGroupMarker && !GroupIsClean(s, i, e)) {
           SetError(i - s + 1, 1);
           MakeBlad(node);
           return;
         }
-        if (root.kind == 9) SetToken(node, "structure");
-        if (i > s) node.Left = child(s, i, root.kind == 9 ? 10 : 0);
-        if (i + len < e) node.Right = child(i + len, e, 0);
+        if (root.kind == nkStructure) SetToken(node, "structure");
+        if (i > s) node.Left = child(s, i, root.kind == nkStructure ? nkStructureLeft : nkOperand);
+        if (i + len < e) node.Right = child(i + len, e, nkOperand);
         if (!node.Left && !node.Right) keepText();
         return;
       }
-      case 3: {
+      case nkUnary: {
         if (!NothingBeforeUnary(s, i)) {
           SetError(i - s + 1, len);
           keepText();
           return;
         }
         if (i + len < e) {
-          node.Right = child(i + len, e, 0);
+          node.Right = child(i + len, e, nkOperand);
           if (len == 1) {
             int j = i + 1;
             while (j < e && t_[static_cast<size_t>(j)] == ' ') ++j;
@@ -187,11 +187,11 @@ class Parser {
         }
         return;
       }
-      case 4:
-      case 6: {
+      case nkFunction:
+      case nkArray: {
         int nameStart = i;
         while (nameStart > s && IsNameChar(t_[static_cast<size_t>(nameStart - 1)])) --nameStart;
-        SetToken(node, root.kind == 4 ? "function" : "array");
+        SetToken(node, root.kind == nkFunction ? "function" : "array");
         if (nameStart == i) {
           keepText();
           return;
@@ -214,10 +214,10 @@ class Parser {
           if (strayFrom < strayTo) SetError(strayFrom - s + 1, strayTo - strayFrom);
         }
         auto *name = new TwrTree;
-        name->Kind = root.kind == 4 ? 5 : 0;
+        name->Kind = root.kind == nkFunction ? nkFunctionName : nkOperand;
         name->Text.assign(t_, static_cast<size_t>(nameStart), static_cast<size_t>(i - nameStart));
         node.Left = name;
-        node.Right = child(i, end < 0 ? e : end, 0);
+        node.Right = child(i, end < 0 ? e : end, nkOperand);
         return;
       }
       default:
@@ -230,7 +230,7 @@ class Parser {
     SetToken(node, "Blad");
     node.Text = "Blad";
     node.Target = "Blad";
-    node.Kind = 0;
+    node.Kind = nkOperand;
     node.Left = node.Right = nullptr;
   }
 
@@ -434,18 +434,18 @@ class Parser {
     const int j = i + static_cast<int>(op.size());
     const bool nextName = j >= e || IsNameChar(t_[static_cast<size_t>(j)]);
     const bool nextDigit = j >= e || IsDigit(t_[static_cast<size_t>(j)]);
-    if (r == kRowDot) return nextDigit ? -1 : 9;
+    if (r == kRowDot) return nextDigit ? -1 : nkStructure;
     if (IsUnaryRow(r)) {
       if (!UnaryPrefixAllows(s, i + 1 - static_cast<int>(op.size()))) return -1;
       if (r == 11 && nextName) return -1;
-      return 3;
+      return nkUnary;
     }
-    if (r == kRowComma) return 7;
+    if (r == kRowComma) return nkList;
     if (IsWordOperatorRow(r)) {
       const bool prevName = IsNameChar(i == s ? t_[static_cast<size_t>(s)] : t_[static_cast<size_t>(i - 1)]);
       if (prevName || nextName) return -1;
     }
-    return 1;
+    return nkBinary;
   }
 
   // Of several unary operators in a row the leftmost is the root: one whose prefix

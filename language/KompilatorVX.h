@@ -39,6 +39,13 @@ enum TKompilatorState : uint8_t {
   ksCleared = 8,
 };
 
+// What Uruchom reports once the continuous run it is in has come to a stop.
+enum TPendingState : uint8_t {
+  psStop = 1,   // the run was ended: ksStopped
+  psPause = 3,  // the run was paused: ksPaused
+  psNone = 9,
+};
+
 enum TStepKind : uint8_t {
   skInstruction = 0,
   skMicroInstruction = 1,
@@ -242,7 +249,7 @@ class TKompilatorVX : public TObject {
   bool WielkoscLiter = true;
   bool AutoDeclare = true;
   bool Running = false;
-  uint8_t PendingState = 9;
+  TPendingState PendingState = psNone;
   int32_t SelectedError = -1;
   int32_t SelectedWarning = -1;
   int32_t SelectedCommand = -1;

@@ -77,7 +77,8 @@ bool Trozkaz::MicroStep() {
   if (NodesDone < 0 || NodesDone >= count) return false;
   TwrTree *node = Nodes[static_cast<size_t>(count - 1 - NodesDone)];
   // Operands, names and commas need no work, unless a statement is an increment alone.
-  if ((node->Kind == 0 || node->Kind == 5 || node->Kind == 7) && (node != Tree || node->IncDec == 0)) {
+  if ((node->Kind == nkOperand || node->Kind == nkFunctionName || node->Kind == nkList) &&
+      (node != Tree || node->IncDec == 0)) {
     ++NodesDone;
     return true;
   }
@@ -96,15 +97,15 @@ void Trozkaz::VariableChanged(int32_t index) {
 
 bool Trozkaz::StepNode(TwrTree *node) {
   switch (node->Kind) {
-    case 1: return StepBinary(node);
-    case 3: return StepUnary(node);
-    case 4:
-    case 6: {
+    case nkBinary: return StepBinary(node);
+    case nkUnary: return StepUnary(node);
+    case nkFunction:
+    case nkArray: {
       Variant scratch;
       ValueOf(node, nullptr, scratch);  // stores into the node
       return true;
     }
-    case 8:
+    case nkStatement:
       switch (node->Op) {
         case TokenOp::Dim: return StepDim(node);
         case TokenOp::Set: return StepSet(node);
@@ -115,7 +116,7 @@ bool Trozkaz::StepNode(TwrTree *node) {
     default:
       // A statement made of x++ alone (or x--, ++x, --x) must change x, but nothing asks for
       // the value of a statement's root. Conditions and immediate evaluation do ask.
-      if (node == Tree && node->IncDec != 0 && node->VariableIndex != -1 && BlockKind != 4 &&
+      if (node == Tree && node->IncDec != 0 && node->VariableIndex != -1 && BlockKind != bkWarunek &&
           !Owner->ExpressionMode) {
         Variant scratch;
         ValueOf(node, nullptr, scratch);
@@ -182,7 +183,7 @@ bool Trozkaz::StepRead(TwrTree *node) {
   }
   ClearIndicesOnExit clear{k.Indices};
   k.Indices.clear();
-  if (node->Right && node->Right->Kind == 6) CollectIndices(node->Right->Right);
+  if (node->Right && node->Right->Kind == nkArray) CollectIndices(node->Right->Right);
   if (!k.CheckIndices()) {
     k.RunTimeError("Array reference error. ");
     return false;
@@ -234,7 +235,7 @@ bool Trozkaz::StepUnary(TwrTree *node) {
     }
     case TokenOp::At: {
       TwrTree *r = node->Right;
-      int32_t vi = r->Kind == 6 ? (r->Left ? r->Left->VariableIndex : -1) : r->VariableIndex;
+      int32_t vi = r->Kind == nkArray ? (r->Left ? r->Left->VariableIndex : -1) : r->VariableIndex;
       node->Value.SetInt(vi + kVariableAddressBase);
       return true;
     }
@@ -299,7 +300,7 @@ bool Trozkaz::StepAssign(TwrTree *node) {
   TKompilatorVX &k = *Owner;
   TwrTree *target = node->Left;
   Variant scratch;
-  if (target->Kind == 6) {
+  if (target->Kind == nkArray) {
     ClearIndicesOnExit clear{k.Indices};
     CollectIndices(target->Right);
     if (!k.CheckIndices()) return false;
@@ -333,7 +334,7 @@ bool Trozkaz::StepAssign(TwrTree *node) {
     VariableChanged(-1);
     return true;
   }
-  if (target->VariableIndex != -1 && target->Kind != 9) {
+  if (target->VariableIndex != -1 && target->Kind != nkStructure) {
     const int32_t vi = target->VariableIndex;
     const Variant &v = ValueOf(node->Right, node, scratch);
     AssignValue(node->Value, v);
@@ -341,7 +342,7 @@ bool Trozkaz::StepAssign(TwrTree *node) {
     VariableChanged(vi);
     return true;
   }
-  if (target->Kind == 9) {
+  if (target->Kind == nkStructure) {
     if (!k.DynamicStructures) {
       k.RunTimeError("Structure out of bound error (dynamic structures are off)");
       return false;

@@ -45,7 +45,7 @@ void ForEachItem(TwrTree *list, F &&f) {
   TwrTree *node = list;
   TwrTree *parent = nullptr;
   for (;;) {
-    while (node && node->Kind == 7) {
+    while (node && node->Kind == nkList) {
       commas.Push(node);
       parent = node;
       node = node->Left;
@@ -94,7 +94,7 @@ void Trozkaz::Execute() {
   while (NodesDone >= 0 && NodesDone < count) {
     const TwrTree *node = Nodes[static_cast<size_t>(count - 1 - NodesDone)];
     switch (node->Kind) {
-      case 1: case 3: case 4: case 6: case 8:
+      case nkBinary: case nkUnary: case nkFunction: case nkArray: case nkStatement:
         break;
       default:
         if (node != Tree) {
@@ -181,8 +181,8 @@ const Variant &Trozkaz::ValueOf(TwrTree *node, TwrTree *parent, Variant &scratch
     return scratch;
   }
   switch (node->Kind) {
-    case 6: return EvaluateArrayElement(node);
-    case 4: return EvaluateCall(node);
+    case nkArray: return EvaluateArrayElement(node);
+    case nkFunction: return EvaluateCall(node);
     default: break;
   }
   const int32_t vi = node->VariableIndex;

@@ -55,7 +55,7 @@ void TKompilatorVX::AdvancePc() {
   if (c.BlockKind == bkWarunek) {
     const TwrTree *root = c.Tree;
     bool yes;
-    if (root && root->VariableIndex == -1 && root->Kind != 4 && root->Kind != 6) {
+    if (root && root->VariableIndex == -1 && root->Kind != nkFunction && root->Kind != nkArray) {
       // An operator's value is the one its micro-step stored; nothing to evaluate again.
       yes = root->Value.IsBool() ? root->Value.Bool() : ReadBoolean(root->Value);
     } else {
@@ -266,17 +266,17 @@ void TKompilatorVX::Uruchom() {
     return;
   }
   Running = false;
-  if (PendingState == 3)
+  if (PendingState == psPause)
     SendState(ksPaused);
-  else if (PendingState == 1)
+  else if (PendingState == psStop)
     SendState(ksStopped);
-  PendingState = 9;
+  PendingState = psNone;
 }
 
 void TKompilatorVX::Wstrzymaj() {
   if (Running) {
     Running = false;
-    PendingState = 3;
+    PendingState = psPause;
   } else {
     SendState(ksPaused);
   }

@@ -40,7 +40,7 @@ std::string RemoveBlanksOutsideQuotes(std::string_view text) {
 TwrTree *KeywordNode(std::string_view token) {
   auto *node = new TwrTree;
   SetToken(*node, token);
-  node->Kind = 8;
+  node->Kind = nkStatement;
   node->VariableIndex = -1;
   return node;
 }

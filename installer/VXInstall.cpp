@@ -1,24 +1,19 @@
 // VXInstall: the installer that carries the whole program as a cabinet appended to its own file.
 // Copied to the install folder as "Uninstall", the same program removes what it installed.
-//   VXInstall --extract FOLDER   unpacks the payload into FOLDER
+//   VXInstall --extract FOLDER   unpacks the payload into FOLDER without the wizard
+#include <QApplication>
+#include <QFile>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "installer/cabinet/CabinetReader.h"
 #include "installer/payload/Payload.h"
+#include "installer/setup/SetupForms.h"
 
 namespace {
 
 using namespace quilo;
-
-// The removal mode is chosen by the program's own file name.
-bool IsUninstaller(const std::string &executable) {
-  std::string name = std::filesystem::path(executable).filename().string();
-  for (char &c : name)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return name == "UNINSTALL";
-}
 
 int Extract(const std::string &executable, const std::string &folder) {
   const std::filesystem::path target = std::filesystem::absolute(folder);
@@ -50,7 +45,6 @@ int Extract(const std::string &executable, const std::string &folder) {
 int main(int argc, char **argv) {
   const std::string self = OwnExecutable();
   if (argc == 3 && std::string(argv[1]) == "--extract") return Extract(self, argv[2]);
-  std::fprintf(stderr, "%s: the %s wizard is not part of this build; use --extract FOLDER\n", argv[0],
-               IsUninstaller(self) ? "removal" : "installation");
-  return 2;
+  QApplication application(argc, argv);
+  return RunSetup(QFile::decodeName(QByteArray::fromStdString(self)));
 }

@@ -1,0 +1,252 @@
+#include "installer/setup/DesktopIntegration.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include "installer/setup/SetupStore.h"
+
+namespace quilo {
+
+namespace {
+
+constexpr char kDefaultSection[] = "[Default Applications]";
+
+const char *const kTypes[] = {kAlgorithmType, kArchiveType};
+
+bool WriteTextFile(const QString &path, const QByteArray &bytes) {
+  if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.write(bytes);
+  return file.commit();
+}
+
+// The database tools are run with an argument list, never through a shell, and only when present.
+void RunWhenPresent(const QString &program, const QStringList &arguments) {
+  const QString path = QStandardPaths::findExecutable(program);
+  if (path.isEmpty()) return;
+  QProcess process;
+  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.start(path, arguments);
+  if (process.waitForStarted(10000)) process.waitForFinished(60000);
+}
+
+QString MimePackageText() {
+  return QStringLiteral(
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+             "  <mime-type type=\"%1\">\n"
+             "    <comment>Quilo algorithm</comment>\n"
+             "    <glob pattern=\"*.alg\"/>\n"
+             "  </mime-type>\n"
+             "  <mime-type type=\"%2\">\n"
+             "    <comment>Quilo document</comment>\n"
+             "    <glob pattern=\"*.vxa\"/>\n"
+             "  </mime-type>\n"
+             "</mime-info>\n")
+      .arg(kAlgorithmType, kArchiveType);
+}
+
+QString KeyOf(const QString &line) {
+  const qsizetype equals = line.indexOf(QLatin1Char('='));
+  return equals < 0 ? QString() : line.left(equals).trimmed();
+}
+
+bool IsOurType(const QString &key) { return key == QLatin1String(kAlgorithmType) || key == QLatin1String(kArchiveType); }
+
+// The lines of the text and the range [begin, end) of the default-applications section's body
+// (begin = end = -1 when there is none).
+struct Sections {
+  QStringList lines;
+  qsizetype header = -1, end = -1;
+};
+
+Sections Split(const QString &text) {
+  Sections s;
+  s.lines = text.split(QLatin1Char('\n'));
+  if (!s.lines.isEmpty() && s.lines.last().isEmpty()) s.lines.removeLast();
+  for (qsizetype i = 0; i < s.lines.size(); ++i) {
+    const QString line = s.lines[i].trimmed();
+    if (s.header < 0 && line == QLatin1String(kDefaultSection)) {
+      s.header = i;
+      s.end = s.lines.size();
+    } else if (s.header >= 0 && line.startsWith(QLatin1Char('['))) {
+      s.end = i;
+      break;
+    }
+  }
+  return s;
+}
+
+QString Join(const QStringList &lines) { return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + '\n'; }
+
+}  // namespace
+
+QString DesktopStringValue(const QString &value) {
+  QString out;
+  for (QChar c : value) {
+    switch (c.unicode()) {
+      case '\\': out += QLatin1String("\\\\"); break;
+      case '\n': out += QLatin1String("\\n"); break;
+      case '\t': out += QLatin1String("\\t"); break;
+      case '\r': out += QLatin1String("\\r"); break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+QString DesktopExecArgument(const QString &argument) {
+  QString quoted = QStringLiteral("\"");
+  for (QChar c : argument) {
+    if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+      quoted += QLatin1Char('\\');
+    if (c == QLatin1Char('%')) quoted += QLatin1Char('%');
+    quoted += c;
+  }
+  quoted += QLatin1Char('"');
+  return DesktopStringValue(quoted);
+}
+
+QString MenuFolder() { return DataHome() + "/applications/quilo-1.1"; }
+QString MimePackageFile() { return DataHome() + "/mime/packages/quilo-1.1.xml"; }
+QString MimeAppsFile() { return ConfigHome() + "/mimeapps.list"; }
+
+QStringList MimeIconFiles() {
+  QStringList files;
+  for (const char *type : kTypes)
+    files << DataHome() + "/icons/hicolor/48x48/mimetypes/" + QString::fromLatin1(type).replace('/', '-') + ".png";
+  return files;
+}
+
+QList<TMenuEntry> MenuEntries(const QString &target) {
+  auto entry = [&](const QString &name, const QString &comment, const QString &exec, const QString &extra) {
+    return QStringLiteral(
+               "[Desktop Entry]\n"
+               "Type=Application\n"
+               "Version=1.0\n"
+               "Name=%1\n"
+               "Comment=%2\n"
+               "Exec=%3\n"
+               "Path=%4\n"
+               "Icon=%5\n"
+               "Terminal=false\n"
+               "Categories=Education;ComputerScience;\n")
+               .arg(name, comment, exec, DesktopStringValue(target), DesktopStringValue(target + "/Quilo.png")) +
+           extra;
+  };
+  return {
+      {"quilo.desktop", entry("Quilo 1.1", "Quilo", DesktopExecArgument(target + "/Quilo") + " %f",
+                              QStringLiteral("MimeType=%1;%2;\n").arg(kAlgorithmType, kArchiveType))},
+      {"documentation.desktop",
+       entry("Documentation", "The manual of Quilo 1.1",
+             "xdg-open " + DesktopExecArgument(target + "/Help/Quilo 1.1.02.pdf"), QString())},
+      {"uninstall.desktop",
+       entry("Uninstall program", "Remove Quilo 1.1 from this computer", DesktopExecArgument(target + "/Uninstall"),
+             QString())},
+  };
+}
+
+QString WithDefaultApplications(const QString &text) {
+  Sections s = Split(text);
+  const QString value = QString::fromLatin1(kProgramEntryId) + ';';
+  if (s.header < 0) {
+    if (!s.lines.isEmpty() && !s.lines.last().trimmed().isEmpty()) s.lines << QString();
+    s.lines << kDefaultSection;
+    for (const char *type : kTypes) s.lines << QString::fromLatin1(type) + '=' + value;
+    return Join(s.lines);
+  }
+  QStringList missing;
+  for (const char *type : kTypes) {
+    bool found = false;
+    for (qsizetype i = s.header + 1; i < s.end; ++i)
+      if (KeyOf(s.lines[i]) == QLatin1String(type)) {
+        s.lines[i] = QString::fromLatin1(type) + '=' + value;
+        found = true;
+      }
+    if (!found) missing << QString::fromLatin1(type) + '=' + value;
+  }
+  qsizetype at = s.end;
+  while (at > s.header + 1 && s.lines[at - 1].trimmed().isEmpty()) --at;
+  for (const QString &line : missing) s.lines.insert(at++, line);
+  return Join(s.lines);
+}
+
+QString WithoutDefaultApplications(const QString &text) {
+  Sections s = Split(text);
+  if (s.header < 0) return text;
+  for (qsizetype i = s.end - 1; i > s.header; --i) {
+    const QString key = KeyOf(s.lines[i]);
+    if (!IsOurType(key)) continue;
+    QStringList ids = s.lines[i].mid(s.lines[i].indexOf(QLatin1Char('=')) + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    ids.removeAll(QString::fromLatin1(kProgramEntryId));
+    if (ids.isEmpty())
+      s.lines.removeAt(i);
+    else
+      s.lines[i] = key + '=' + ids.join(QLatin1Char(';')) + ';';
+  }
+  return Join(s.lines);
+}
+
+bool WriteAssociations(const QString &target) {
+  bool ok = WriteTextFile(MimePackageFile(), MimePackageText().toUtf8());
+  QFile icon(target + "/Quilo.png");
+  if (icon.open(QIODevice::ReadOnly)) {
+    const QByteArray picture = icon.readAll();
+    for (const QString &file : MimeIconFiles()) ok = WriteTextFile(file, picture) && ok;
+  }
+  QFile list(MimeAppsFile());
+  QString text;
+  if (list.exists()) {
+    if (list.open(QIODevice::ReadOnly))
+      text = QString::fromUtf8(list.readAll());
+    else
+      ok = false;
+  }
+  if (ok || !list.exists()) ok = WriteTextFile(MimeAppsFile(), WithDefaultApplications(text).toUtf8()) && ok;
+  RunWhenPresent("update-mime-database", {DataHome() + "/mime"});
+  return ok;
+}
+
+bool WriteMenuEntries(const QString &target) {
+  bool ok = true;
+  for (const TMenuEntry &entry : MenuEntries(target))
+    ok = WriteTextFile(MenuFolder() + '/' + entry.FileName, entry.Text.toUtf8()) && ok;
+  RunWhenPresent("update-desktop-database", {DataHome() + "/applications"});
+  return ok;
+}
+
+void RemoveAssociations() {
+  QFile::remove(MimePackageFile());
+  for (const QString &file : MimeIconFiles()) QFile::remove(file);
+  QFile list(MimeAppsFile());
+  if (list.open(QIODevice::ReadOnly)) {
+    const QString text = QString::fromUtf8(list.readAll());
+    list.close();
+    const QString rest = WithoutDefaultApplications(text);
+    bool onlyHeaders = true;
+    for (const QString &line : rest.split(QLatin1Char('\n'))) {
+      const QString trimmed = line.trimmed();
+      if (!trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char('['))) onlyHeaders = false;
+    }
+    if (onlyHeaders)
+      QFile::remove(MimeAppsFile());
+    else if (rest != text)
+      WriteTextFile(MimeAppsFile(), rest.toUtf8());
+  }
+  if (QDir(DataHome() + "/mime").exists()) RunWhenPresent("update-mime-database", {DataHome() + "/mime"});
+}
+
+void RemoveMenuEntries() {
+  for (const TMenuEntry &entry : MenuEntries(QString())) QFile::remove(MenuFolder() + '/' + entry.FileName);
+  QDir().rmdir(MenuFolder());
+  if (QDir(DataHome() + "/applications").exists())
+    RunWhenPresent("update-desktop-database", {DataHome() + "/applications"});
+}
+
+}  // namespace quilo

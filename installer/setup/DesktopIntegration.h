@@ -1,0 +1,50 @@
+// The document types and menu entries of an installation, written under $XDG_DATA_HOME and
+// $XDG_CONFIG_HOME: a shared-mime-info package, the document icons, the default application in
+// mimeapps.list and three desktop entries in the folder "quilo-1.1" of the applications menu.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quilo {
+
+inline constexpr char kAlgorithmType[] = "application/x-quilo-alg";
+inline constexpr char kArchiveType[] = "application/x-quilo-vxa";
+// The desktop-file id of the program's entry ("quilo-1.1/quilo.desktop").
+inline constexpr char kProgramEntryId[] = "quilo-1.1-quilo.desktop";
+
+// A value of type string in a desktop entry: backslash, newline, tab and carriage return escaped.
+QString DesktopStringValue(const QString &value);
+// One argument of an Exec line: quoted, with the characters the quoting reserves escaped and "%"
+// doubled, then escaped as a string value.
+QString DesktopExecArgument(const QString &argument);
+
+QString MenuFolder();
+QString MimePackageFile();
+QString MimeAppsFile();
+QStringList MimeIconFiles();
+
+// The three entries for an install folder: file name and text.
+struct TMenuEntry {
+  QString FileName;
+  QString Text;
+};
+QList<TMenuEntry> MenuEntries(const QString &target);
+
+// Writes the MIME package, the icons and the default application, then refreshes the MIME
+// database when update-mime-database is present. False when a file could not be written.
+bool WriteAssociations(const QString &target);
+// Writes the menu folder and its entries, then refreshes the desktop database when
+// update-desktop-database is present. False when a file could not be written.
+bool WriteMenuEntries(const QString &target);
+
+// Remove exactly what the two writers wrote: the package, the icons, the default-application
+// lines that name our entry, the three entries and their folder when it is empty.
+void RemoveAssociations();
+void RemoveMenuEntries();
+
+// mimeapps.list text with the defaults set (or removed) for our two types; other lines are kept.
+QString WithDefaultApplications(const QString &text);
+QString WithoutDefaultApplications(const QString &text);
+
+}  // namespace quilo

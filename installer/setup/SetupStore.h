@@ -1,0 +1,33 @@
+// Where the installer writes outside the install folder (all under $HOME and the XDG folders),
+// and its values in the settings store that the main program shares.
+#pragma once
+
+#include <QString>
+
+namespace quilo {
+
+QString HomeFolder();
+// $XDG_DATA_HOME and $XDG_CONFIG_HOME when they are absolute, else their defaults under $HOME.
+QString DataHome();
+QString ConfigHome();
+// The settings file of organisation "Orvenda", application "VX".
+QString SettingsFile();
+
+inline constexpr char kProductGroup[] = "1.1";
+inline constexpr char kKeyVersion[] = "1.1";
+// "Uninstall/VX" followed by the key version.
+QString UninstallGroup();
+
+// Writes one value of the product group; the first failure shows the permission message and
+// stops every later write of this run.
+void WriteSetupValue(const QString &Name, const QString &Value);
+// Writes one value of the uninstall entry; failures are silent.
+void WriteUninstallValue(const QString &Name, const QString &Value);
+// Removes a whole group; false when the store could not be written.
+bool RemoveSettingsGroup(const QString &group);
+
+// The default install folder and the one offered when the default cannot be used.
+QString DefaultInstallFolder();
+QString FallbackInstallFolder();
+
+}  // namespace quilo

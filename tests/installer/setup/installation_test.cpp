@@ -1,0 +1,367 @@
+// The real package installed into a temporary $HOME through the wizard, and removed again by the
+// installed "Uninstall"; a missing payload, Cancel during the copy and targets that cannot be used.
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <set>
+
+#include "installer/setup/Background.h"
+#include "installer/setup/CopyProgress.h"
+#include "installer/setup/DesktopIntegration.h"
+#include "installer/setup/Manifest.h"
+#include "installer/setup/Wizard.h"
+#include "tests/installer/setup/SetupTestSupport.h"
+
+namespace quilo {
+namespace {
+
+using test::ReadText;
+using test::ScriptedDialogs;
+using test::SetupTest;
+using test::WriteText;
+namespace fs = std::filesystem;
+
+const fs::path kPackage = QUILO_PACKAGE_DIR;
+
+// Every file below the folder, relative, "/" between folders.
+std::set<std::string> FilesBelow(const fs::path &folder) {
+  std::set<std::string> files;
+  if (!fs::exists(folder)) return files;
+  for (const auto &entry : fs::recursive_directory_iterator(folder))
+    if (!entry.is_directory()) files.insert(fs::relative(entry.path(), folder).string());
+  return files;
+}
+
+bool Runnable(const fs::path &file) {
+  struct stat st;
+  return ::stat(file.c_str(), &st) == 0 && (st.st_mode & S_IXUSR);
+}
+
+// The arguments of a desktop entry's Exec value as a launcher reads them: string escapes first,
+// then the quoting, then "%%".
+QStringList ExecArguments(const QString &value) {
+  QString text;
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    if (value[i] == '\\' && i + 1 < value.size()) {
+      const QChar c = value[++i];
+      text += c == 's' ? QChar(' ') : c == 'n' ? QChar('\n') : c == 't' ? QChar('\t') : c == 'r' ? QChar('\r') : c;
+    } else {
+      text += value[i];
+    }
+  }
+  QStringList arguments;
+  QString current;
+  bool quoted = false, any = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (quoted) {
+      if (c == '\\' && i + 1 < text.size()) {
+        current += text[++i];
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        current += c;
+      }
+    } else if (c == '"') {
+      quoted = any = true;
+    } else if (c == ' ') {
+      if (any) arguments << current;
+      current.clear();
+      any = false;
+    } else {
+      current += c;
+      any = true;
+    }
+  }
+  if (any) arguments << current;
+  for (QString &a : arguments) a.replace("%%", "%");
+  return arguments;
+}
+
+QString EntryValue(const std::string &text, const std::string &key) {
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key + "=", 0) == 0) return QString::fromStdString(line.substr(key.size() + 1));
+  return QString();
+}
+
+class InstallationTest : public SetupTest {
+ protected:
+  void SetUp() override {
+    SetupTest::SetUp();
+    if (!QUILO_HAVE_PACKAGE) GTEST_SKIP() << "the package is built only with the Qt programs";
+    // A name that a shell would take apart in every way.
+    target_ = root_ / "Progs \"quoted\" 'single' $(touch pwned) `touch pwned2` 100% done" / "Quilo";
+  }
+
+  QString Target() const { return QString::fromStdString(target_.string()); }
+
+  // Accepts the licence, fills the form and installs into the target.
+  void ScriptInstallPages(ScriptedDialogs &dialogs, std::function<void()> beforeInstall = {}) {
+    dialogs.On("wizard", [this, beforeInstall](QDialog &) {
+      Twizard *w = Forms().wizard;
+      w->RadioButton2->click();
+      w->BitBtn1->click();
+      w->Edit3->setText("Grammar School No. 2");
+      w->BitBtn4->click();
+      w->Edit1->setText(Target());
+      w->BitBtn7->click();
+      EXPECT_FALSE(w->Panel4->isHidden());
+      if (beforeInstall) beforeInstall();
+      w->BitBtn10->click();
+    });
+  }
+
+  void ScriptFinalPage(ScriptedDialogs &dialogs) {
+    dialogs.On("wizard", [](QDialog &) {
+      Twizard *w = Forms().wizard;
+      EXPECT_FALSE(w->Label15->isHidden());
+      EXPECT_TRUE(w->BitBtn9->isHidden());
+      w->BitBtn13->click();
+    });
+  }
+
+  void Uninstall(const fs::path &program) {
+    ScriptedDialogs dialogs;
+    dialogs.On("wizard", [](QDialog &) {
+      Twizard *w = Forms().wizard;
+      EXPECT_FALSE(w->Panel5->isHidden());
+      EXPECT_TRUE(w->Panel1->isHidden());
+      w->BitBtn14->click();
+    });
+    RunSetup(QString::fromStdString(program.string()));
+    ASSERT_EQ(dialogs.Count("dlg"), 1);
+    EXPECT_EQ(dialogs.shown.back().title, "Installer");
+    EXPECT_EQ(dialogs.shown.back().text, "Quilo was successfully removed from your computer.");
+  }
+
+  fs::path target_;
+};
+
+TEST_F(InstallationTest, InstallsThePackageAndItsUninstallerRemovesExactlyThat) {
+  const fs::path data = home_ / ".local/share";
+  const fs::path config = home_ / ".config";
+  WriteText(config / "mimeapps.list", "[Default Applications]\ntext/plain=org.example.Editor.desktop;\n");
+  WriteText(config / "Orvenda" / "VX.conf", "[1.0]\nInformation=Brak\n");
+
+  ScriptedDialogs dialogs;
+  ScriptInstallPages(dialogs);
+  ScriptFinalPage(dialogs);
+  const fs::path installer = kPackage / "VXInstall";
+  RunSetup(QString::fromStdString(installer.string()));
+  EXPECT_EQ(dialogs.Count("wizard"), 2);
+  EXPECT_EQ(dialogs.Count("dlg"), 0);
+
+  // Every file of the payload, byte for byte, and the list of them.
+  const std::set<std::string> staged = FilesBelow(kPackage / "stage");
+  std::set<std::string> expected = staged;
+  expected.insert(kManifestName);
+  EXPECT_EQ(FilesBelow(target_), expected);
+  for (const std::string &file : staged)
+    EXPECT_EQ(ReadText(target_ / file), ReadText(kPackage / "stage" / file)) << file;
+  EXPECT_TRUE(Runnable(target_ / "Quilo"));
+  EXPECT_TRUE(Runnable(target_ / "Uninstall"));
+
+  EXPECT_EQ(Setting("1.1/Installation"), Target());
+  EXPECT_EQ(Setting("1.1/Setup"), QString::fromStdString(kPackage.string()) + "/");
+  EXPECT_EQ(Setting("1.1/User"), LoggedOnUserName());
+  EXPECT_EQ(Setting("1.1/Company"), "Grammar School No. 2");
+  EXPECT_TRUE(HasSetting("1.1/Project"));
+  EXPECT_EQ(Setting("1.1/Project"), "");
+  EXPECT_EQ(Setting("Uninstall/VX1.1/DisplayName"), "Quilo 1.1");
+  EXPECT_EQ(Setting("Uninstall/VX1.1/UninstallString"), Target() + "/Uninstall");
+
+  // The document types as Qt's MIME database sees them.
+  QProcess probe;
+  probe.start(QUILO_MIME_PROBE, {QString::fromStdString((target_ / "Examples" / "Bubble sort.alg").string()),
+                                 QString::fromStdString((root_ / "notes.vxa").string())});
+  ASSERT_TRUE(probe.waitForFinished(30000));
+  EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()), "application/x-quilo-alg\napplication/x-quilo-vxa\n");
+  const std::string mimeapps = ReadText(config / "mimeapps.list");
+  EXPECT_NE(mimeapps.find("text/plain=org.example.Editor.desktop;"), std::string::npos);
+  EXPECT_NE(mimeapps.find("application/x-quilo-alg=quilo-1.1-quilo.desktop;"), std::string::npos);
+
+  // The menu entries pass the validator and start exactly the installed files.
+  const fs::path menu = data / "applications" / "quilo-1.1";
+  const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+  ASSERT_FALSE(validator.isEmpty()) << "desktop-file-validate (desktop-file-utils) is missing";
+  for (const char *entry : {"quilo.desktop", "documentation.desktop", "uninstall.desktop"}) {
+    QProcess validate;
+    validate.setProcessChannelMode(QProcess::MergedChannels);
+    validate.start(validator, {QString::fromStdString((menu / entry).string())});
+    ASSERT_TRUE(validate.waitForFinished(30000));
+    const QString output = QString::fromUtf8(validate.readAll());
+    EXPECT_EQ(validate.exitCode(), 0) << entry << ": " << output.toStdString();
+    EXPECT_FALSE(output.contains("error")) << entry << ": " << output.toStdString();
+    EXPECT_EQ(EntryValue(ReadText(menu / entry), "Path"), Target()) << entry;
+  }
+  EXPECT_EQ(ExecArguments(EntryValue(ReadText(menu / "quilo.desktop"), "Exec")), QStringList({Target() + "/Quilo", "%f"}));
+  EXPECT_EQ(ExecArguments(EntryValue(ReadText(menu / "uninstall.desktop"), "Exec")), QStringList({Target() + "/Uninstall"}));
+  EXPECT_EQ(ExecArguments(EntryValue(ReadText(menu / "documentation.desktop"), "Exec")),
+            QStringList({"xdg-open", Target() + "/Help/Quilo 1.1.02.pdf"}));
+
+  // The user's own files in the install folder.
+  WriteText(target_ / "notes.txt", "mine");
+  WriteText(target_ / "Examples" / "My plan.alg", "mine too");
+
+  Uninstall(target_ / "Uninstall");
+
+  EXPECT_EQ(FilesBelow(target_), (std::set<std::string>{"Examples/My plan.alg", "notes.txt"}));
+  EXPECT_FALSE(fs::exists(target_ / "Help"));
+  EXPECT_FALSE(fs::exists(target_ / "Examples" / "Lessons"));
+  EXPECT_FALSE(HasSetting("1.1/Installation"));
+  EXPECT_FALSE(HasSetting("Uninstall/VX1.1/DisplayName"));
+  EXPECT_EQ(Setting("1.0/Information"), "Brak");
+  EXPECT_FALSE(fs::exists(menu));
+  EXPECT_FALSE(fs::exists(data / "mime" / "packages" / "quilo-1.1.xml"));
+  for (const QString &icon : MimeIconFiles()) EXPECT_FALSE(QFile::exists(icon)) << icon.toStdString();
+  EXPECT_EQ(ReadText(config / "mimeapps.list"), "[Default Applications]\ntext/plain=org.example.Editor.desktop;\n");
+  EXPECT_FALSE(fs::exists(root_ / "pwned"));
+  EXPECT_FALSE(fs::exists(fs::current_path() / "pwned2"));
+
+  // Without the user's files, the folders the installation made go as well.
+  fs::remove_all(target_);
+  EXPECT_TRUE(fs::exists(target_.parent_path()));
+}
+
+TEST_F(InstallationTest, RemovalTakesTheFoldersItMadeWhenNothingElseIsInThem) {
+  ScriptedDialogs dialogs;
+  ScriptInstallPages(dialogs);
+  ScriptFinalPage(dialogs);
+  RunSetup(QString::fromStdString((kPackage / "VXInstall").string()));
+  ASSERT_TRUE(fs::exists(target_ / "Quilo"));
+  Uninstall(target_ / "Uninstall");
+  EXPECT_FALSE(fs::exists(target_));
+  EXPECT_FALSE(fs::exists(target_.parent_path()));
+  EXPECT_TRUE(fs::exists(root_));
+  EXPECT_FALSE(fs::exists(home_ / ".local/share/applications/quilo-1.1"));
+  EXPECT_FALSE(fs::exists(home_ / ".config/mimeapps.list"));
+}
+
+TEST_F(InstallationTest, CancelDuringTheCopyCompletesTheInstallationAndEndsWithoutTheFinalPage) {
+  ScriptedDialogs dialogs;
+  int copied = 0;
+  ScriptInstallPages(dialogs, [&] {
+    QObject::connect(Forms().Kopy, &TKopy::FileCopying, Forms().Kopy, [&](const QString &) {
+      if (++copied == 3) Forms().Kopy->BitBtn1->click();
+    });
+  });
+  RunSetup(QString::fromStdString((kPackage / "VXInstall").string()));
+  EXPECT_GT(copied, 3);
+  EXPECT_EQ(dialogs.Count("wizard"), 1);
+  std::set<std::string> expected = FilesBelow(kPackage / "stage");
+  expected.insert(kManifestName);
+  EXPECT_EQ(FilesBelow(target_), expected);
+  EXPECT_EQ(Setting("Uninstall/VX1.1/UninstallString"), Target() + "/Uninstall");
+  EXPECT_TRUE(fs::exists(home_ / ".local/share/applications/quilo-1.1/quilo.desktop"));
+}
+
+TEST_F(InstallationTest, AMissingPayloadIsReportedAndLeavesOnlyWhatItsUninstallerRemoves) {
+  const fs::path bare = root_ / "dist" / "VXInstall";
+  fs::create_directories(bare.parent_path());
+  fs::copy_file(QUILO_BARE_INSTALLER, bare);
+  ScriptedDialogs dialogs;
+  ScriptInstallPages(dialogs);
+  ScriptFinalPage(dialogs);
+  RunSetup(QString::fromStdString(bare.string()));
+  ASSERT_EQ(dialogs.Count("message"), 1);
+  EXPECT_EQ(dialogs.Texts("message")[0], "Instalation file not found!");
+  ASSERT_EQ(dialogs.Count("dlg"), 1);
+  EXPECT_EQ(dialogs.Texts("dlg")[0], "Installation is not completely. Please try install again.");
+  EXPECT_EQ(dialogs.shown.back().name, "wizard");
+
+  EXPECT_EQ(FilesBelow(target_), (std::set<std::string>{"Uninstall", kManifestName}));
+  EXPECT_EQ(Setting("1.1/Installation"), "Install");
+  EXPECT_FALSE(HasSetting("1.1/User"));
+  EXPECT_FALSE(HasSetting("Uninstall/VX1.1/UninstallString"));
+  EXPECT_FALSE(fs::exists(home_ / ".local/share/applications/quilo-1.1"));
+
+  Uninstall(target_ / "Uninstall");
+  EXPECT_FALSE(fs::exists(target_.parent_path()));
+}
+
+TEST_F(InstallationTest, AFailedExtractionKeepsWhatWasUnpackedListedAndWritesNoEntries) {
+  // A file where the payload needs the folder "Help".
+  WriteText(target_ / "Help", "the user's file");
+  ScriptedDialogs dialogs;
+  ScriptInstallPages(dialogs);
+  ScriptFinalPage(dialogs);
+  RunSetup(QString::fromStdString((kPackage / "VXInstall").string()));
+  ASSERT_EQ(dialogs.Count("dlg"), 1);
+  EXPECT_EQ(dialogs.shown[1].title, "Information");
+  EXPECT_EQ(dialogs.Texts("dlg")[0], "Installation is not completely. Please try install again.");
+  EXPECT_TRUE(fs::exists(target_ / "Examples" / "Bubble sort.alg"));
+  EXPECT_FALSE(fs::exists(target_ / "vx.cab"));
+  EXPECT_FALSE(HasSetting("Uninstall/VX1.1/UninstallString"));
+  EXPECT_FALSE(fs::exists(home_ / ".local/share/applications/quilo-1.1"));
+
+  Uninstall(target_ / "Uninstall");
+  EXPECT_EQ(FilesBelow(target_), (std::set<std::string>{"Help"}));
+  EXPECT_EQ(ReadText(target_ / "Help"), "the user's file");
+}
+
+TEST_F(InstallationTest, AnUnusableTargetKeepsTheWizardOnTheDestinationPage) {
+  WriteText(root_ / "plain-file", "x");
+  target_ = root_ / "plain-file" / "Quilo";
+  ScriptedDialogs dialogs;
+  dialogs.On("wizard", [this](QDialog &) {
+    Twizard *w = Forms().wizard;
+    w->RadioButton2->click();
+    w->BitBtn1->click();
+    w->BitBtn4->click();
+    w->Edit1->setText(Target());
+    w->BitBtn7->click();
+    EXPECT_FALSE(w->Panel3->isHidden());
+    EXPECT_TRUE(w->Panel4->isHidden());
+    w->BitBtn9->click();
+  });
+  dialogs.On("My", [](QDialog &d) { static_cast<TMy &>(d).Button(3)->click(); });
+  RunSetup(QString::fromStdString((kPackage / "VXInstall").string()));
+  ASSERT_EQ(dialogs.Count("dlg"), 1);
+  EXPECT_EQ(dialogs.Texts("dlg")[0], "Incorrect path. You must enter a full path beginning with /.");
+  EXPECT_EQ(ReadText(root_ / "plain-file"), "x");
+  EXPECT_FALSE(fs::exists(home_ / ".local/share/applications"));
+}
+
+TEST_F(InstallationTest, ReinstallingReplacesReadOnlyFilesAndKeepsOneList) {
+  for (int round = 0; round < 2; ++round) {
+    ScriptedDialogs dialogs;
+    ScriptInstallPages(dialogs);
+    ScriptFinalPage(dialogs);
+    RunSetup(QString::fromStdString((kPackage / "VXInstall").string()));
+    if (round == 0) {
+      fs::permissions(target_ / "release", fs::perms::owner_read);
+      WriteText(target_ / "release.tmp", "");
+      fs::remove(target_ / "release.tmp");
+    }
+  }
+  EXPECT_EQ(ReadText(target_ / "release"), ReadText(kPackage / "stage" / "release"));
+  EXPECT_EQ(ReadText(target_ / "Uninstall"), ReadText(kPackage / "stage" / "Uninstall"));
+  TManifest manifest;
+  ASSERT_TRUE(TManifest::Read(target_.string(), manifest));
+  EXPECT_EQ(std::set<std::string>(manifest.Files.begin(), manifest.Files.end()).size(), manifest.Files.size());
+  EXPECT_EQ(std::count(manifest.Folders.begin(), manifest.Folders.end(), "."), 1);
+}
+
+TEST_F(InstallationTest, WithoutItsListTheUninstallerRemovesNothing) {
+  WriteText(target_ / "Uninstall", "program");
+  WriteText(target_ / "Quilo", "program");
+  WriteText(home_ / ".config" / "Orvenda" / "VX.conf", "[1.1]\nInstallation=/x\n");
+  ScriptedDialogs dialogs;
+  dialogs.On("wizard", [](QDialog &) { Forms().wizard->BitBtn14->click(); });
+  RunSetup(QString::fromStdString((target_ / "Uninstall").string()));
+  ASSERT_EQ(dialogs.Count("dlg"), 1);
+  EXPECT_TRUE(dialogs.Texts("dlg")[0].endsWith("Nothing was removed."));
+  EXPECT_TRUE(fs::exists(target_ / "Quilo"));
+  EXPECT_EQ(Setting("1.1/Installation"), "Install");
+}
+
+}  // namespace
+}  // namespace quilo

@@ -1,0 +1,129 @@
+// The rules that keep the installer's writing and deleting to its own files: desktop-entry
+// quoting, the default-application lines and the list of installed files.
+#include "installer/setup/DesktopIntegration.h"
+#include "installer/setup/Manifest.h"
+#include "tests/installer/setup/SetupTestSupport.h"
+
+namespace quilo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadText;
+using test::WriteText;
+
+// Each row: the argument and how the Exec line must carry it.
+struct QuotingCase {
+  const char *name;
+  const char *argument;
+  const char *written;
+};
+
+class ExecQuotingTest : public ::testing::TestWithParam<QuotingCase> {};
+
+TEST_P(ExecQuotingTest, ArgumentsAreQuotedAndEscapedByTheDesktopEntryRules) {
+  EXPECT_EQ(DesktopExecArgument(QString::fromUtf8(GetParam().argument)).toStdString(), GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ExecQuotingTest,
+    ::testing::Values(QuotingCase{"Plain", "/opt/Quilo/Quilo", "\"/opt/Quilo/Quilo\""},
+                      QuotingCase{"Blank", "/a b/Quilo", "\"/a b/Quilo\""},
+                      QuotingCase{"DoubleQuote", "/a\"b", "\"/a\\\\\"b\""},
+                      QuotingCase{"Dollar", "/$(id)", "\"/\\\\$(id)\""},
+                      QuotingCase{"Backtick", "/`id`", "\"/\\\\`id\\\\`\""},
+                      QuotingCase{"Backslash", "/a\\b", "\"/a\\\\\\\\b\""},
+                      QuotingCase{"Percent", "/100%f", "\"/100%%f\""},
+                      QuotingCase{"SingleQuote", "/it's", "\"/it's\""}),
+    [](const ::testing::TestParamInfo<QuotingCase> &info) { return std::string(info.param.name); });
+
+TEST(DefaultApplicationsTest, OurLinesAreAddedAndRemovedAndOthersKept) {
+  const QString before =
+      "[Added Associations]\nimage/png=viewer.desktop;\n\n[Default Applications]\n"
+      "text/plain=editor.desktop;\napplication/x-quilo-alg=old.desktop;\n";
+  const QString with = WithDefaultApplications(before);
+  EXPECT_EQ(with.toStdString(),
+            "[Added Associations]\nimage/png=viewer.desktop;\n\n[Default Applications]\n"
+            "text/plain=editor.desktop;\napplication/x-quilo-alg=quilo-1.1-quilo.desktop;\n"
+            "application/x-quilo-vxa=quilo-1.1-quilo.desktop;\n");
+  EXPECT_EQ(WithoutDefaultApplications(with).toStdString(),
+            "[Added Associations]\nimage/png=viewer.desktop;\n\n[Default Applications]\ntext/plain=editor.desktop;\n");
+  EXPECT_EQ(WithDefaultApplications("").toStdString(),
+            "[Default Applications]\napplication/x-quilo-alg=quilo-1.1-quilo.desktop;\n"
+            "application/x-quilo-vxa=quilo-1.1-quilo.desktop;\n");
+  // Another program named beside ours keeps its place.
+  EXPECT_EQ(WithoutDefaultApplications("[Default Applications]\napplication/x-quilo-alg=quilo-1.1-quilo.desktop;b.desktop;\n")
+                .toStdString(),
+            "[Default Applications]\napplication/x-quilo-alg=b.desktop;\n");
+}
+
+// Each row: a name from the list and whether it stays inside the install folder.
+struct NameCase {
+  const char *name;
+  const char *stored;
+  bool inside;
+};
+
+class ManifestNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(ManifestNameTest, OnlyNamesInsideTheFolderAreAccepted) {
+  EXPECT_EQ(IsNameInsideFolder(GetParam().stored), GetParam().inside);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ManifestNameTest,
+    ::testing::Values(NameCase{"File", "Quilo", true}, NameCase{"Nested", "Help/img/logo.png", true},
+                      NameCase{"Blanks", "Examples/Bubble sort.alg", true}, NameCase{"Empty", "", false},
+                      NameCase{"Absolute", "/etc/passwd", false}, NameCase{"Up", "../x", false},
+                      NameCase{"UpInside", "Help/../../x", false}, NameCase{"Dot", "./Quilo", false},
+                      NameCase{"DoubleSlash", "Help//x", false}, NameCase{"TrailingSlash", "Help/", false},
+                      NameCase{"Newline", "a\nb", false}),
+    [](const ::testing::TestParamInfo<NameCase> &info) { return std::string(info.param.name); });
+
+class ManifestTest : public test::SetupTest {};
+
+TEST_F(ManifestTest, RemovalDeletesOnlyListedFilesAndNeverThroughALink) {
+  const fs::path install = root_ / "Quilo";
+  const fs::path outside = root_ / "outside";
+  WriteText(install / "Quilo", "p");
+  WriteText(install / "Help" / "Helph.htm", "h");
+  WriteText(outside / "Helph.htm", "keep me");
+  WriteText(outside / "data.txt", "keep me too");
+  fs::create_directory_symlink(outside, install / "Linked");
+  WriteText(install / "Help" / "mine.txt", "user");
+  TManifest manifest;
+  manifest.AddFile("Quilo");
+  manifest.AddFile("Help/Helph.htm");
+  manifest.AddFile("Linked/Helph.htm");
+  manifest.AddFolder("Help");
+  manifest.AddFolder(".");
+  ASSERT_TRUE(manifest.Write(install.string()));
+  // Entries written by hand that leave the folder are dropped on reading.
+  {
+    std::ofstream(install / kManifestName, std::ios::app) << "F ../outside/data.txt\nF /etc/hostname\nP /\n";
+  }
+  TManifest read;
+  ASSERT_TRUE(TManifest::Read(install.string(), read));
+  EXPECT_EQ(read.Files, (std::vector<std::string>{"Quilo", "Help/Helph.htm", "Linked/Helph.htm"}));
+  EXPECT_TRUE(read.Parents.empty());
+  RemoveInstalledFiles(install.string(), read);
+  EXPECT_FALSE(fs::exists(install / "Quilo"));
+  EXPECT_FALSE(fs::exists(install / "Help" / "Helph.htm"));
+  EXPECT_EQ(ReadText(install / "Help" / "mine.txt"), "user");
+  EXPECT_EQ(ReadText(outside / "Helph.htm"), "keep me");
+  EXPECT_EQ(ReadText(outside / "data.txt"), "keep me too");
+  EXPECT_FALSE(fs::exists(install / kManifestName));
+}
+
+TEST_F(ManifestTest, ADamagedListIsRefused) {
+  const fs::path install = root_ / "Quilo";
+  WriteText(install / kManifestName, "something else\nF Quilo\n");
+  TManifest manifest;
+  std::string error;
+  EXPECT_FALSE(TManifest::Read(install.string(), manifest, &error));
+  EXPECT_NE(error.find("damaged"), std::string::npos);
+  EXPECT_FALSE(TManifest::Read((root_ / "none").string(), manifest, &error));
+  EXPECT_NE(error.find("cannot be read"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quilo

@@ -3,6 +3,7 @@
 #include "installer/setup/DesktopIntegration.h"
 #include "installer/setup/Manifest.h"
 #include "tests/installer/setup/SetupTestSupport.h"
+#include "tests/support/CaseNames.h"
 
 namespace quilo {
 namespace {
@@ -17,6 +18,8 @@ struct QuotingCase {
   const char *argument;
   const char *written;
 };
+
+void PrintTo(const QuotingCase &c, std::ostream *os) { *os << test::Quoted(c.name); }
 
 class ExecQuotingTest : public ::testing::TestWithParam<QuotingCase> {};
 
@@ -62,6 +65,8 @@ struct NameCase {
   const char *stored;
   bool inside;
 };
+
+void PrintTo(const NameCase &c, std::ostream *os) { *os << test::Quoted(c.name); }
 
 class ManifestNameTest : public ::testing::TestWithParam<NameCase> {};
 

@@ -11,6 +11,7 @@
 #include "installer/setup/Manifest.h"
 #include "installer/setup/Wizard.h"
 #include "tests/installer/setup/SetupTestSupport.h"
+#include "tests/support/CaseNames.h"
 
 namespace quilo {
 namespace {
@@ -89,6 +90,8 @@ struct NavigationCase {
   QPushButton *Twizard::*button;
   int to;
 };
+
+void PrintTo(const NavigationCase &c, std::ostream *os) { *os << test::Quoted(c.name); }
 
 class WizardNavigationTest : public WizardTest, public ::testing::WithParamInterface<NavigationCase> {};
 
@@ -231,6 +234,8 @@ struct ModeCase {
   const char *name;
   bool removes;
 };
+
+void PrintTo(const ModeCase &c, std::ostream *os) { *os << test::Quoted(c.name); }
 
 class ModeTest : public ::testing::TestWithParam<ModeCase> {};
 

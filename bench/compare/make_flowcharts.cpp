@@ -6,51 +6,33 @@
 #include <vector>
 
 #include "language/BlockRecords.h"
+#include "workbench/canvas/FlowchartBuilder.h"
 #include "workbench/document/AlgDocument.h"
 
 namespace {
 
-using quilo::Tobj;
+using namespace quilo;
 
-constexpr int kColumn = 220, kRow = 90;
-
-// A block at a grid place, styled like the workbench's new blocks.
-Tobj Make(int32_t kind, std::string text, int col, int row, int32_t link1 = -1, int32_t link2 = -1) {
-  Tobj o;
-  o.Kind = kind;
-  o.Kod = std::move(text);
-  o.X = 40 + col * kColumn;
-  o.Y = 20 + row * kRow;
-  o.Width = kind == quilo::bkWarunek ? 160 : 150;
-  o.Height = kind == quilo::bkWarunek ? 70 : 50;
-  o.Link1 = link1;
-  o.Link2 = link2;
-  o.NoYes = 1;  // Link1 is "No", Link2 is "Yes"
-  o.Styl.KolorWypelnienia = kind == quilo::bkWarunek ? 0xCCFFFF : 0xFFFFCC;
-  o.Styl.KolorObrysu = 0x000000;
-  o.Styl.KolorTekstu = 0x000000;
-  o.Styl.NazwaCzcionki = "Courier New";
-  o.Styl.RozmiarCzcionki = 9;
-  return o;
+TGridBlock Make(int32_t kind, std::string text, int col, int row, int32_t link1 = -1, int32_t link2 = -1) {
+  return GridBlock(kind, std::move(text), col, row, link1, link2);
 }
 
-using namespace quilo;
 
 // Sum of 1..N: one condition block and two processing blocks.
 TBlockArray Sum() {
-  return {
+  return PlaceOnGrid({
       Make(bkStart, " ", 0, 0, 1),                                 // 0
       Make(bkPrzetwarzanie, "n:=3000000\r\ns:=0\r\ni:=1", 0, 1, 2),  // 1
       Make(bkWarunek, "i<=n", 0, 2, 4, 3),                          // 2
       Make(bkPrzetwarzanie, "s:=s+i\r\ni:=i+1", 1, 2, 2),           // 3
       Make(bkWeWY, "write s", 0, 3, 5),                             // 4
       Make(bkKoniec, " ", 0, 4),                                    // 5
-  };
+  });
 }
 
 // Bubble sort of 3000 integers from the generator x := (x*75+74) mod 65537.
 TBlockArray Bubble() {
-  return {
+  return PlaceOnGrid({
       Make(bkStart, " ", 0, 0, 1),                                                   // 0
       Make(bkPrzetwarzanie, "n:=3000\r\ndim a[3000]\r\nx:=12345\r\ni:=1", 0, 1, 2),   // 1
       Make(bkWarunek, "i<=n", 0, 2, 4, 3),                                           // 2
@@ -68,12 +50,12 @@ TBlockArray Bubble() {
       Make(bkPrzetwarzanie, "c:=c+i*a[i]\r\ni:=i+1", 1, 8, 13),                      // 14
       Make(bkWeWY, "write a[1], a[n], c", 0, 9, 16),                                 // 15
       Make(bkKoniec, " ", 0, 10),                                                    // 16
-  };
+  });
 }
 
 // Sieve of Eratosthenes up to 2,000,000 with a count of the primes.
 TBlockArray Sieve() {
-  return {
+  return PlaceOnGrid({
       Make(bkStart, " ", 0, 0, 1),                                          // 0
       Make(bkPrzetwarzanie, "n:=2000000\r\ndim p[2000000]\r\ni:=2", 0, 1, 2),  // 1
       Make(bkWarunek, "i*i<=n", 0, 2, 7, 3),                                // 2
@@ -89,24 +71,24 @@ TBlockArray Sieve() {
       Make(bkPrzetwarzanie, "i:=i+1", 1, 7, 9),                             // 12
       Make(bkWeWY, "write c", 0, 8, 14),                                    // 13
       Make(bkKoniec, " ", 0, 9),                                            // 14
-  };
+  });
 }
 
 // A text built by appending two characters at a time.
 TBlockArray Text() {
-  return {
+  return PlaceOnGrid({
       Make(bkStart, " ", 0, 0, 1),                               // 0
       Make(bkPrzetwarzanie, "n:=40000\r\ns:=''\r\ni:=1", 0, 1, 2),  // 1
       Make(bkWarunek, "i<=n", 0, 2, 4, 3),                        // 2
       Make(bkPrzetwarzanie, "s:=s+'ab'\r\ni:=i+1", 1, 2, 2),      // 3
       Make(bkWeWY, "write Length(s)", 0, 3, 5),                   // 4
       Make(bkKoniec, " ", 0, 4),                                  // 5
-  };
+  });
 }
 
 // The product of two 120 x 120 integer matrices held in DIM'd two-dimensional arrays.
 TBlockArray Matrix() {
-  return {
+  return PlaceOnGrid({
       Make(bkStart, " ", 0, 0, 1),  // 0
       Make(bkPrzetwarzanie, "n:=120\r\ndim a[120,120]\r\ndim b[120,120]\r\ndim c[120,120]\r\ni:=1", 0, 1, 2),  // 1
       Make(bkWarunek, "i<=n", 0, 2, 7, 3),                                                           // 2
@@ -125,19 +107,19 @@ TBlockArray Matrix() {
       Make(bkPrzetwarzanie, "i:=i+1", 1, 9, 8),                                                      // 15
       Make(bkWeWY, "write s, c[n,n]", 0, 10, 17),                                                    // 16
       Make(bkKoniec, " ", 0, 11),                                                                    // 17
-  };
+  });
 }
 
 // A loop of built-in calls summed into a real.
 TBlockArray BuiltIns() {
-  return {
+  return PlaceOnGrid({
       Make(bkStart, " ", 0, 0, 1),                                                            // 0
       Make(bkPrzetwarzanie, "n:=300000\r\ns:=0\r\ni:=1", 0, 1, 2),                              // 1
       Make(bkWarunek, "i<=n", 0, 2, 4, 3),                                                    // 2
       Make(bkPrzetwarzanie, "s:=s+Sqrt(i)+Abs(i mod 7-3)+Trunc(i/3)\r\ni:=i+1", 1, 2, 2),       // 3
       Make(bkWeWY, "write s", 0, 3, 5),                                                       // 4
       Make(bkKoniec, " ", 0, 4),                                                              // 5
-  };
+  });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "language/BlockRecords.h"
+#include "workbench/canvas/FlowchartBuilder.h"
 #include "workbench/document/AlgDocument.h"
 
 #ifndef QUILO_VERSION
@@ -17,39 +18,15 @@ namespace {
 
 using namespace quilo;
 
-constexpr int kColumn = 230, kRow = 90;
+using TGrid = std::vector<TGridBlock>;
 
-// A block at a grid place, styled like the workbench's new blocks. For a condition Link1 is
-// "No" and Link2 is "Yes".
-Tobj Make(int32_t kind, std::string text, int col, int row, int32_t link1 = -1, int32_t link2 = -1) {
-  Tobj o;
-  o.Kind = kind;
-  o.Kod = std::move(text);
-  o.X = 40 + col * kColumn;
-  o.Y = 20 + row * kRow;
-  o.Width = kind == bkWarunek ? 160 : 170;
-  o.Height = kind == bkWarunek ? 70 : 56;
-  o.Link1 = link1;
-  o.Link2 = link2;
-  o.NoYes = 1;
-  o.Styl.KolorWypelnienia = kind == bkWarunek ? 0xCCFFFF : kind == bkNotatka ? 0xE6FFEA : 0xFFFFCC;
-  o.Styl.KolorObrysu = 0x000000;
-  o.Styl.KolorTekstu = 0x000000;
-  o.Styl.NazwaCzcionki = "Courier New";
-  o.Styl.RozmiarCzcionki = 9;
-  return o;
-}
-
-Tobj Note(std::string text, int col, int row) {
-  Tobj o = Make(bkNotatka, std::move(text), col, row);
-  o.Width = 200;
-  o.Height = 70;
-  return o;
+TGridBlock Make(int32_t kind, std::string text, int col, int row, int32_t link1 = -1, int32_t link2 = -1) {
+  return GridBlock(kind, std::move(text), col, row, link1, link2);
 }
 
 // Start, one processing block, a counted loop (condition and body) and the end: the shape of
 // most first lessons. The loop's body goes back to the condition.
-TBlockArray Loop(const std::string &setup, const std::string &condition, const std::string &body,
+TGrid Loop(const std::string &setup, const std::string &condition, const std::string &body,
                  const std::string &after, const std::string &note) {
   return {
       Make(bkStart, " ", 0, 0, 1),            // 0
@@ -58,21 +35,20 @@ TBlockArray Loop(const std::string &setup, const std::string &condition, const s
       Make(bkPrzetwarzanie, body, 1, 2, 2),   // 3
       Make(bkWeWY, after, 0, 3, 5),           // 4
       Make(bkKoniec, " ", 0, 4),              // 5
-      Note(note, 2, 0),                       // 6
+      GridNote(note, 2, 0),                       // 6
   };
 }
 
 const char *kNumbers = "dim a[8]\r\na[1]:=34\r\na[2]:=7\r\na[3]:=23\r\na[4]:=32\r\na[5]:=5\r\na[6]:=62\r\na[7]:=14\r\na[8]:=41";
 
 TBlockArray SumAndMean() {
-  TBlockArray b = Loop(std::string("n:=8\r\n") + kNumbers + "\r\ns:=0\r\ni:=1", "i<=n", "s:=s+a[i]\r\ni:=i+1",
+  return PlaceOnGrid(Loop(std::string("n:=8\r\n") + kNumbers + "\r\ns:=0\r\ni:=1", "i<=n", "s:=s+a[i]\r\ni:=i+1",
                        "mean:=s/n\r\nwrite s, mean",
-                       "Sum and arithmetic mean\r\nof the numbers in an array.");
-  return b;
+                          "Sum and arithmetic mean\r\nof the numbers in an array."));
 }
 
 TBlockArray BubbleSort() {
-  return {
+  return PlaceOnGrid({
       Make(bkStart, " ", 0, 0, 1),                                                  // 0
       Make(bkPrzetwarzanie, std::string("n:=8\r\n") + kNumbers + "\r\ni:=1", 0, 1, 2),  // 1
       Make(bkWarunek, "i<n", 0, 2, 8, 3),                                           // 2
@@ -87,12 +63,12 @@ TBlockArray BubbleSort() {
       Make(bkPrzetwarzanie, "j:=j+1", 2, 4, 4),                                     // 11
       Make(bkPrzetwarzanie, "i:=i+1", 1, 7, 9),                                     // 12
       Make(bkKoniec, " ", 0, 8),                                                    // 13
-      Note("Bubble sort: neighbours\r\nout of order swap places\r\nuntil none are.", 3, 0),  // 14
-  };
+      GridNote("Bubble sort: neighbours\r\nout of order swap places\r\nuntil none are.", 3, 0),  // 14
+  });
 }
 
 TBlockArray LinearSearch() {
-  return {
+  return PlaceOnGrid({
       Make(bkStart, " ", 0, 0, 1),                                                            // 0
       Make(bkPrzetwarzanie, std::string("n:=8\r\n") + kNumbers + "\r\nx:=32\r\ni:=1", 0, 1, 2),  // 1
       Make(bkWarunek, "i<=n", 0, 2, 5, 3),                                                    // 2
@@ -101,12 +77,12 @@ TBlockArray LinearSearch() {
       Make(bkWeWY, "write 'not found'", 0, 4, 7),                                             // 5
       Make(bkWeWY, "write x, i", 2, 3, 7),                                                    // 6
       Make(bkKoniec, " ", 0, 5),                                                              // 7
-      Note("Linear search: look at\r\nevery element in turn.", 3, 0),                         // 8
-  };
+      GridNote("Linear search: look at\r\nevery element in turn.", 3, 0),                         // 8
+  });
 }
 
 TBlockArray BinarySearch() {
-  return {
+  return PlaceOnGrid({
       Make(bkStart, " ", 0, 0, 1),  // 0
       Make(bkPrzetwarzanie,
            "n:=10\r\ndim a[10]\r\ni:=1", 0, 1, 2),                       // 1
@@ -122,12 +98,12 @@ TBlockArray BinarySearch() {
       Make(bkWeWY, "write x, found", 0, 7, 13),                          // 11
       Make(bkPrzetwarzanie, "found:=mid\r\nlo:=hi+1", 1, 6, 5),          // 12
       Make(bkKoniec, " ", 0, 8),                                         // 13
-      Note("Binary search halves the\r\nsorted range at each step.", 4, 0),  // 14
-  };
+      GridNote("Binary search halves the\r\nsorted range at each step.", 4, 0),  // 14
+  });
 }
 
 TBlockArray BaseConversion() {
-  return {
+  return PlaceOnGrid({
       Make(bkStart, " ", 0, 0, 1),  // 0
       Make(bkPrzetwarzanie, "d:='2026'\r\nb:=DecToBin(d)\r\nh:=DecToHex(d)\r\no:=DecToOct(d)\r\ns:=DecToSystem(7, d)",
            0, 1, 2),                                                                  // 1
@@ -135,25 +111,24 @@ TBlockArray BaseConversion() {
       Make(bkPrzetwarzanie, "back:=SystemToDec(7, s)\r\nsame:=BinToDec(b)", 0, 3, 4),  // 3
       Make(bkWeWY, "write back, same", 0, 4, 5),                                      // 4
       Make(bkKoniec, " ", 0, 5),                                                      // 5
-      Note("Base conversion with the\r\nbuilt-in functions.", 1, 0),                  // 6
-  };
+      GridNote("Base conversion with the\r\nbuilt-in functions.", 1, 0),                  // 6
+  });
 }
 
 TBlockArray GreatestCommonDivisor() {
-  return Loop("a:=1071\r\nb:=462", "b<>0", "r:=a mod b\r\na:=b\r\nb:=r", "write a",
-              "Euclid's algorithm: the\r\ngreatest common divisor.");
+  return PlaceOnGrid(Loop("a:=1071\r\nb:=462", "b<>0", "r:=a mod b\r\na:=b\r\nb:=r", "write a",
+              "Euclid's algorithm: the\r\ngreatest common divisor."));
 }
 
 TBlockArray LessonLoops() {
-  TBlockArray b = Loop("i:=1\r\ns:=0", "i<=10", "s:=s+i*i\r\ni:=i+1", "write s",
+  TGrid b = Loop("i:=1\r\ns:=0", "i<=10", "s:=s+i*i\r\ni:=i+1", "write s",
                        "Lesson 1: a loop repeats\r\nits body while the\r\ncondition holds.");
-  b[3].Kod = "write i\r\ns:=s+i*i\r\ni:=i+1";
-  b[3].Height = 70;
-  return b;
+  b[3].Block.Kod = "write i\r\ns:=s+i*i\r\ni:=i+1";
+  return PlaceOnGrid(b);
 }
 
 TBlockArray LessonConditions() {
-  return {
+  return PlaceOnGrid({
       Make(bkStart, " ", 0, 0, 1),                            // 0
       Make(bkPrzetwarzanie, "x:=-3", 0, 1, 2),                // 1
       Make(bkWarunek, "x<=3", 0, 2, 9, 3),                    // 2
@@ -164,25 +139,25 @@ TBlockArray LessonConditions() {
       Make(bkWeWY, "write x, 'positive'", 1, 4, 8),           // 7
       Make(bkPrzetwarzanie, "x:=x+1", 3, 4, 2),               // 8
       Make(bkKoniec, " ", 0, 5),                              // 9
-      Note("Lesson 2: a condition\r\nchooses the way on.", 4, 0),  // 10
-  };
+      GridNote("Lesson 2: a condition\r\nchooses the way on.", 4, 0),  // 10
+  });
 }
 
 TBlockArray Spiral() {
-  return Loop("Plansza()\r\nKolor(12)\r\ni:=1", "i<=60", "Idz(i*3)\r\nPrawo(91)\r\ni:=i+1", "write i",
-              "A square spiral drawn\r\nby the turtle (VXLogo).");
+  return PlaceOnGrid(Loop("Plansza()\r\nKolor(12)\r\ni:=1", "i<=60", "Idz(i*3)\r\nPrawo(91)\r\ni:=i+1", "write i",
+              "A square spiral drawn\r\nby the turtle (VXLogo)."));
 }
 
 TBlockArray Star() {
-  TBlockArray b = Loop("Plansza()\r\nKolor(9)\r\nPodnies()\r\nCofnij(80)\r\nUpusc()\r\ni:=1", "i<=5",
+  TGrid b = Loop("Plansza()\r\nKolor(9)\r\nPodnies()\r\nCofnij(80)\r\nUpusc()\r\ni:=1", "i<=5",
                        "Idz(160)\r\nPrawo(144)\r\ni:=i+1", "write i",
                        "A five-pointed star\r\n(VXLogo).");
-  b[4].Kod = "Napisz('Star')\r\nwrite i";
-  return b;
+  b[4].Block.Kod = "Napisz('Star')\r\nwrite i";
+  return PlaceOnGrid(b);
 }
 
 TBlockArray Flower() {
-  return {
+  return PlaceOnGrid({
       Make(bkStart, " ", 0, 0, 1),                                    // 0
       Make(bkPrzetwarzanie, "Plansza()\r\nKolor(5)\r\nk:=1", 0, 1, 2),  // 1
       Make(bkWarunek, "k<=12", 0, 2, 7, 3),                           // 2
@@ -192,8 +167,8 @@ TBlockArray Flower() {
       Make(bkPrzetwarzanie, "Prawo(30)\r\nk:=k+1", 1, 4, 2),          // 6
       Make(bkWeWY, "write k", 0, 5, 8),                               // 7
       Make(bkKoniec, " ", 0, 6),                                      // 8
-      Note("Twelve squares turned\r\nabout one corner (VXLogo).", 3, 0),  // 9
-  };
+      GridNote("Twelve squares turned\r\nabout one corner (VXLogo).", 3, 0),  // 9
+  });
 }
 
 }  // namespace

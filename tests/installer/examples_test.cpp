@@ -73,7 +73,7 @@ TEST_P(ExampleTest, RunsToItsEnd) {
     EXPECT_EQ(compiled.status, 0) << compiled.err;
     EXPECT_EQ(compiled.err, "");
     GTEST_SKIP() << "quilo-run has no window system, and VXLogo draws on a board window; the turtle "
-                    "examples compile against VXLogo.so here but run only in the workbench";
+                    "examples compile against VXLogo.so here and run in the main window's shipped-examples test";
   }
   const Outcome o = RunExample(document);
   EXPECT_EQ(o.status, 0) << o.err;

@@ -1,8 +1,10 @@
 // Builds the help of the workbench from one HTML source: the help panel's start page
 // "Helph.htm" and the printed manual, with the language's operator and function tables
 // taken from the core itself, so the help never disagrees with the program.
+#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHashSeed>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QTextDocument>
@@ -53,6 +55,18 @@ QString FunctionTableHtml() {
   return html + "</table>";
 }
 
+// The writer stamps the time of writing; a fixed stamp of the same length keeps the offsets of
+// the cross-reference table right and the manual the same in every build.
+void FixCreationDate(QByteArray &pdf) {
+  static const QByteArray key = "/CreationDate (D:";
+  const qsizetype at = pdf.indexOf(key);
+  if (at < 0) return;
+  const qsizetype digits = at + key.size();
+  qsizetype n = 0;
+  while (digits + n < pdf.size() && n < 14 && pdf[digits + n] >= '0' && pdf[digits + n] <= '9') ++n;
+  pdf.replace(digits, n, QByteArray("20260101000000").left(n));
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -61,6 +75,9 @@ int main(int argc, char **argv) {
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The embedded font subsets are built through hashes; a fixed seed writes them the same way in
+  // every build, so the package is reproducible.
+  QHashSeed::setDeterministicGlobalSeed();
   QGuiApplication app(argc, argv);
   QFile source(QString::fromLocal8Bit(argv[1]));
   if (!source.open(QIODevice::ReadOnly)) {
@@ -78,13 +95,24 @@ int main(int argc, char **argv) {
   }
   page.close();
 
-  QPdfWriter pdf(QString::fromLocal8Bit(argv[3]));
-  pdf.setPageSize(QPageSize(QPageSize::A4));
-  pdf.setTitle("Quilo - design and analysis of algorithm");
-  pdf.setCreator("Quilo");
-  QTextDocument document;
-  document.setDefaultFont(QFont("Liberation Sans", 10));
-  document.setHtml(html);
-  document.print(&pdf);
-  return QFile::exists(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+  QByteArray bytes;
+  {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setTitle("Quilo - design and analysis of algorithm");
+    pdf.setCreator("Quilo");
+    QTextDocument document;
+    document.setDefaultFont(QFont("Liberation Sans", 10));
+    document.setHtml(html);
+    document.print(&pdf);
+  }
+  FixCreationDate(bytes);
+  QFile manual(QString::fromLocal8Bit(argv[3]));
+  if (bytes.isEmpty() || !manual.open(QIODevice::WriteOnly | QIODevice::Truncate) || manual.write(bytes) != bytes.size()) {
+    std::fprintf(stderr, "make_manual: cannot write %s\n", argv[3]);
+    return 1;
+  }
+  return 0;
 }

@@ -37,6 +37,24 @@ TEST(HelpFiles, TheBuildWritesTheHelpPageAndTheManualWithEveryBuiltInFunction) {
   }
 }
 
+class ManualBuild : public AppFolderFixture {};
+
+// The manual is packed into the installer: a second build must write it byte for byte again.
+TEST_F(ManualBuild, WritesTheSameManualInEveryBuild) {
+  QFile built(QString::fromStdString(kBin + "/Help/Quilo 1.1.02.pdf"));
+  ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+  const QByteArray first = built.readAll();
+  EXPECT_NE(first.indexOf("/CreationDate (D:20260101000000"), -1);
+  QProcess maker;
+  maker.start(QString::fromStdString(kBin + "/make_manual"),
+              {QUILO_MANUAL_SOURCE, QString::fromStdString(File("Helph.htm")), QString::fromStdString(File("again.pdf"))});
+  ASSERT_TRUE(maker.waitForFinished(60000));
+  ASSERT_EQ(maker.exitCode(), 0) << maker.readAllStandardError().toStdString();
+  QFile again(QString::fromStdString(File("again.pdf")));
+  ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(again.readAll() == first);
+}
+
 class ReleaseSwitch : public AppFolderFixture {};
 
 TEST_F(ReleaseSwitch, WritesTheVersionAndMakesNoNetworkRequest) {

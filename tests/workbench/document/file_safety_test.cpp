@@ -51,6 +51,9 @@ struct Reader {
   bool (*read)(const std::string &path);
 };
 
+// ctest lists a skipped case with its parameter: the reader's name, the same in every run.
+void PrintTo(const Reader &r, std::ostream *os) { *os << r.name; }
+
 const Reader kReaders[] = {
     {"document", kMaxAlgorithmFileBytes,
      [](const std::string &path) {

@@ -132,6 +132,16 @@ bool AppendCellText(std::string &out, const TInstancjaZmiennej *cell, size_t lim
   return true;
 }
 
+// One real on every level: its regional decimal comma does not make it an array, so the outer
+// brackets go as they do with a decimal point.
+bool SingleReal(const TInstancjaZmiennej *root) {
+  if (!root || root->Children.Count() != 1) return false;
+  const TInstancjaZmiennej *leaf = &root->Children[0];
+  for (; !leaf->Children.Empty(); leaf = &leaf->Children[0])
+    if (leaf->Children.Count() != 1) return false;
+  return leaf->Value.IsReal();
+}
+
 }  // namespace
 
 std::string ValueText(const TInstancjaZmiennej *cell) noexcept {
@@ -306,7 +316,7 @@ std::string TKompilatorVX::GetVariableText(int32_t index) const noexcept {
   try {
     std::string text;
     AppendCellText(text, Zmienne[index]->Root, std::string::npos);
-    if (text.find(',') == std::string::npos) {
+    if (SingleReal(Zmienne[index]->Root) || text.find(',') == std::string::npos) {
       if (text.size() >= 2) text = text.substr(1, text.size() - 2);
       else text.clear();
     }
@@ -333,7 +343,7 @@ std::string TKompilatorVX::GetVariableText(int32_t index, size_t maxLength, bool
     // Room for the outer brackets, which are usually dropped.
     const size_t limit = maxLength > std::string::npos - 2 ? std::string::npos : maxLength + 2;
     cut = !AppendCellText(text, Zmienne[index]->Root, limit);
-    if (text.find(',') == std::string::npos) {
+    if (SingleReal(Zmienne[index]->Root) || text.find(',') == std::string::npos) {
       if (!cut) text = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string();
       else if (!text.empty() && text[0] == '(') text.erase(0, 1);
     }

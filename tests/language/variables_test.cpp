@@ -167,7 +167,20 @@ TEST_F(VariablesTest, VariableTexts) {
   EXPECT_EQ(Var("g"), "0.2500");
   EXPECT_EQ(Var("never"), "");
   SetDecimalSeparator(',');
-  EXPECT_EQ(Var("a"), "(2,5000)");  // a "," in the text keeps the outer brackets
+  EXPECT_EQ(Var("a"), "2,5000");  // one element shows bare whatever its own text holds
+}
+
+TEST_F(VariablesTest, OneElementShowsBareAndArraysKeepBrackets) {
+  Run({"a := 2.5", "t := 'x,y'", "b[1] := 1.5", "b[2] := 2", "c[1,1] := 7", "d[1,1] := 2.5"});
+  SetDecimalSeparator(',');
+  const std::vector<std::pair<const char *, const char *>> cases = {
+      {"a", "2,5000"},          {"t", "(x,y)"},  {"b", "(1,5000,2)"},
+      {"c", "(7)"},             {"d", "(2,5000)"},
+  };
+  for (const auto &[name, expected] : cases) EXPECT_EQ(Var(name), expected) << name;
+  SetDecimalSeparator('.');
+  EXPECT_EQ(Var("a"), "2.5000");
+  EXPECT_EQ(Var("d"), "(2.5000)");
 }
 
 TEST_F(VariablesTest, Literals) {

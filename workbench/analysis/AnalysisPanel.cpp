@@ -29,6 +29,7 @@
 #include "workbench/analysis/ExpressionTreeView.h"
 #include "workbench/mainwindow/MessageDialogs.h"
 #include "workbench/mainwindow/Pictures.h"
+#include "workbench/run/RichTextFile.h"
 #include "workbench/app/VersionInfo.h"
 
 namespace quilo {
@@ -125,6 +126,19 @@ class ErrorsDelegate : public QStyledItemDelegate {
   QListWidget *list_;
 };
 
+// A list whose selection, moved with the keys, counts as a click on the new line.
+class TKeyList : public QListWidget {
+ public:
+  std::function<void()> Moved;
+
+ protected:
+  void keyPressEvent(QKeyEvent *event) override {
+    const int before = currentRow();
+    QListWidget::keyPressEvent(event);
+    if (currentRow() != before && currentRow() >= 0 && Moved) Moved();
+  }
+};
+
 QPushButton *BarButton(const QString &caption, const char *name, QHBoxLayout *bar) {
   auto *b = new QPushButton(caption);
   b->setObjectName(name);
@@ -132,61 +146,30 @@ QPushButton *BarButton(const QString &caption, const char *name, QHBoxLayout *ba
   return b;
 }
 
-// Rich text of the console: its colours and bold runs, text in code page 1250.
-QByteArray ConsoleRtf(const QTextDocument *doc) {
-  std::vector<QColor> colours;
-  QByteArray body;
-  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-      const QTextFragment f = it.fragment();
-      const QColor c = f.charFormat().foreground().color();
-      auto found = std::find(colours.begin(), colours.end(), c);
-      if (found == colours.end()) found = colours.insert(colours.end(), c);
-      body += "\\cf" + QByteArray::number(static_cast<int>(found - colours.begin()) + 1);
-      body += f.charFormat().fontWeight() >= QFont::Bold ? "\\b " : "\\b0 ";
-      for (char ch : Utf8ToCp1250(f.text().toStdString())) {
-        const auto u = static_cast<unsigned char>(ch);
-        if (ch == '\\' || ch == '{' || ch == '}') {
-          body += '\\';
-          body += ch;
-        } else if (u >= 0x80 || u < 0x20) {
-          body += "\\'" + QByteArray::number(u, 16).rightJustified(2, '0');
-        } else {
-          body += ch;
-        }
-      }
-    }
-    if (block.next().isValid()) body += "\\par\r\n";
-  }
-  QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fmodern Courier New;}}\r\n{\\colortbl ;";
-  for (const QColor &c : colours)
-    rtf += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue" +
-           QByteArray::number(c.blue()) + ";";
-  rtf += "}\r\n\\f0\\fs22 " + body + "\r\n}\r\n";
-  return rtf;
-}
-
 }  // namespace
 
 // --- Console edit and tree surface ---
 
-TConsoleEdit::TConsoleEdit(Tcode *owner, QWidget *parent) : QTextEdit(parent), owner_(owner) {}
+TConsoleEdit::TConsoleEdit(Tcode *owner, QWidget *parent) : TPlainTextEdit(parent), owner_(owner) {
+  // The panel keeps the console's text in order (prompt, answers, results); an undo would unpick it.
+  setUndoRedoEnabled(false);
+}
 
 void TConsoleEdit::keyPressEvent(QKeyEvent *event) {
   if (owner_->RichEditKonsolaKeyDown(event->key())) {
     event->accept();
     return;
   }
-  QTextEdit::keyPressEvent(event);
+  TPlainTextEdit::keyPressEvent(event);
 }
 
 void TConsoleEdit::mouseReleaseEvent(QMouseEvent *event) {
-  QTextEdit::mouseReleaseEvent(event);
+  TPlainTextEdit::mouseReleaseEvent(event);
   owner_->RichEditKonsolaMouseUp();
 }
 
 void TConsoleEdit::focusOutEvent(QFocusEvent *event) {
-  QTextEdit::focusOutEvent(event);
+  TPlainTextEdit::focusOutEvent(event);
   owner_->RichEditKonsolaExit();
 }
 
@@ -268,7 +251,7 @@ void Tcode::BuildTabs() {
   TabSheet1->layout()->addWidget(RichEditPseudoKod);
 
   TabSheet2 = page("TabSheet2");
-  ListBoxAlgorytm = new QListWidget;
+  ListBoxAlgorytm = new TKeyList;
   ListBoxAlgorytm->setObjectName("ListBoxAlgorytm");
   ListBoxAlgorytm->setFont(courier9);
   ListBoxAlgorytm->setResizeMode(QListView::Adjust);
@@ -276,6 +259,7 @@ void Tcode::BuildTabs() {
   ListBoxAlgorytm->setItemDelegate(new ListingDelegate(this, ListBoxAlgorytm));
   TabSheet2->layout()->addWidget(ListBoxAlgorytm);
   connect(ListBoxAlgorytm, &QListWidget::clicked, this, [this] { FkodAlgorytmu1ListBoxClick(); });
+  static_cast<TKeyList *>(ListBoxAlgorytm)->Moved = [this] { FkodAlgorytmu1ListBoxClick(); };
 
   TabSheet3 = page("TabSheet3");
   auto *bevel = new QFrame;
@@ -351,7 +335,7 @@ void Tcode::BuildTabs() {
   connect(btnZapiszKonsole, &QPushButton::clicked, this, &Tcode::btnZapiszKonsoleClick);
 
   TabSheet4 = page("TabSheet4");
-  ListBox = new QListWidget;
+  ListBox = new TKeyList;
   ListBox->setObjectName("ListBox");
   ListBox->setFont(tahoma9);
   ListBox->setResizeMode(QListView::Adjust);
@@ -359,6 +343,7 @@ void Tcode::BuildTabs() {
   ListBox->setItemDelegate(new ErrorsDelegate(this, ListBox));
   TabSheet4->layout()->addWidget(ListBox);
   connect(ListBox, &QListWidget::clicked, this, [this] { ListBoxClick(); });
+  static_cast<TKeyList *>(ListBox)->Moved = [this] { ListBoxClick(); };
 
   PageControl1->addTab(TabSheet1, "Pseudocode");
   PageControl1->addTab(TabSheet2, "Algorithm");
@@ -720,7 +705,8 @@ void Tcode::BitBtn3Click() {
 bool Tcode::SaveConsole(const QString &path) const {
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly)) return false;
-  const QByteArray rtf = ConsoleRtf(RichEditKonsola->document());
+  const QByteArray rtf = WriteRichText(*RichEditKonsola->document(), RichEditKonsola->font().family(),
+                                       RichEditKonsola->font().pointSize());
   if (f.write(rtf) != rtf.size()) return false;
   return f.commit();
 }

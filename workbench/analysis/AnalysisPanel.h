@@ -15,6 +15,7 @@
 
 #include "language/BlockRecords.h"
 #include "workbench/runmodel/RunModel.h"
+#include "workbench/mainwindow/PlainTextEdit.h"
 
 class QDockWidget;
 class QFrame;
@@ -35,7 +36,7 @@ inline const QColor ConsoleResultColor = Qt::blue;
 inline const QColor ConsoleInputColor = Qt::black;
 
 // The console's rich edit: the panel decides what its keys do.
-class TConsoleEdit : public QTextEdit {
+class TConsoleEdit : public TPlainTextEdit {
   Q_OBJECT
  public:
   TConsoleEdit(Tcode *owner, QWidget *parent);

@@ -185,7 +185,8 @@ int32_t LayoutBlockText(TRenderContext &ctx, uint8_t, TCanvasRecorder &c, int32_
   return size.Width;
 }
 
-void RecordDocument(TRenderContext &ctx, uint8_t mode, TPicture &picture, TTextMetrics &metrics) {
+bool RecordDocument(TRenderContext &ctx, uint8_t mode, TPicture &picture, TTextMetrics &metrics) {
+  bool resized = false;
   const TCanvasModel &m = ctx.Model;
   TBlockArray &blocks = *m.Bloki;
   const TAnalysisOverlay &an = ctx.Analysis;
@@ -339,6 +340,7 @@ void RecordDocument(TRenderContext &ctx, uint8_t mode, TPicture &picture, TTextM
       }
       c.Brush = {clWhite, false};
 
+      resized = resized || changed;
       // A block whose size changed is drawn again over its first drawing (once more at most).
       if (changed && again < 2) {
         ++again;
@@ -393,6 +395,7 @@ void RecordDocument(TRenderContext &ctx, uint8_t mode, TPicture &picture, TTextM
       }
     }
   }
+  return resized;
 }
 
 }  // namespace quilo

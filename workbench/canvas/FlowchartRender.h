@@ -130,7 +130,8 @@ struct TRenderContext {
 };
 
 // Steps 1 to 7 of a render: records the whole picture (blocks get their sizes from their texts).
-void RecordDocument(TRenderContext &ctx, uint8_t mode, TPicture &picture, TTextMetrics &metrics);
+// True when a block got a new size.
+bool RecordDocument(TRenderContext &ctx, uint8_t mode, TPicture &picture, TTextMetrics &metrics);
 
 int32_t LayoutBlockText(TRenderContext &ctx, uint8_t mode, TCanvasRecorder &canvas, int32_t index,
                         int32_t x, int32_t y, int32_t w, int32_t h, int32_t kind,

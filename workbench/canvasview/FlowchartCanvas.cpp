@@ -68,8 +68,15 @@ void TFlowchartCanvas::EnsureBuffer() {
 
 void TFlowchartCanvas::RenderDocument(uint8_t mode) {
   TRenderContext ctx{ModelRef, EditorObj.State, Memory, Anchor, Switches, EditorObj.GetAnalysis(), IsInClipboard};
-  RecordDocument(ctx, mode, Picture, SharedTextMetrics());
+  const bool resized = RecordDocument(ctx, mode, Picture, SharedTextMetrics());
   if (mode == rmDocument || mode == rmSelection) return;
+  // A block that its text made larger or smaller moves the document's edges: the picture's size,
+  // which the navigator scales into its miniature, follows them (the change mark does not).
+  if (resized) {
+    MeasureExtents(ModelRef);
+    Picture.Width = *ModelRef.DocWidth;
+    Picture.Height = *ModelRef.DocHeight;
+  }
 
   EnsureBuffer();
   const TEditorState &st = EditorObj.State;

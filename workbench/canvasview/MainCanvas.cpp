@@ -5,6 +5,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
@@ -61,7 +62,11 @@ void Tmain::CreateDrawingBuffers() {
   zoom->DockTopWidth = [this] { return width(); };
   zoom->StatusBarTop = [this] { return StatusBarMain->y(); };
   zoom->ComputeDocumentExtents = [this] { Documents.ComputeDocumentExtents(); };
-  zoom->FocusMainWindow = [this] { FocusButton->setFocus(); };
+  // The list's closing popup hands the focus back to the list: the move waits until it has.
+  zoom->FocusMainWindow = [this] {
+    FocusButton->setFocus();
+    QTimer::singleShot(0, FocusButton, [this] { FocusButton->setFocus(); });
+  };
 
   TCanvasEditor &editor = canvas->Editor();
   TEditorHooks &h = editor.Hooks;
@@ -82,6 +87,9 @@ void Tmain::CreateDrawingBuffers() {
   h.PanStarted = [canvas] { canvas->setCursor(Qt::SizeAllCursor); };
   h.PanEnded = [canvas] { canvas->setCursor(Qt::ArrowCursor); };
   h.RefuseEditing = [this] { StartEditRefusedBlink(); };
+  h.PopupContextMenu = [this, canvas](TIntPoint pixel) {
+    PopupMenuEdycja->popup(canvas->mapToGlobal(QPoint(pixel.X, pixel.Y)));
+  };
   editor.NewBlockStyle.KolorWypelnienia = static_cast<TColor>(KolorWypelnienia);
   editor.NewBlockStyle.KolorObrysu = static_cast<TColor>(KolorObrysu);
   editor.NewBlockStyle.NazwaCzcionki = NazwaCzcionki;

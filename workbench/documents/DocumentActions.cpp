@@ -2,6 +2,7 @@
 // tree, caption and zoom list.
 #include <QApplication>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -35,9 +36,8 @@ void Tmain::ResetClipboard() {
     DocumentsUi = new TOpenDocuments(Documents, this, TreeViewListaPlikow, FilesRootNode, PaintBoxEdytor, PaintBoxLupa);
     TDocumentHooks &h = DocumentsUi->Hooks;
     h.FocusEditor = [this] { FocusButton->setFocus(); };
-    h.HideAnalysisWindow = [this] {
-      if (QWidget *code = CodeWindow()) code->hide();
-    };
+    // The analysis window lives in its panel: the panel goes.
+    h.HideAnalysisWindow = [this] { dpNarzedzia->hide(); };
     h.ViewChanged = [this] {
       const QSignalBlocker block(tbComboBoxLupa);
       tbComboBoxLupa->setCurrentIndex(Documents.ZoomListIndex);

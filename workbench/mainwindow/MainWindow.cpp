@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QNetworkAccessManager>
@@ -54,6 +55,7 @@ class ShortcutFilter : public QObject {
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::ShortcutOverride) return KeyPreview(watched, static_cast<QKeyEvent *>(event));
     if (event->type() != QEvent::Shortcut) return false;
     auto *action = qobject_cast<QAction *>(watched);
     if (!action || action->parent() != window_) return false;
@@ -63,6 +65,32 @@ class ShortcutFilter : public QObject {
   }
 
  private:
+  // A focused child of the window (an edit box, a list) would keep keys such as Ctrl+C or Ctrl+Z
+  // for itself. The window decides first: a key of one of its enabled actions goes to the action
+  // unless the filter swallows it, and then the child keeps its ordinary handling.
+  bool KeyPreview(QObject *watched, QKeyEvent *event) {
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || !Inside(widget)) return false;
+    const QKeySequence key(event->keyCombination());
+    bool ours = false;
+    for (const QAction *a : window_->actions())
+      if (a->isEnabled() && a->shortcuts().contains(key)) ours = true;
+    if (!ours) return false;
+    bool handled = false;
+    window_->FormShortCut(key, handled);
+    if (handled) return false;
+    event->ignore();
+    return true;
+  }
+  // Part of the main window: its children, in docked or floating panels, but not its dialogs.
+  bool Inside(const QWidget *widget) const {
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+      if (w == window_) return true;
+      if (w->isWindow() && !qobject_cast<const QDockWidget *>(w)) return false;
+    }
+    return false;
+  }
+
   Tmain *window_;
 };
 

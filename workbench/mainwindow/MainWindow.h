@@ -202,6 +202,8 @@ class Tmain : public QMainWindow {
   QMenuBar *MainMenuBar;
   QMenu *mmPlik, *mmEdycja, *mmWidok, *mmUruchom, *mmOpcje, *mmPomoc;
   QMenu *GridMenu;
+  // The drawing area's context menu: the Edit actions (the block editor adds its colour submenus).
+  QMenu *PopupMenuEdycja;
   QActionGroup *GridActions;
   QToolBar *toolMainMenu, *toolbarPasekStandardowy, *toolbarPasekWidoku, *toolbarPasekUruchamianie;
   QToolButton *smiPodswietlaj;

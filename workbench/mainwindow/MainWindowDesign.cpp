@@ -33,13 +33,16 @@ namespace quilo {
 
 namespace {
 
-// A menu entry with a caption of its own that runs an action and follows its state.
+// A menu entry with a caption of its own that runs an action and follows its state. The entry
+// carries the action's key only while its menu is open, to show it: a second owner of the same
+// key at any other time makes the key ambiguous, and then neither runs.
 QAction *MenuEntry(QMenu *menu, QAction *action, const QString &caption, const char *name) {
   auto *entry = new QAction(caption, menu);
   entry->setObjectName(name);
   entry->setIcon(action->icon());
-  entry->setShortcut(action->shortcut());
-  entry->setShortcutContext(Qt::WidgetShortcut);  // the action itself owns the key
+  entry->setShortcutContext(Qt::WidgetShortcut);
+  QObject::connect(menu, &QMenu::aboutToShow, entry, [entry, action] { entry->setShortcut(action->shortcut()); });
+  QObject::connect(menu, &QMenu::aboutToHide, entry, [entry] { entry->setShortcut({}); });
   entry->setCheckable(action->isCheckable());
   auto follow = [entry, action] {
     entry->setEnabled(action->isEnabled());
@@ -253,6 +256,10 @@ void Tmain::BuildMenus() {
     item->setChecked(n == 5);
     GridActions->addAction(item);
   }
+
+  PopupMenuEdycja = new QMenu(this);
+  PopupMenuEdycja->setObjectName("PopupMenuEdycja");
+  PopupMenuEdycja->addActions({ActionWytnij, ActionKopiuj, ActionWklej, ActionUsunPolaczenia});
 
   mmPomoc = MainMenuBar->addMenu("&Help");
   mmPomoc->setObjectName("mmPomoc");

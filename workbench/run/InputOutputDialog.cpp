@@ -9,12 +9,16 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStyle>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolButton>
 
 #include "language/text/Cp1250.h"
 #include "platform/ProgramFolder.h"
+#include "workbench/mainwindow/PlainTextEdit.h"
+#include "workbench/run/RichTextFile.h"
 #include "workbench/mainwindow/MessageDialogs.h"
 
 namespace quilo {
@@ -50,11 +54,13 @@ TinputEdit::TinputEdit(QWidget *parent)
   Shape1 = new QFrame(this);
   Shape1->setObjectName("Shape1");
   Shape1->setStyleSheet("QFrame#Shape1 { border: 1px solid silver; }");
-  memo1 = new QTextEdit(this);
+  memo1 = new TPlainTextEdit(this);
   memo1->setObjectName("memo1");
   memo1->setFrameShape(QFrame::NoFrame);
   memo1->setLineWrapMode(QTextEdit::NoWrap);
   memo1->setAcceptRichText(false);
+  // Only Enter stays in the box; Tab moves on to the buttons.
+  memo1->setTabChangesFocus(true);
   memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   QFont courier(QStringLiteral("Courier New"));
@@ -165,12 +171,16 @@ bool TinputEdit::LoadMemo(const QString &path) {
   if (!f.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = f.readAll();
   if (f.error() != QFileDevice::NoError) return false;
+  if (IsRichText(bytes)) {
+    QTextDocument read;
+    if (!ReadRichText(bytes, read)) return false;
+    memo1->clear();
+    QTextCursor(memo1->document()).insertFragment(QTextDocumentFragment(&read));
+    return true;
+  }
   QString text = QString::fromStdString(Cp1250ToUtf8(std::string_view(bytes.constData(), bytes.size())));
   text.replace("\r\n", "\n").replace('\r', '\n');
-  if (!IsTxt(path) && Qt::mightBeRichText(QString::fromUtf8(bytes)))
-    memo1->setHtml(QString::fromUtf8(bytes));
-  else
-    memo1->setPlainText(text);
+  memo1->setPlainText(text);
   return true;
 }
 
@@ -180,7 +190,7 @@ bool TinputEdit::SaveMemo(const QString &path) const {
     const std::string cp = Utf8ToCp1250(memo1->toPlainText().replace('\n', "\r\n").toStdString());
     bytes = QByteArray(cp.data(), static_cast<qsizetype>(cp.size()));
   } else {
-    bytes = memo1->toHtml().toUtf8();
+    bytes = WriteRichText(*memo1->document(), memo1->font().family(), memo1->font().pointSize());
   }
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly)) return false;

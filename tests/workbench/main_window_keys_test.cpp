@@ -1,0 +1,312 @@
+// The main window as a new user meets it: keys reaching the right place, the clipboard, the
+// analysis panel's lists and dialog, the zoom list, the navigator and the context menu.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <map>
+#include <memory>
+
+#include "RunTestSupport.h"
+#include "tests/workbench/QuietMainWindow.h"
+#include "workbench/app/Startup.h"
+#include "workbench/canvasview/FlowchartCanvas.h"
+#include "workbench/canvasview/MainCanvas.h"
+#include "workbench/canvasview/Navigator.h"
+#include "workbench/document/AlgDocument.h"
+
+namespace quilo {
+namespace {
+
+using testing_support::Block;
+
+class QuietMain : public test::QuietMain {
+ public:
+  void LoadExtensions() override {}
+  void UnloadExtensions() override {}
+  void SaveWindowLayout() override {}
+};
+
+class MainWindowKeysTest : public test::ProgramFolderFixture {
+ protected:
+  void SetUp() override {
+    ProgramFolderFixture::SetUp();
+    previous_ = SetDialogPresenter(&presenter_);
+    CommandLineArguments() = {};
+    SetReleaseFileMode(false);
+    TinputEdit::TestModal = [](TinputEdit &) { return QDialog::Accepted; };
+    w = std::make_unique<QuietMain>();
+    main = w.get();
+    w->FormCreate();
+    w->resize(1100, 760);
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  }
+  void TearDown() override {
+    TinputEdit::TestModal = nullptr;
+    if (code) code->ConsoleInputMode = false;
+    w->Documents.DocumentModified = false;
+    w.reset();
+    main = nullptr;
+    QApplication::clipboard()->clear();
+    SetDialogPresenter(previous_);
+    ProgramFolderFixture::TearDown();
+  }
+  void Open(TBlockArray blocks) {
+    int y = 20;
+    for (Tobj &b : blocks) {
+      b.X = 100;
+      b.Y = y;
+      b.Width = 120;
+      b.Height = 50;
+      b.Styl.KolorWypelnienia = 0xBBFFFF;
+      b.Styl.NazwaCzcionki = "Arial";
+      b.Styl.RozmiarCzcionki = 10;
+      y += 80;
+    }
+    ASSERT_TRUE(WriteAlgorithmFile(File("doc.alg"), blocks, "1.1.0.0"));
+    w->OpenAlgorithmFile(QString::fromStdString(File("doc.alg")));
+    ASSERT_EQ(w->Documents.ActiveDocument, 1);
+    QCoreApplication::processEvents();
+  }
+  void ShowConsole() {
+    w->dpNarzedzia->setVisible(true);
+    code->PageControl1->setCurrentWidget(code->TabSheetKonsola);
+    code->RichEditKonsola->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(code->RichEditKonsola->hasFocus());
+  }
+  static void EmptyClipboard() {
+    // What an X server's empty clipboard hands over: data without any format.
+    QApplication::clipboard()->setMimeData(new QMimeData);
+  }
+
+  test::SilentPresenter presenter_;
+  DialogPresenter *previous_ = nullptr;
+  std::unique_ptr<QuietMain> w;
+};
+
+TEST_F(MainWindowKeysTest, CtrlKeysInTheConsoleGoToTheWindowsActions) {
+  Open({Block(bkStart, " ", 1), Block(bkPrzetwarzanie, "x:=1", 2), Block(bkKoniec, " ")});
+  w->Documents.CurrentBlock = 1;
+  w->Documents.UpdateClipboardActions();
+  ASSERT_TRUE(w->ActionKopiuj->isEnabled());
+  ASSERT_TRUE(w->ActionCofnij->isEnabled());
+  ShowConsole();
+  QTest::keyClicks(code->RichEditKonsola, "12");
+  const QString console = code->RichEditKonsola->toPlainText();
+  QSignalSpy copy(w->ActionKopiuj, &QAction::triggered), undo(w->ActionCofnij, &QAction::triggered);
+  QTest::keyClick(code->RichEditKonsola, Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(code->RichEditKonsola, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(copy.count(), 1);
+  EXPECT_EQ(undo.count(), 1);
+  EXPECT_EQ(code->RichEditKonsola->toPlainText(), console);
+
+  // A console waiting for a value swallows the window's shortcuts.
+  code->ConsoleInputMode = true;
+  QTest::keyClick(code->RichEditKonsola, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(copy.count(), 1);
+  code->ConsoleInputMode = false;
+
+  // The same rule for any other child of the window, a list for instance.
+  w->TreeViewListaPlikow->setFocus();
+  QTest::keyClick(w->TreeViewListaPlikow, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(copy.count(), 2);
+}
+
+TEST_F(MainWindowKeysTest, ConsoleUndoCannotTakeItsTextApart) {
+  ShowConsole();
+  QTest::keyClicks(code->RichEditKonsola, "1+");
+  code->NewConsolePrompt();
+  const QString before = code->RichEditKonsola->toPlainText();
+  ASSERT_FALSE(w->ActionCofnij->isEnabled());  // no document: the key reaches the console
+  QTest::keyClick(code->RichEditKonsola, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(code->RichEditKonsola->toPlainText(), before);
+  code->ResetConsole();
+  EXPECT_FALSE(code->RichEditKonsola->document()->isUndoRedoEnabled());
+}
+
+TEST_F(MainWindowKeysTest, PastingAnEmptyClipboardInsertsNothingAndTextComesPlain) {
+  ShowConsole();
+  const QString console = code->RichEditKonsola->toPlainText();
+  EmptyClipboard();
+  QTest::keyClick(code->RichEditKonsola, Qt::Key_V, Qt::ControlModifier);
+  code->RichEditKonsola->paste();
+  EXPECT_EQ(code->RichEditKonsola->toPlainText(), console);
+
+  TinputEdit &dialog = *inputEdit;
+  dialog.memo1->setReadOnly(false);
+  dialog.memo1->clear();
+  dialog.memo1->paste();
+  EXPECT_EQ(dialog.memo1->toPlainText(), "");
+
+  auto *rich = new QMimeData;
+  rich->setHtml("<b style='color:red'>5</b>");
+  rich->setText("5");
+  QApplication::clipboard()->setMimeData(rich);
+  dialog.memo1->paste();
+  EXPECT_EQ(dialog.memo1->toHtml().contains("color:#ff0000"), false);
+  EXPECT_EQ(dialog.memo1->toPlainText(), "5");
+  QTest::keyClick(code->RichEditKonsola, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(code->RichEditKonsola->toPlainText(), console + "5");
+}
+
+TEST_F(MainWindowKeysTest, EveryShortcutHasOneOwnerAndMenusLeaveTheRunKeysWorking) {
+  std::map<QString, QStringList> owners;
+  for (const QAction *a : w->findChildren<QAction *>())
+    for (const QKeySequence &k : a->shortcuts()) owners[k.toString()] << a->objectName();
+  for (const auto &[key, names] : owners) EXPECT_EQ(names.size(), 1) << key.toStdString() << ": " << names.join(' ').toStdString();
+
+  Open({Block(bkStart, " ", 1), Block(bkPrzetwarzanie, "x:=1", 2), Block(bkKoniec, " ")});
+  QSignalSpy runs(w->ActionUruchom, &QAction::triggered);
+  w->MainMenuBar->setActiveAction(w->mmUruchom->menuAction());
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(w->mmUruchom->isVisible());
+  QTest::keyClick(w->mmUruchom, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(w->mmUruchom->isVisible());
+  QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
+  QTest::keyClick(focus, Qt::Key_F9);
+  EXPECT_EQ(runs.count(), 1);
+  EXPECT_EQ(w->StatusPanel1->text(), "Algorithm completed.");
+}
+
+TEST_F(MainWindowKeysTest, TabInTheDialogsTextBoxMovesTheFocus) {
+  TinputEdit &dialog = *inputEdit;
+  dialog.memo1->setReadOnly(false);
+  dialog.memo1->clear();
+  dialog.Label1->setText("x=?");
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  dialog.memo1->setFocus();
+  QTest::keyClicks(dialog.memo1, "12");
+  QTest::keyClick(dialog.memo1, Qt::Key_Tab);
+  EXPECT_EQ(dialog.memo1->toPlainText(), "12");
+  EXPECT_FALSE(dialog.memo1->hasFocus());
+  dialog.hide();
+}
+
+TEST_F(MainWindowKeysTest, ChoosingAZoomHandsTheFocusBackToTheWindow) {
+  Open({Block(bkStart, " ", 1), Block(bkPrzetwarzanie, "x:=1", 2), Block(bkKoniec, " ")});
+  QComboBox *combo = w->tbComboBoxLupa;
+  combo->setFocus();
+  combo->showPopup();
+  QCoreApplication::processEvents();
+  QAbstractItemView *view = combo->view();
+  ASSERT_TRUE(view->isVisible());
+  const QModelIndex entry = view->model()->index(6, 0);  // 150%
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(entry).center());
+  QTest::qWait(20);
+  EXPECT_EQ(w->ZoomPercent, 150.0);
+  QWidget *focus = QApplication::focusWidget();
+  EXPECT_FALSE(focus == combo || (focus && combo->isAncestorOf(focus)));
+  if (focus) QTest::keyClicks(focus, "5");
+  EXPECT_EQ(w->ZoomPercent, 150.0);
+}
+
+TEST_F(MainWindowKeysTest, ClosingTheLastDocumentHidesTheAnalysisPanel) {
+  Open({Block(bkStart, " ", 1), Block(bkKoniec, " ")});
+  w->dpNarzedzia->setVisible(true);
+  w->Documents.DocumentModified = false;
+  w->ActionZamknijPlikZAlgorytmem->trigger();
+  ASSERT_EQ(w->Documents.ActiveDocument, 0);
+  EXPECT_TRUE(w->dpNarzedzia->isHidden());
+  EXPECT_TRUE(w->PaintBoxEdytor->isHidden());
+  // Shown again, it holds the analysis window as before.
+  w->dpNarzedzia->setVisible(true);
+  EXPECT_TRUE(code->isVisible());
+}
+
+TEST_F(MainWindowKeysTest, KeysMoveTheSelectionOfTheListingAndTheErrors) {
+  Open({Block(bkStart, " ", 1), Block(bkPrzetwarzanie, "x:=1\r\ny:=2", 2), Block(bkKoniec, " ")});
+  w->ActionUruchomKrokPoKroku->trigger();
+  w->dpNarzedzia->setVisible(true);
+  code->PageControl1->setCurrentWidget(code->TabSheet2);
+  QListWidget *listing = code->ListBoxAlgorytm;
+  ASSERT_GE(listing->count(), 3);
+  listing->setFocus();
+  QTest::mouseClick(listing->viewport(), Qt::LeftButton, {}, listing->visualItemRect(listing->item(0)).center());
+  EXPECT_EQ(run->Kompilator.SelectedCommand, 0);
+  QTest::keyClick(listing, Qt::Key_Down);
+  EXPECT_EQ(run->Kompilator.SelectedCommand, 1);
+  QTest::keyClick(listing, Qt::Key_Down);
+  EXPECT_EQ(run->Kompilator.SelectedCommand, 2);
+  w->ActionZakonczWykonywanie->trigger();
+
+  w->Documents.Bloki[1].Kod = "x:=(1\r\ny:=)2";
+  w->ActionKompiluj->trigger();
+  ASSERT_TRUE(code->ErrorsTabAttached());
+  QListWidget *errors = code->ListBox;
+  ASSERT_GE(errors->count(), 2);
+  errors->setFocus();
+  QTest::mouseClick(errors->viewport(), Qt::LeftButton, {}, errors->visualItemRect(errors->item(0)).center());
+  EXPECT_EQ(run->Kompilator.SelectedError, 0);
+  QTest::keyClick(errors, Qt::Key_Down);
+  EXPECT_EQ(run->Kompilator.SelectedError, 1);
+}
+
+TEST_F(MainWindowKeysTest, RightClickOnABlockPopsUpTheEditMenu) {
+  Open({Block(bkStart, " ", 1), Block(bkPrzetwarzanie, "x:=1", 2), Block(bkKoniec, " ")});
+  QMenu *menu = w->findChild<QMenu *>("PopupMenuEdycja");
+  ASSERT_NE(menu, nullptr);
+  QStringList names;
+  for (const QAction *a : menu->actions()) names << a->objectName();
+  EXPECT_EQ(names, (QStringList{"ActionWytnij", "ActionKopiuj", "ActionWklej", "ActionUsunPolaczenia"}));
+  TFlowchartCanvas *canvas = MainCanvas();
+  const Tobj &b = w->Documents.Bloki[1];
+  const double z = w->ZoomPercent / 100.0;
+  const QPoint at(static_cast<int>((w->OffsetX + b.X + b.Width / 2) * z), static_cast<int>((w->OffsetY + b.Y + b.Height / 2) * z));
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
+  QTest::mouseClick(canvas, Qt::RightButton, {}, at);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_TRUE(w->ActionKopiuj->isEnabled());
+  menu->hide();
+}
+
+TEST_F(MainWindowKeysTest, TheNavigatorOfOneBlockShowsTheWholeMiniature) {
+  Open({Block(bkStart, " ")});
+  RenderDocument(0);
+  TNavigator *navigator = MainNavigator();
+  ASSERT_NE(navigator, nullptr);
+  const QImage shown = navigator->PaintBoxLupa->Shown;
+  ASSERT_FALSE(shown.isNull());
+  // The block fills the miniature from one side of the box to the other.
+  const int w1 = navigator->PaintBoxLupa->width() - 2, h1 = navigator->PaintBoxLupa->height() - 2;
+  ASSERT_GT(w1, 100);
+  if (!qEnvironmentVariableIsEmpty("QUILO_SCREENSHOT_DIR"))
+    shown.save(qEnvironmentVariable("QUILO_SCREENSHOT_DIR") + "/navigator-one-block.png");
+  // The block's light yellow fill (the frame is grey, the visible area blue).
+  auto ink = [&](int x, int y) {
+    const QRgb p = shown.pixel(x, y);
+    return qRed(p) > 0xF0 && qGreen(p) > 0xF0 && qBlue(p) > 0x90 && qBlue(p) < 0xE0;
+  };
+  int left = -1, right = -1;
+  for (int x = 0; x < w1; ++x)
+    if (ink(x, h1 / 2)) {
+      if (left < 0) left = x;
+      right = x;
+    }
+  EXPECT_GE(left, 0);
+  EXPECT_LE(left, 8);
+  EXPECT_GE(right, w1 - 8);
+}
+
+}  // namespace
+}  // namespace quilo

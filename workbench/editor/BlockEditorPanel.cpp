@@ -218,10 +218,8 @@ void Ttools::BuildPanel() {
 }
 
 void Ttools::BuildPopupMenu() {
-  PopupMenuEdycja = new QMenu(window_);
-  PopupMenuEdycja->setObjectName("PopupMenuEdycja");
-  PopupMenuEdycja->addActions({window_->ActionKopiuj, window_->ActionWytnij, window_->ActionWklej,
-                               window_->ActionUsunPolaczenia});
+  // The main window's context menu of the drawing area (with its Edit actions) gets the style items.
+  PopupMenuEdycja = window_->PopupMenuEdycja;
   PopupMenuEdycja->addSeparator();
   auto submenu = [this](const char *name, const char *caption, const char *paletteName, TColorPalette *&palette,
                         QAction *more, TColor (Ttools::*get)() const, void (Ttools::*set)(TColor)) {

@@ -1,5 +1,7 @@
 #include "workbench/editor/CodeEditor.h"
 
+#include <QMimeData>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -233,9 +235,12 @@ void TCodeEditor::focusOutEvent(QFocusEvent *event) {
 }
 
 void TCodeEditor::insertFromMimeData(const QMimeData *source) {
-  if (Refused()) return;
-  QPlainTextEdit::insertFromMimeData(source);
+  // Qt's own paste of a clipboard without text (an empty one) crashes: only text is taken.
+  if (Refused() || !source || !source->hasText()) return;
+  insertPlainText(source->text());
 }
+
+bool TCodeEditor::canInsertFromMimeData(const QMimeData *source) const { return source && source->hasText(); }
 
 void TCodeEditor::keyPressEvent(QKeyEvent *event) {
   const int key = event->key();

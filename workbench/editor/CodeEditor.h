@@ -81,6 +81,7 @@ class TCodeEditor : public QPlainTextEdit {
   void resizeEvent(QResizeEvent *event) override;
   void focusOutEvent(QFocusEvent *event) override;
   void insertFromMimeData(const QMimeData *source) override;
+  bool canInsertFromMimeData(const QMimeData *source) const override;
 
  private:
   void FilterCompletion();

@@ -24,6 +24,7 @@
 #include "tests/workbench/QuietMainWindow.h"
 #include "workbench/analysis/AnalysisPanel.h"
 #include "workbench/analysis/BreakpointDialog.h"
+#include "workbench/analysis/ExpressionTreeView.h"
 #include "workbench/analysis/HoverHints.h"
 #include "workbench/app/ModalRunner.h"
 #include "workbench/app/Startup.h"
@@ -385,6 +386,58 @@ TEST_F(BreakpointWindowTest, BreakpointsLiveWithTheirDocument) {
   EXPECT_EQ(Points()[0].BlockIndex, 3);
 }
 
+// Cut removes the cut block's breakpoints and moves the later ones with their blocks, as links
+// move; pasted copies come without breakpoints; a block text with another number of lines loses
+// its own.
+TEST_F(BreakpointWindowTest, CutPasteAndNewLineCountsThroughTheWindowsCommands) {
+  NewLoopDocument();
+  ClickGutter(1, 2);
+  ClickGutter(3, 1);
+  ClickGutter(3, 2);
+  ASSERT_EQ(Points().size(), 3u);
+  const std::string body = ws().Bloki[3].Kod;
+  const auto select = [&](size_t block) {
+    const Tobj &b = ws().Bloki[block];
+    Click(QPoint(ws().OffsetX + b.X + 20, ws().OffsetY + b.Y + 20));
+    ASSERT_EQ(ws().CurrentBlock, static_cast<int32_t>(block));
+  };
+  const auto shown = [&] {
+    std::vector<std::pair<std::string, int32_t>> r;
+    for (const TBreakPoint &bp : Points()) r.emplace_back(ws().Bloki[static_cast<size_t>(bp.BlockIndex)].Kod, bp.Line);
+    return r;
+  };
+  const std::vector<std::pair<std::string, int32_t>> bodyOnly = {{body, 1}, {body, 2}};
+
+  select(1);
+  w->ActionWytnij->trigger();
+  ASSERT_EQ(ws().Bloki.size(), 4u);
+  ASSERT_EQ(Points().size(), 2u);
+  EXPECT_EQ(Points()[0].BlockIndex, 2);
+  EXPECT_EQ(shown(), bodyOnly);
+  EXPECT_EQ(list->count(), 2);
+
+  select(2);
+  w->ActionKopiuj->trigger();
+  w->ActionWklej->trigger();
+  ASSERT_EQ(ws().Bloki.size(), 5u);
+  EXPECT_EQ(ws().Bloki[4].Kod, body);
+  EXPECT_EQ(shown(), bodyOnly);
+  EXPECT_EQ(list->count(), 2);
+  // Cutting the pasted copy leaves the original's breakpoints where they are.
+  ASSERT_EQ(ws().CurrentBlock, 4);
+  w->ActionWytnij->trigger();
+  EXPECT_EQ(shown(), bodyOnly);
+
+  // The same number of lines keeps them; another number removes them.
+  select(2);
+  TCanvasEditor &editor = MainCanvas()->Editor();
+  editor.SetSelectedBlockText("s:=s+2*i\r\ni:=i+1");
+  EXPECT_EQ(Points().size(), 2u);
+  editor.SetSelectedBlockText("s:=s+2*i\r\ni:=i+1\r\nj:=i");
+  EXPECT_TRUE(Points().empty());
+  EXPECT_EQ(list->count(), 0);
+}
+
 struct WordCase {
   const char *name;
   const char *span;
@@ -483,6 +536,107 @@ TEST_F(BreakpointWindowTest, HoverHintsForVariablesFunctionsAndInstructions) {
   // Off every block: nothing shown.
   hints->ShowAnalysisHint(5, 5);
   EXPECT_FALSE(hints->Window->isVisible());
+  EndRun();
+}
+
+// A document of one processing block for the hint tests, drawn once so line heights are known.
+void NewHintDocument(TWorkbenchState &ws, const std::string &text, int32_t width) {
+  using testing_support::Block;
+  TBlockArray blocks = {Block(bkStart, " ", 1), Block(bkPrzetwarzanie, text, 2), Block(bkKoniec, " ")};
+  const int ys[] = {20, 100, 220};
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    blocks[i].X = 100;
+    blocks[i].Y = ys[i];
+    blocks[i].Width = i == 1 ? width : 200;
+    blocks[i].Height = 60;
+    blocks[i].Styl.NazwaCzcionki = "Arial";
+    blocks[i].Styl.RozmiarCzcionki = 10;
+  }
+  main->ActionNowySchemat->trigger();
+  ws.Bloki = blocks;
+  ws.PushUndoSnapshot();
+  RenderDocument(0);
+  RenderDocument(0);
+}
+
+void Wait(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// A hint is shown anew only for another text: moving over the same word neither brings back a
+// hint that its 20 s took away nor starts the 20 s again.
+TEST_F(BreakpointWindowTest, AHintComesBackOnlyForAnotherText) {
+  NewHintDocument(ws(), "x:=Sqrt(16)", 200);
+  w->ActionUruchomKrokPoKroku->trigger();
+  for (int i = 0; i < 3; ++i) w->ActionNastepnaInstrukcja->trigger();
+  THoverHints *hints = MainHoverHints();
+  ASSERT_NE(hints, nullptr);
+  const Tobj &b = ws().Bloki[1];
+  const int32_t line1 = b.Y + 15 + MainCanvas()->LineHeight() / 2;
+  const int32_t overSqrt = b.X + 15 + QFontMetrics(QFont("Arial", 10)).horizontalAdvance("x:=Sq");
+  const auto timeOut = [&] {
+    hints->Window->HideTimer.setInterval(1);
+    hints->Window->HideTimer.start();
+    Wait(30);
+    hints->Window->HideTimer.setInterval(HintHidePause);
+  };
+
+  hints->ShowAnalysisHint(b.X + 18, line1);
+  ASSERT_TRUE(hints->Window->isVisible());
+  EXPECT_EQ(hints->Window->HideTimer.interval(), 20000);
+  timeOut();
+  ASSERT_FALSE(hints->Window->isVisible());
+  hints->ShowAnalysisHint(b.X + 19, line1);  // still over x
+  EXPECT_FALSE(hints->Window->isVisible());
+  EXPECT_FALSE(hints->Window->HideTimer.isActive());
+
+  hints->ShowAnalysisHint(overSqrt, line1);
+  EXPECT_TRUE(hints->Window->isVisible());
+  EXPECT_TRUE(hints->Window->HideTimer.isActive());
+  EXPECT_TRUE(hints->HintText.startsWith("Sqrt"));
+  timeOut();
+  hints->ShowAnalysisHint(overSqrt + 1, line1);
+  EXPECT_FALSE(hints->Window->isVisible());
+  // Off the blocks and back: the text was emptied, so the same word shows again.
+  hints->ShowAnalysisHint(5, 5);
+  hints->ShowAnalysisHint(overSqrt, line1);
+  EXPECT_TRUE(hints->Window->isVisible());
+  EndRun();
+}
+
+// An instruction whose tree is wider than half the flowchart gets no picture but a notice.
+TEST_F(BreakpointWindowTest, ATreeTooLargeForTheFlowchartIsNamedNotDrawn) {
+  std::string sum = "x:=(1";
+  for (int i = 2; i <= 60; ++i) sum += "+" + std::to_string(i);
+  sum += ")";
+  NewHintDocument(ws(), sum, 3000);
+  w->ActionUruchomKrokPoKroku->trigger();
+  TKompilatorVX &k = run->Kompilator;
+  THoverHints *hints = MainHoverHints();
+  ASSERT_NE(hints, nullptr);
+  const Tobj &b = ws().Bloki[1];
+  const int32_t line1 = b.Y + 15 + MainCanvas()->LineHeight() / 2;
+  const int32_t cmd = k.FindCommand(1, 1);
+  ASSERT_GE(cmd, 0);
+  const Trozkaz &c = *k.Rozkazy[static_cast<size_t>(cmd)];
+  LayoutExpressionTree(c.Tree);
+  int32_t minX = 0, width = 0, height = 0;
+  GetExpressionTreeExtent(c.Tree, minX, width, height);
+  ASSERT_GE(width, MainCanvas()->width() / 2);
+
+  // Past the closing bracket no word follows: the instruction's hint.
+  hints->ShowAnalysisHint(b.X + 15 + QFontMetrics(QFont("Arial", 10)).horizontalAdvance(QString::fromStdString(sum)) + 20,
+                          line1);
+  EXPECT_EQ(hints->LastHintCommand, cmd);
+  EXPECT_EQ(hints->HintText.toStdString(),
+            c.Text +
+                "\n\nThe tree takes up too much space and will not be displayed.\nIf you wish to view the tree, "
+                "press Ctrl-K,\nthen go to the \"tree\" tab.");
+  EXPECT_TRUE(hints->HintTreeBitmap.isNull());
+  EXPECT_TRUE(hints->Window->Picture.isNull());
+  EXPECT_TRUE(hints->Window->isVisible());
   EndRun();
 }
 

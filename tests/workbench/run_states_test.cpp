@@ -51,6 +51,46 @@ TEST_F(RunStatesTest, BreakpointStopsThenRunContinuesWithoutCompiling) {
   EXPECT_EQ(Variable(0), "i=5");
 }
 
+// A continuous run without highlighting shows nothing between its stops: each stop brings the
+// variable list, the flowchart's marks and the listing to the command where the run stands.
+TEST_F(RunStatesTest, EveryStopShowsTheVariablesAndMarksWhereTheRunStands) {
+  struct Case {
+    const char *name;
+    TBlockArray program;
+    std::vector<TBreakPoint> points;
+    bool pauseAtDialog;
+  };
+  const Case cases[] = {
+      {"write", Straight("x:=1\r\nx:=5\r\nwrite x"), {}, false},
+      {"read", Straight("x:=1\r\nx:=5\r\nread y"), {}, false},
+      {"breakpoint", Straight("x:=1\r\nx:=5\r\nx:=7"), {At(1, 3)}, false},
+      {"pause", Straight("x:=1\r\nx:=5\r\nwrite x\r\nx:=9"), {}, true},
+  };
+  for (const Case &c : cases) {
+    blocks = c.program;
+    const TBreakPointArray points = MakeBreakPointArray(c.points);
+    run->Hooks.BreakPoints = [points] { return points; };
+    int renderedAt = -2;
+    run->Hooks.RenderDocument = [&](uint8_t) { renderedAt = K().ProgramCounter; };
+    std::string atDialog;
+    onDialog = [&] {
+      atDialog = Variable(0) + (renderedAt == K().ProgramCounter ? " marked" : " not marked");
+      if (c.pauseAtDialog) w->ActionWstrzymaj->trigger();
+    };
+    w->ActionUruchom->trigger();
+    if (c.points.empty()) {
+      EXPECT_EQ(atDialog, "x=5 marked") << c.name;
+    }
+    if (!c.points.empty() || c.pauseAtDialog) {
+      EXPECT_FALSE(K().IsFinished()) << c.name;
+      EXPECT_EQ(renderedAt, K().ProgramCounter) << c.name;
+      EXPECT_EQ(Variable(0), "x=5") << c.name;
+    }
+    w->ActionZakonczWykonywanie->trigger();
+    dialogs.clear();
+  }
+}
+
 TEST_F(RunStatesTest, EndOnAPausedProgramKeepsTheStatusText) {
   blocks = Loop("i:=0", "i<5", "i:=i+1");
   const TBreakPointArray points = MakeBreakPointArray({At(3, 1)});

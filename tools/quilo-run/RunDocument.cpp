@@ -73,24 +73,45 @@ void PrintLines(std::ostream &to, const std::string &cp1250, char separator) {
   }
 }
 
-// The run model's view from a terminal: the document to compile and, when asked, the state events.
+// The run model's view from a terminal: the document to compile, reads from standard input,
+// writes to out and, when asked, the state events.
 class TerminalView : public TRunView {
  public:
-  TerminalView(const TBlockArray &blocks, TBreakPointArray points, const std::vector<TPlugInEntry> &extensions,
-               std::ostream *events)
-      : blocks_(blocks), points_(std::move(points)), extensions_(extensions), events_(events) {}
+  TerminalView(TKompilatorVX &k, const TBlockArray &blocks, TBreakPointArray points,
+               const std::vector<TPlugInEntry> &extensions, std::ostream &out, std::ostream *events)
+      : k_(k), blocks_(blocks), points_(std::move(points)), extensions_(extensions), out_(out), events_(events) {}
   const TBlockArray *Blocks() override { return &blocks_; }
   TBreakPointArray BreakPoints() override { return points_; }
   const std::vector<TPlugInEntry> &Extensions() override { return extensions_; }
   void StateReported(TKompilatorState state) override {
     if (events_) *events_ << StateName(state) << '\n';
   }
+  void InputOutput(const std::string &value, const std::string &name, bool isOutput, bool &,
+                   std::string &answer) override {
+    answer.clear();
+    if (isOutput) {
+      out_ << Cp1250ToUtf8(name) << " = " << Cp1250ToUtf8(value) << '\n';
+      return;
+    }
+    out_.flush();
+    std::string line;
+    if (inputEnded_ || !std::getline(std::cin, line)) {
+      inputEnded_ = true;
+      k_.ZakonczWykonywanie();  // as "Finish"
+      return;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    answer = Utf8ToCp1250(line);
+  }
 
  private:
+  TKompilatorVX &k_;
   const TBlockArray &blocks_;
   TBreakPointArray points_;
   const std::vector<TPlugInEntry> &extensions_;
+  std::ostream &out_;
   std::ostream *events_;
+  bool inputEnded_ = false;
 };
 
 }  // namespace
@@ -141,29 +162,11 @@ int RunDocument(const RunOptions &options, std::ostream &out, std::ostream &err)
     k.DynamiczneTablice = options.dynamicArrays;
     k.WielkoscLiter = options.caseSensitive;
     const std::vector<TPlugInEntry> none;
-    TerminalView view(blocks, MakeBreakPointArray(std::move(points)), host ? host->ExtensionList : none,
+    TerminalView view(k, blocks, MakeBreakPointArray(std::move(points)), host ? host->ExtensionList : none, out,
                       options.events ? &out : nullptr);
     TRunModel model(k, view);
     // Only when asked: a run without a step handler pays nothing for it.
     if (options.events) k.OnStep = [&out](TObject *, TStepKind s) { out << StepName(s) << '\n'; };
-    bool inputEnded = false;
-    k.OnInputOutput = [&](TObject *, const std::string &value, const std::string &name, bool isOutput, bool &,
-                          std::string &answer) {
-      answer.clear();
-      if (isOutput) {
-        out << Cp1250ToUtf8(name) << " = " << Cp1250ToUtf8(value) << '\n';
-        return;
-      }
-      out.flush();
-      std::string line;
-      if (inputEnded || !std::getline(std::cin, line)) {
-        inputEnded = true;
-        k.ZakonczWykonywanie();  // as "Finish"
-        return;
-      }
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      answer = Utf8ToCp1250(line);
-    };
 
     if (options.listing) {
       const bool compiled = model.Compile();
@@ -202,7 +205,6 @@ int RunDocument(const RunOptions &options, std::ostream &out, std::ostream &err)
     // The run is over: the discarding of the compiled program is no event of it.
     k.OnStateChange = nullptr;
     k.OnStep = nullptr;
-    k.OnInputOutput = nullptr;
     k.Clear();  // tells the extensions while they are still loaded
   }
   if (host) host->UnloadExtensions();

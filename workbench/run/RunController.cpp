@@ -71,10 +71,6 @@ Trun::Trun(Tmain *window)
   Kompilator.OnConversion = [this](TObject *s, int32_t f, int32_t t, const std::string &x) {
     KompilatorConversion(s, f, t, x);
   };
-  Kompilator.OnInputOutput = [this](TObject *s, const std::string &v, const std::string &n, bool o, bool &f,
-                                    std::string &a) {
-    if (window_) window_->AlgorithmInputOutput(s, v, n, o, f, a);
-  };
 }
 
 Trun::~Trun() {
@@ -82,7 +78,6 @@ Trun::~Trun() {
   Kompilator.OnVariableChange = nullptr;
   Kompilator.OnStep = nullptr;
   Kompilator.OnConversion = nullptr;
-  Kompilator.OnInputOutput = nullptr;
   delete Timer;
   if (run == this) run = nullptr;
 }
@@ -172,6 +167,11 @@ void Trun::SwitchHighlightingOn() {
   window_->ActionPodswietlaj->setChecked(true);
   window_->PodswietlajBloki = true;
   window_->SetHighlightImage(0);
+}
+
+void Trun::InputOutput(const std::string &value, const std::string &name, bool isOutput, bool &finish,
+                       std::string &answer) {
+  if (window_) window_->AlgorithmInputOutput(&Kompilator, value, name, isOutput, finish, answer);
 }
 
 void Trun::KompilatorVariableChange(TObject *, int32_t Index) {

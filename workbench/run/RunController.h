@@ -82,6 +82,9 @@ class Trun : public QObject, public TRunView {
   void ClearSelection() override;
   void HideBlockEditor() override;
   void SwitchHighlightingOn() override;
+  void ShowVariables() override { FlushVariableList(); }
+  void InputOutput(const std::string &value, const std::string &name, bool isOutput, bool &finish,
+                   std::string &answer) override;
 
  private:
   void StopTimer();

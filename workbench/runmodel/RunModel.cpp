@@ -33,9 +33,23 @@ const std::vector<TPlugInEntry> &TRunView::Extensions() {
 
 TRunModel::TRunModel(TKompilatorVX &kompilator, TRunView &view) : Kompilator(kompilator), view_(view) {
   Kompilator.OnStateChange = [this](TObject *, TKompilatorState state) { StateChanged(state); };
+  Kompilator.OnInputOutput = [this](TObject *, const std::string &value, const std::string &name, bool isOutput,
+                                    bool &finish, std::string &answer) {
+    ShowStop();
+    view_.InputOutput(value, name, isOutput, finish, answer);
+  };
 }
 
-TRunModel::~TRunModel() { Kompilator.OnStateChange = nullptr; }
+TRunModel::~TRunModel() {
+  Kompilator.OnStateChange = nullptr;
+  Kompilator.OnInputOutput = nullptr;
+}
+
+void TRunModel::ShowStop() {
+  view_.ShowVariables();
+  view_.RenderDocument();
+  if (TRunPanel *panel = view_.Panel()) panel->RepaintListing();
+}
 
 void TRunModel::SetActions(const TRunActionStates &enabled) {
   for (size_t i = 0; i < kRunActionCount; ++i)
@@ -63,11 +77,8 @@ void TRunModel::StateChanged(TKompilatorState state) {
       if (panel) panel->ResetTreeView();
       break;
     case ksStopped:
-      if (panel) {
-        panel->RepaintListing();
-        panel->ResetTreeView();
-      }
-      view_.RenderDocument();
+      ShowStop();
+      if (panel) panel->ResetTreeView();
       if (Kompilator.IsFinished())
         view_.ShowStatusMessage("Algorithm completed.");
       else
@@ -80,6 +91,7 @@ void TRunModel::StateChanged(TKompilatorState state) {
     case ksPaused:
     case ksReady:
     case ksBreakPoint:
+      if (state != ksReady) ShowStop();
       view_.ShowAnalysisMode();
       if (state == ksBreakPoint) {
         view_.ShowStatusMessage("#Breakpoint.");
@@ -89,12 +101,9 @@ void TRunModel::StateChanged(TKompilatorState state) {
       break;
     case ksError:
       view_.ShowStatusMessage("!Error during algorithm execution.");
-      if (panel) {
-        panel->ShowErrors();
-        panel->RepaintListing();
-        panel->ResetTreeView();
-      }
-      view_.RenderDocument();
+      if (panel) panel->ShowErrors();
+      ShowStop();
+      if (panel) panel->ResetTreeView();
       view_.ShowAnalysisMode();
       view_.ShowAnalysisPanel();
       break;

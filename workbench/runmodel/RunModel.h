@@ -88,11 +88,17 @@ class TRunView {
   virtual void HideBlockEditor() {}
   // The three step actions show each step: highlighting on, the registry untouched.
   virtual void SwitchHighlightingOn() {}
+  // Shows the variables' current values (a continuous run gathers changes between its updates).
+  virtual void ShowVariables() {}
+  // A read (IsOutput false: Answer is the value typed) or a write of the running algorithm;
+  // Finish as the interpreter's input/output event has it.
+  virtual void InputOutput(const std::string & /*Value*/, const std::string & /*Name*/, bool /*IsOutput*/,
+                           bool & /*Finish*/, std::string & /*Answer*/) {}
 };
 
 class TRunModel {
  public:
-  // Takes the interpreter's state event; the view must outlive the model.
+  // Takes the interpreter's state and input/output events; the view must outlive the model.
   TRunModel(TKompilatorVX &kompilator, TRunView &view);
   ~TRunModel();
   TRunModel(const TRunModel &) = delete;
@@ -139,6 +145,9 @@ class TRunModel {
 
  private:
   void EnterAnalysis();
+  // At every stop (read, write, pause, breakpoint, end, error) the variable list, the marks of
+  // the flowchart and the listing show where the run stands, highlighting or not.
+  void ShowStop();
   void SetActions(const TRunActionStates &enabled);
   void DisableAll();
   TRunView &view_;

@@ -75,6 +75,8 @@ Tmain::Tmain(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint) {
 
   if (QScreen *screen = QGuiApplication::primaryScreen())
     setGeometry(QRect(QPoint(0, 0), screen->geometry().size()));
+  // The wizard is placed by the grey line before this window is first shown.
+  layout->activate();
 }
 
 void Tmain::resizeEvent(QResizeEvent *event) {

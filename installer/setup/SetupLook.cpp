@@ -39,6 +39,8 @@ void DrawFlowchart(QPainter &p, QRectF box) {
 
 void SetInstallerFont(QWidget *widget) {
   QFont font("Tahoma", 8);
+  // Faces as narrow as Tahoma, so the designed labels fit their pages.
+  font.setFamilies({"Tahoma", "Liberation Sans", "Arial"});
   font.setStyleHint(QFont::SansSerif);
   widget->setFont(font);
 }

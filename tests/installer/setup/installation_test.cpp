@@ -124,6 +124,13 @@ class InstallationTest : public SetupTest {
       Twizard *w = Forms().wizard;
       EXPECT_FALSE(w->Label15->isHidden());
       EXPECT_TRUE(w->BitBtn9->isHidden());
+      EXPECT_TRUE(Forms().Kopy->isHidden());
+      // The gauge ends one short of its maximum, as the steps after the copy leave it.
+      const int files = int(FilesBelow(kPackage / "stage").size());
+      if (fs::exists(w->Edit1->text().toStdString() + "/Quilo")) {
+        EXPECT_EQ(Forms().Kopy->G->MaxValue(), files + 2);
+        EXPECT_EQ(Forms().Kopy->G->Progress(), files + 1);
+      }
       w->BitBtn13->click();
     });
   }

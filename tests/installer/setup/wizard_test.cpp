@@ -1,13 +1,18 @@
 // The wizard's pages, gating and navigation, the message box and the background window.
+#include <QFileDialog>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include "installer/setup/Background.h"
+#include "installer/setup/CopyProgress.h"
 #include "installer/setup/Manifest.h"
 #include "installer/setup/Wizard.h"
 #include "tests/installer/setup/SetupTestSupport.h"
@@ -221,6 +226,49 @@ TEST_F(WizardTest, TheFinalPageShowsDoneInPlaceOfInstallWithoutBackAndExit) {
   EXPECT_TRUE(wizard_->BitBtn13->geometry().contains(wizard_->BitBtn10->mapTo(wizard_, QPoint(1, 1))));
   wizard_->BitBtn13->click();
   EXPECT_TRUE(ApplicationTerminated());
+}
+
+TEST_F(WizardTest, OnTheEightHundredPixelScreenTheWizardStandsUnderTheGreyLine) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  if (screen.width() != 800) GTEST_SKIP() << "the offscreen screen is " << screen.width() << " wide";
+  EXPECT_EQ(Forms().main->Shape1->y(), 9 + 137);
+  EXPECT_EQ(wizard_->pos(), QPoint(400 - 567 / 2, 9 + 137 + 20));
+}
+
+TEST_F(WizardTest, BrowseReplacesTheDestinationOnlyWhenAFolderIsChosen) {
+  const fs::path chosen = root_ / "chosen";
+  fs::create_directories(chosen);
+  ScriptedDialogs dialogs;
+  dialogs.On("FolderBrowser", [](QDialog &d) { d.reject(); });
+  dialogs.On("FolderBrowser", [&](QDialog &d) {
+    auto &browser = static_cast<QFileDialog &>(d);
+    EXPECT_EQ(browser.windowTitle(), "Where should Quilo be installed? ");
+    browser.setDirectory(QString::fromStdString(chosen.string()));
+    browser.selectFile(QString::fromStdString(chosen.string()));
+    d.accept();
+  });
+  const QString before = wizard_->Edit1->text();
+  wizard_->SpeedButton1->click();
+  EXPECT_EQ(wizard_->Edit1->text(), before);
+  wizard_->SpeedButton1->click();
+  EXPECT_EQ(wizard_->Edit1->text(), QString::fromStdString(chosen.string()));
+}
+
+TEST(GaugeTest, ProgressStaysWithinTheMaximumAndFollowsItDown) {
+  test::EnsureSetupTestApp();
+  TGauge gauge;
+  gauge.SetMaxValue(1);
+  gauge.SetProgress(0);
+  gauge.SetMaxValue(25);
+  for (int i = 0; i < 23; ++i) gauge.AddProgress(1);
+  EXPECT_EQ(gauge.PercentDone(), 92);
+  gauge.SetProgress(26);
+  EXPECT_EQ(gauge.Progress(), 25);
+  gauge.SetMaxValue(24);
+  EXPECT_EQ(gauge.Progress(), 24);
+  gauge.SetMaxValue(25);
+  EXPECT_EQ(gauge.Progress(), 24);
+  EXPECT_EQ(gauge.PercentDone(), 96);
 }
 
 TEST(WizardPlacementTest, OnlyAnEightHundredPixelScreenMovesTheWizardUnderTheGreyLine) {

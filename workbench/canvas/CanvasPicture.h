@@ -33,6 +33,7 @@ struct TFontState {
   std::string Name = "Arial";  // a Windows font name; mapped to an installed face when drawn
   int32_t Size = 8;            // points at 96 pixels per inch
   TColor Color = 0x000000;
+  bool Bold = false;
   bool operator==(const TFontState &) const = default;
 };
 

@@ -39,16 +39,17 @@ QFont MakeQFont(const TFontState &font, double scale) {
   const int scaled = static_cast<int>(std::lround(static_cast<double>(px) * scale));
   f.setPixelSize(scaled < 1 ? 1 : scaled);
   f.setStyleStrategy(QFont::PreferMatch);
+  if (font.Bold) f.setBold(true);
   return f;
 }
 
 TQtTextMetrics::Entry &TQtTextMetrics::Find(const TFontState &font) {
-  if (Last && Last->Size == font.Size && Last->Name == font.Name) return *Last;
+  if (Last && Last->Size == font.Size && Last->Bold == font.Bold && Last->Name == font.Name) return *Last;
   for (auto &e : Entries)
-    if (e->Size == font.Size && e->Name == font.Name) return *(Last = e.get());
+    if (e->Size == font.Size && e->Bold == font.Bold && e->Name == font.Name) return *(Last = e.get());
   QFont f = MakeQFont(font);
   QFontMetrics fm(f);
-  Entries.push_back(std::unique_ptr<Entry>(new Entry{font.Name, font.Size, f, fm, fm.height(), {}}));
+  Entries.push_back(std::unique_ptr<Entry>(new Entry{font.Name, font.Size, font.Bold, f, fm, fm.height(), {}}));
   return *(Last = Entries.back().get());
 }
 

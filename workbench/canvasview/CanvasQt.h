@@ -38,6 +38,7 @@ class TQtTextMetrics : public TTextMetrics {
   struct Entry {
     std::string Name;
     int32_t Size;
+    bool Bold;
     QFont Font;
     QFontMetrics Metrics;
     int32_t Height;

@@ -141,6 +141,7 @@ Tmain::Tmain(QWidget *parent) : QMainWindow(parent) {
   connect(ActionDrukuj, &QAction::triggered, this, &Tmain::Drukuj1Click);
   connect(ActionEksportujDoSchowka, &QAction::triggered, this, &Tmain::Eksportuj1Click);
   connect(ActionEksportujDoPliku, &QAction::triggered, this, &Tmain::Eksportujdopliku1Click);
+  connect(ActionKonfiguracja, &QAction::triggered, this, &Tmain::ActionKonfiguracjaExecute);
   connect(ActionPomoc, &QAction::triggered, this, &Tmain::ActionPomocExecute);
   connect(ActionWWW, &QAction::triggered, this, &Tmain::ActionWWWExecute);
   connect(ActionOProgramie, &QAction::triggered, this, &Tmain::Oprogramie1Click);

@@ -41,6 +41,7 @@ namespace quilo {
 struct TExceptionInfo;
 
 class ExtensionHost;
+class TConversionPanel;
 class TFlowchartCanvas;
 struct TDocumentHooks;
 class TObject;
@@ -98,6 +99,8 @@ class Tmain : public QMainWindow {
   virtual void LoadWindowLayout();
   virtual void SaveWindowLayout();
   DockLayout &Docks() { return docks_; }
+  // Options menu: the configuration dialog (workbench/options).
+  void ActionKonfiguracjaExecute();
 
   // Status bar helpers of the run.
   void ShowStatusMessage(const QString &Msg);
@@ -222,6 +225,8 @@ class Tmain : public QMainWindow {
   QTableWidget *ValueListEditor;
   QTextBrowser *WebBrowserHelp;
   QWidget *KonwersjaSystemowHolder;
+  // Its toolbars and picture (workbench/conversion).
+  TConversionPanel *ConversionPanel;
 
   // Status bar: panel 0 hints, panel 1 run messages with an icon, panel 2 the mode.
   QStatusBar *StatusBarMain;

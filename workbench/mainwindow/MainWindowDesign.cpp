@@ -26,6 +26,7 @@
 #include <iterator>
 
 #include "workbench/canvas/CanvasEditor.h"
+#include "workbench/conversion/ConversionPanel.h"
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/mainwindow/Pictures.h"
 
@@ -409,6 +410,10 @@ void Tmain::BuildPanels() {
   KonwersjaSystemowHolder = new QWidget;
   KonwersjaSystemowHolder->setObjectName("KonwersjaSystemowHolder");
   KonwersjaSystemowHolder->setMinimumHeight(120);
+  ConversionPanel = new TConversionPanel;
+  auto *conversionLayout = new QVBoxLayout(KonwersjaSystemowHolder);
+  conversionLayout->setContentsMargins(0, 0, 0, 0);
+  conversionLayout->addWidget(ConversionPanel);
   dpKonwersjaSystemow = MakePanel(this, "dpKonwersjaSystemow", "Numeric conversion", KonwersjaSystemowHolder);
 
   // Filled by the block text editor and the analysis window.

@@ -6,6 +6,7 @@
 #include "workbench/analysis/HoverHints.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
 #include "workbench/canvasview/MainCanvas.h"
+#include "workbench/conversion/ConversionPanel.h"
 #include "workbench/documents/OpenDocuments.h"
 #include "workbench/editor/BlockEditorPanel.h"
 #include "workbench/mainwindow/MainWindow.h"
@@ -72,6 +73,8 @@ void Tmain::ResetBlockEditorState() {
   if (TFlowchartCanvas *canvas = MainCanvas()) canvas->Anchor = TTextAnchor{};
 }
 
-void Tmain::SetConversionLabelsEnglish() {}
+void Tmain::SetConversionLabelsEnglish() {
+  if (ConversionPanel) ConversionPanel->KonwersjaSystemow->EnglishLabels = true;
+}
 
 }  // namespace quilo

@@ -1,7 +1,8 @@
 // How the main window joins its parts. Each part reaches the others only through its hooks, and
 // every hook that crosses from one part to another is set here:
 //   documents -> canvas, run, panel: redraw, end the press, discard or end the run, end console input
-//   run -> documents, canvas: the active document's blocks and breakpoints, redraw, clear the selection
+//   run -> documents, canvas, conversion panel: the active document's blocks and breakpoints, redraw,
+//          clear the selection, the algorithm's base conversions
 //   canvas -> documents, run: measure, push a snapshot, the clipboard actions, the run's overlay
 // The main window calls these while it creates the parts (FormCreate); the order there stays.
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include "workbench/canvasview/CanvasQt.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
 #include "workbench/canvasview/MainCanvas.h"
+#include "workbench/conversion/ConversionPanel.h"
 #include "workbench/documents/OpenDocuments.h"
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/mainwindow/SystemClipboard.h"
@@ -51,6 +53,9 @@ void Tmain::WireRun() {
   };
   run->Hooks.RenderDocument = [](uint8_t mode) { RenderDocument(mode); };
   run->Hooks.ClearSelection = [this] { Documents.ClearSelection(); };
+  run->Hooks.ShowConversion = [this](const std::string &text, int32_t fromBase, int32_t toBase) {
+    if (ConversionPanel) ConversionPanel->OnConversion(text, fromBase, toBase);
+  };
   run->Hooks.BreakPoints = [this]() -> TBreakPointArray {
     const TOtwartePliki *doc = Documents.ActiveRecord();
     return doc ? doc->BreakPoints : MakeBreakPointArray();

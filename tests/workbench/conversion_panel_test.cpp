@@ -67,6 +67,27 @@ class ConversionPanelTest : public test::ProgramFolderFixture {
   TConversionPanel *p = nullptr;
 };
 
+// With QUILO_SCREENSHOT_DIR set, the three kinds of picture are saved there as PNG files.
+TEST_F(ConversionPanelTest, PicturesForALookWhenAsked) {
+  const QByteArray dir = qgetenv("QUILO_SCREENSHOT_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "QUILO_SCREENSHOT_DIR is not set";
+  TWizualizacjaKonwersji *k = p->KonwersjaSystemow;
+  k->setParent(nullptr);
+  k->resize(300, 420);
+  const struct {
+    const char *Value;
+    int Source, Target;
+    const char *Name;
+  } shots[] = {{"13", 10, 2, "division"}, {"3A", 16, 10, "expansion"}, {"11111", 2, 16, "groups"}};
+  for (const auto &s : shots) {
+    p->edWartoscKonwersji->setText(s.Value);
+    p->konwersjaSysZrodlowy->setValue(s.Source);
+    p->konwersjaSysDocelowy->setValue(s.Target);
+    EXPECT_TRUE(k->grab().save(QString::fromUtf8(dir) + "/conversion-" + s.Name + ".png"));
+  }
+  k->setParent(p);
+}
+
 TEST_F(ConversionPanelTest, DesignStateOfThePanel) {
   EXPECT_EQ(p->window(), w.get());
   EXPECT_TRUE(w->dpKonwersjaSystemow->isAncestorOf(p));

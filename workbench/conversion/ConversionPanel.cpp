@@ -63,7 +63,7 @@ TConversionPanel::TConversionPanel(QWidget *parent) : QWidget(parent) {
 
   ToolbarKonwersjaWartosc = new QToolBar;
   ToolbarKonwersjaWartosc->setObjectName("ToolbarKonwersjaWartosc");
-  ToolbarKonwersjaWartosc->addWidget(new QLabel("Value "));
+  ToolbarKonwersjaWartosc->addWidget(new QLabel("Value"));
   edWartoscKonwersji = new QLineEdit("7");
   edWartoscKonwersji->setObjectName("edWartoscKonwersji");
   edWartoscKonwersji->setAccessibleName("Value");
@@ -103,12 +103,12 @@ TConversionPanel::TConversionPanel(QWidget *parent) : QWidget(parent) {
 
   ToolbarKonwersjaSystemy = new QToolBar;
   ToolbarKonwersjaSystemy->setObjectName("ToolbarKonwersjaSystemy");
-  ToolbarKonwersjaSystemy->addWidget(new QLabel("Source System "));
+  ToolbarKonwersjaSystemy->addWidget(new QLabel("Source System"));
   konwersjaSysZrodlowy = BaseSpin("konwersjaSysZrodlowy", 10);
   konwersjaSysZrodlowy->setAccessibleName("Source system base");
   ToolbarKonwersjaSystemy->addWidget(konwersjaSysZrodlowy);
   ToolbarKonwersjaSystemy->addWidget(Spacer(15));
-  ToolbarKonwersjaSystemy->addWidget(new QLabel("Dest. System "));
+  ToolbarKonwersjaSystemy->addWidget(new QLabel("Dest. System"));
   konwersjaSysDocelowy = BaseSpin("konwersjaSysDocelowy", 2);
   ToolbarKonwersjaSystemy->addWidget(konwersjaSysDocelowy);
 
@@ -116,6 +116,8 @@ TConversionPanel::TConversionPanel(QWidget *parent) : QWidget(parent) {
     t->setMovable(false);
     t->setFloatable(false);
     t->setIconSize(QSize(16, 16));
+    // Both bases stay in sight: the panel is never narrower than the bases' toolbar.
+    t->setMinimumWidth(t->sizeHint().width());
   }
 
   KonwersjaSystemow = new TWizualizacjaKonwersji;

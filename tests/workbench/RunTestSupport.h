@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "WorkbenchTestSupport.h"
+#include "tests/workbench/QuietMainWindow.h"
 #include "language/KompilatorVX.h"
 #include "tests/language/ProgramHarness.h"
 #include "workbench/analysis/AnalysisPanel.h"
@@ -27,6 +28,7 @@
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/mainwindow/MessageDialogs.h"
 #include "workbench/run/RunController.h"
+#include "workbench/app/Startup.h"
 
 namespace quilo::test {
 
@@ -145,6 +147,34 @@ class RunFixture : public ProgramFolderFixture {
   std::vector<std::string> dialogs;
   std::deque<std::string> dialogAnswers;
   std::function<void()> onDialog;
+};
+
+// The whole main window's tests: messages recorded instead of shown, no command line, the
+// program's files as in a build, the input/output dialog answered "Next". With
+// QUILO_SCREENSHOT_DIR set, Shot saves a widget there as a PNG picture.
+class WholeMainFixture : public ProgramFolderFixture {
+ protected:
+  void SetUp() override {
+    ProgramFolderFixture::SetUp();
+    previous_ = SetDialogPresenter(&presenter_);
+    CommandLineArguments() = {};
+    SetReleaseFileMode(false);
+    TinputEdit::TestModal = [](TinputEdit &) { return QDialog::Accepted; };
+  }
+  void TearDown() override {
+    TinputEdit::TestModal = nullptr;
+    SetDialogPresenter(previous_);
+    ProgramFolderFixture::TearDown();
+  }
+  static void Shot(QWidget *w, const std::string &name) {
+    const QByteArray dir = qgetenv("QUILO_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    QCoreApplication::processEvents();
+    w->grab().save(QString::fromUtf8(dir) + "/" + QString::fromStdString(name) + ".png");
+  }
+
+  SilentPresenter presenter_;
+  DialogPresenter *previous_ = nullptr;
 };
 
 }  // namespace quilo::test

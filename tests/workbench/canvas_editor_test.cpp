@@ -1,7 +1,7 @@
 // Mouse editing: press, move and release, linking, placing, rubber band, group move and tools.
 #include <gtest/gtest.h>
 
-#include "tests/workbench/canvas_test_app.h"
+#include "tests/workbench/CanvasTestApp.h"
 #include "workbench/canvas/CanvasEditor.h"
 #include "workbench/canvasview/CanvasQt.h"
 

@@ -3,7 +3,7 @@
 
 #include <QComboBox>
 
-#include "tests/workbench/canvas_test_app.h"
+#include "tests/workbench/CanvasTestApp.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
 #include "workbench/canvasview/Navigator.h"
 

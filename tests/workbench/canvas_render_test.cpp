@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "tests/workbench/canvas_test_app.h"
+#include "tests/workbench/CanvasTestApp.h"
 #include "workbench/canvas/CanvasAnalysis.h"
 #include "workbench/canvasview/CanvasQt.h"
 #include "workbench/canvas/FlowchartRender.h"

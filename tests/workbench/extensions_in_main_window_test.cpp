@@ -26,30 +26,15 @@ std::vector<QWidget *> TopLevelsNamed(const char *name) {
   return out;
 }
 
-class ExtensionsInMainWindowTest : public test::ProgramFolderFixture {
+class ExtensionsInMainWindowTest : public test::WholeMainFixture {
  protected:
   void SetUp() override {
-    ProgramFolderFixture::SetUp();
+    WholeMainFixture::SetUp();
     namespace fs = std::filesystem;
     const fs::path bin = QUILO_BIN_DIR;
     if (!fs::exists(bin / "vxdllin.dat")) GTEST_SKIP() << "the shipped extensions are not built";
     fs::create_directories(File("Extensions"));
     for (const char *f : {"Extensions/VXGraph.so", "Extensions/VXLogo.so", "vxdllin.dat"}) fs::copy_file(bin / f, File(f));
-    previous_ = SetDialogPresenter(&presenter_);
-    CommandLineArguments() = {};
-    SetReleaseFileMode(false);
-    TinputEdit::TestModal = [](TinputEdit &) { return QDialog::Accepted; };
-  }
-  void TearDown() override {
-    TinputEdit::TestModal = nullptr;
-    if (previous_) SetDialogPresenter(previous_);
-    ProgramFolderFixture::TearDown();
-  }
-  void Shot(QWidget *w, const char *name) {
-    const QByteArray dir = qgetenv("QUILO_SCREENSHOT_DIR");
-    if (dir.isEmpty()) return;
-    QCoreApplication::processEvents();
-    w->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
   }
 
   // start -> set-up -> i<=n ? (draw, i:=i+1) : end
@@ -110,8 +95,6 @@ class ExtensionsInMainWindowTest : public test::ProgramFolderFixture {
     EXPECT_TRUE(TopLevelsNamed("FormVL").empty()) << "the board outlived its library";
   }
 
-  test::SilentPresenter presenter_;
-  DialogPresenter *previous_ = nullptr;
 };
 
 TEST_F(ExtensionsInMainWindowTest, AlgorithmDrawsWithBothExtensionsAndReloadingLeavesNoWindow) {

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "canvas_test_app.h"
+#include "CanvasTestApp.h"
 #include "workbench/mainwindow/MessageDialogs.h"
 #include "workbench/documents/OpenDocuments.h"
 

@@ -27,30 +27,7 @@ using testing_support::Block;
 
 using WholeMain = test::QuietMain;
 
-class RunInMainWindowTest : public test::ProgramFolderFixture {
- protected:
-  void SetUp() override {
-    ProgramFolderFixture::SetUp();
-    previous_ = SetDialogPresenter(&presenter_);
-    CommandLineArguments() = {};
-    SetReleaseFileMode(false);
-    TinputEdit::TestModal = [](TinputEdit &) { return QDialog::Accepted; };
-  }
-  void TearDown() override {
-    TinputEdit::TestModal = nullptr;
-    SetDialogPresenter(previous_);
-    ProgramFolderFixture::TearDown();
-  }
-  void Shot(QWidget *w, const char *name) {
-    const QByteArray dir = qgetenv("QUILO_SCREENSHOT_DIR");
-    if (dir.isEmpty()) return;
-    QCoreApplication::processEvents();
-    w->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
-  }
-
-  test::SilentPresenter presenter_;
-  DialogPresenter *previous_ = nullptr;
-};
+using RunInMainWindowTest = test::WholeMainFixture;
 
 TEST_F(RunInMainWindowTest, LoadedDocumentRunsHighlightedAndSteps) {
   TBlockArray blocks = {Block(bkStart, " ", 1), Block(bkPrzetwarzanie, "s:=0\r\ni:=1", 2),

@@ -43,13 +43,10 @@ std::string CaseName(const ::testing::TestParamInfo<const char *> &info) {
   return name;
 }
 
-class ExamplesInMainWindow : public test::ProgramFolderFixture {
+class ExamplesInMainWindow : public test::WholeMainFixture {
  protected:
   void SetUp() override {
-    ProgramFolderFixture::SetUp();
-    previous_ = SetDialogPresenter(&presenter_);
-    CommandLineArguments() = {};
-    SetReleaseFileMode(false);
+    WholeMainFixture::SetUp();
     // Every output the run shows in the input/output dialog, as "name=value".
     TinputEdit::TestModal = [this](TinputEdit &d) {
       outputs_.push_back(d.Label1->text().toStdString() + d.memo1->toPlainText().toStdString());
@@ -65,10 +62,8 @@ class ExamplesInMainWindow : public test::ProgramFolderFixture {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "make_examples failed";
   }
   void TearDown() override {
-    TinputEdit::TestModal = nullptr;
     window_.reset();
-    SetDialogPresenter(previous_);
-    ProgramFolderFixture::TearDown();
+    WholeMainFixture::TearDown();
   }
 
   test::QuietMain &Open(const char *document) {
@@ -83,8 +78,6 @@ class ExamplesInMainWindow : public test::ProgramFolderFixture {
     return *window_;
   }
 
-  test::SilentPresenter presenter_;
-  DialogPresenter *previous_ = nullptr;
   std::unique_ptr<test::QuietMain> window_;
   std::vector<std::string> outputs_;
 };

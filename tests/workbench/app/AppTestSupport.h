@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/ProgramFolder.h"
+#include "tests/support/ProgramFolderFixture.h"
 #include "workbench/app/ErrorReport.h"
 
 namespace quilo::test {
@@ -39,36 +40,7 @@ inline QApplication &EnsureQuiloApplication() {
   return *qApp;
 }
 
-class AppFolderFixture : public ::testing::Test {
- protected:
-  // Members of the tests (servers, sockets) need the application before they are made.
-  AppFolderFixture() { EnsureQuiloApplication(); }
-  void SetUp() override {
-    EnsureQuiloApplication();
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("quilo-app-" + std::to_string(rd()) + "-" + std::to_string(rd()));
-    std::filesystem::create_directories(dir_);
-    SetProgramFolder(dir_.string() + "/");
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString((dir_ / "registry").string()));
-  }
-  void TearDown() override {
-    SetProgramFolder("");
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  std::string File(const std::string &name) const { return (dir_ / name).string(); }
-  bool Exists(const std::string &name) const { return std::filesystem::exists(dir_ / name); }
-  std::string Text(const std::string &name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  void Write(const std::string &name, const std::string &text) const {
-    std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);
-    out << text;
-  }
-  std::filesystem::path dir_;
-};
+class AppFolderFixture : public ProgramFolderFixtureOf<EnsureQuiloApplication> {};
 
 // Answers GET requests by path on 127.0.0.1; a path with no answer set gets 404. Records the
 // request lines. Runs in the thread that made it, so callers that block must run elsewhere.

@@ -7,26 +7,11 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "tests/support/TempFolder.h"
 
 namespace quilo::testing {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "quilo-doc-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data()) ? tmpl : std::string();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  std::string File(const std::string &name) const { return path_ + "/" + name; }
-  const std::string &Path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using TempDir = test::TempFolder;
 
 inline std::vector<uint8_t> FileContents(const std::string &path) {
   std::ifstream in(path, std::ios::binary);

@@ -1,4 +1,6 @@
 // The decoded form of a command and its execution in a continuous run.
+#include <cmath>
+
 #include "language/KompilatorVX.h"
 #include "language/RunErrors.h"
 #include "language/ValueRules.h"
@@ -117,6 +119,7 @@ void Trozkaz::Decode() {
             if (vi >= 0 && vi < static_cast<int32_t>(k.Zmienne.size()) && DecodeIndices(left->Right, s)) {
               s.code = TDecodedStep::AssignElement;
               s.variable = vi;
+              s.root = k.Zmienne[static_cast<size_t>(vi)]->Root;
             }
           } else if (left->Op != TokenOp::Caret && left->VariableIndex != -1 && left->Kind != nkStructure) {
             TDecodedOperand target;
@@ -132,14 +135,18 @@ void Trozkaz::Decode() {
                  s.a.value != &node->Value && s.b.value != &node->Value) {
         s.code = TDecodedStep::Binary;
         s.op = op;
+        s.fixed = s.a.mode == TDecodedOperand::Fixed && s.b.mode == TDecodedOperand::Fixed;
       }
     } else if (node->Kind == nkArray && left) {
       const int32_t vi = left->VariableIndex;
       if (vi >= 0 && vi < static_cast<int32_t>(k.Zmienne.size()) && DecodeIndices(right, s)) {
         s.code = TDecodedStep::ReadElement;
         s.variable = vi;
+        s.root = k.Zmienne[static_cast<size_t>(vi)]->Root;
       }
     }
+    if ((s.code == TDecodedStep::ReadElement || s.code == TDecodedStep::AssignElement) && !s.root)
+      s.code = TDecodedStep::General;
     if (s.code == TDecodedStep::General) {
       Decoded.indices.resize(indexMark);
       s = TDecodedStep{};
@@ -149,22 +156,39 @@ void Trozkaz::Decode() {
     Decoded.steps.push_back(s);
   }
   Decoded.generation = k.VariableGeneration;
+  Decoded.dirty = true;
+  Decoded.begin = Decoded.steps.data();
+  Decoded.end = Decoded.begin + Decoded.steps.size();
 }
 
 // The cell of an element when it exists already; null when reaching it would grow the array
 // or fail (the micro-step then does it and reports what it has to).
-TInstancjaZmiennej *Trozkaz::ExistingCell(const TDecodedStep &s) {
-  TInstancjaZmiennej *cell = Owner->Zmienne[static_cast<size_t>(s.variable)]->Root;
-  if (!cell) return nullptr;
+inline TInstancjaZmiennej *Trozkaz::ExistingCell(const TDecodedStep &s) {
+  // A variable keeps its root cell for as long as it exists; dropping variables renews the
+  // decoded form.
+  TInstancjaZmiennej *cell = s.root;
   const TDecodedOperand *index = Decoded.indices.data() + s.firstIndex;
   for (uint32_t i = 0; i < s.indexCount; ++i) {
     const Variant *v = Ready(index[i]);
     if (!v) return nullptr;
     int32_t at;
-    if (!ReadIndex(*v, at) || cell->Children.Count() < at) return nullptr;
-    cell = &cell->Children[at - 1];
+    if (!ReadIndex(*v, at)) return nullptr;
+    cell = cell->Children.Find(at - 1);
+    if (!cell) return nullptr;
   }
   return cell;
+}
+
+void Trozkaz::Settle(const TDecodedStep *step, bool withOwn) {
+  Decoded.dirty = true;
+  if (settled_) return;
+  settled_ = true;
+  const TDecodedStep *const end = Decoded.steps.data() + Decoded.steps.size();
+  if (!withOwn) ++step;
+  for (; step < end; ++step) {
+    step->node->Value.Clear();
+    step->node->Text.clear();
+  }
 }
 
 // One step; false when the command must not go on. A step that cannot be sure of giving the
@@ -173,28 +197,64 @@ inline bool Trozkaz::RunStep(const TDecodedStep &s) {
   TwrTree *node = s.node;
   switch (s.code) {
     case TDecodedStep::Binary: {
-      const Variant *a = Ready(s.a);
-      const Variant *b = Ready(s.b);
-      if (!a || !b) break;
+      const Variant *a = s.a.value, *b = s.b.value;
+      if (!s.fixed && (!(a = Ready(s.a)) || !(b = Ready(s.b)))) break;
       if (a->IsInt() && b->IsInt()) {  // the common case first, without a call
         const int64_t x = a->Int(), y = b->Int();
         int64_t r;
         switch (s.op) {
           case TokenOp::Plus: r = x + y; break;
           case TokenOp::Minus: r = x - y; break;
+          case TokenOp::Star: r = x * y; break;
           case TokenOp::Less: node->Value.SetBool(x < y); return true;
           case TokenOp::LessEqual: node->Value.SetBool(x <= y); return true;
           case TokenOp::Greater: node->Value.SetBool(x > y); return true;
           case TokenOp::GreaterEqual: node->Value.SetBool(x >= y); return true;
           case TokenOp::EqualEqual: node->Value.SetBool(x == y); return true;
+          case TokenOp::BangEqual:
+          case TokenOp::LessGreater: node->Value.SetBool(x != y); return true;
+          case TokenOp::DivWord:
+          case TokenOp::Percent:
+          case TokenOp::ModWord:
+            if (y == 0 || y == -1) {
+              r = INT64_MAX;
+              break;
+            }
+            node->Value.SetInt(static_cast<int32_t>(s.op == TokenOp::DivWord ? x / y : x % y));
+            return true;
           default: r = INT64_MAX;
         }
         if (r >= INT32_MIN && r <= INT32_MAX) {
           node->Value.SetInt(static_cast<int32_t>(r));
           return true;
         }
+      } else if ((a->IsReal() || a->IsInt()) && (b->IsReal() || b->IsInt())) {
+        // Reals as QuickBinaryOperation computes them; anything it leaves open goes on below.
+        const double x = a->IsReal() ? a->Real() : a->Int();
+        const double y = b->IsReal() ? b->Real() : b->Int();
+        if (!std::isnan(x) && !std::isnan(y)) {
+          double r;
+          switch (s.op) {
+            case TokenOp::Plus: r = x + y; break;
+            case TokenOp::Minus: r = x - y; break;
+            case TokenOp::Star: r = x * y; break;
+            case TokenOp::Less: node->Value.SetBool(x < y); return true;
+            case TokenOp::LessEqual: node->Value.SetBool(x <= y); return true;
+            case TokenOp::Greater: node->Value.SetBool(x > y); return true;
+            case TokenOp::GreaterEqual: node->Value.SetBool(x >= y); return true;
+            case TokenOp::EqualEqual: node->Value.SetBool(x == y); return true;
+            default: r = NAN;
+          }
+          if (std::isfinite(r)) {
+            node->Value.SetReal(r);
+            return true;
+          }
+        }
       }
-      if (!QuickBinaryOperation(s.op, *a, *b, node->Value)) BinaryOperation(s.op, *a, *b, node->Value);
+      if (QuickBinaryOperation(s.op, *a, *b, node->Value)) return true;
+      // The general rules may fail part way: the nodes look as the micro-step leaves them.
+      Settle(&s, true);
+      BinaryOperation(s.op, *a, *b, node->Value);
       return true;
     }
     case TDecodedStep::AssignVariable: {
@@ -203,6 +263,7 @@ inline bool Trozkaz::RunStep(const TDecodedStep &s) {
       AssignValue(node->Value, *v);
       AssignValue(*s.cell, node->Value);
       if (Owner->OnVariableChange) {
+        Settle(&s, false);
         NodesDone = s.position;
         Owner->OnVariableChange(this, s.variable);
         return NodesDone == s.position;
@@ -222,6 +283,7 @@ inline bool Trozkaz::RunStep(const TDecodedStep &s) {
       AssignValue(node->Value, *v);
       AssignValue(cell->Value, node->Value);
       if (Owner->OnVariableChange) {
+        Settle(&s, false);
         NodesDone = s.position;
         Owner->OnVariableChange(this, s.variable);
         return NodesDone == s.position;
@@ -231,33 +293,96 @@ inline bool Trozkaz::RunStep(const TDecodedStep &s) {
     case TDecodedStep::General:
       break;
   }
+  Settle(&s, true);
   NodesDone = s.position;
   if (!StepNode(node)) return false;
   return NodesDone == s.position;
 }
 
-void Trozkaz::RunDecoded() {
+inline void Trozkaz::RunDecodedInline(int32_t count) {
   TKompilatorVX &k = *Owner;
   if (Decoded.generation != k.VariableGeneration) Decode();
   NodesDone = 0;
-  for (TwrTree *n : Decoded.inner) {
-    n->Text.clear();
-    n->Value.Clear();
+  settled_ = Decoded.dirty;
+  if (Decoded.dirty) {
+    Decoded.dirty = false;
+    for (TwrTree *n : Decoded.inner) {
+      n->Text.clear();
+      n->Value.Clear();
+    }
   }
-  const int32_t count = static_cast<int32_t>(Nodes.size());
-  const TDecodedStep *step = Decoded.steps.data();
-  const TDecodedStep *const end = step + Decoded.steps.size();
+  const TDecodedStep *step = Decoded.begin;
+  const TDecodedStep *const end = Decoded.end;
   TStepCommandScope scope(k);
-  Protected(
-      [&] {
-        for (; step != end; ++step)
-          if (!RunStep(*step)) return;
-        NodesDone = count;
-      },
-      [&](const char *message) {
-        NodesDone = step->position;
-        k.RunTimeError(message);
-      });
+  // Written without a closure so that the step pointer stays in a register.
+  try {
+    for (; step != end; ++step)
+      if (!RunStep(*step)) {
+        Settle(step, false);
+        return;
+      }
+  } catch (...) {
+    Failed(step);
+    return;
+  }
+  NodesDone = count;
+}
+
+// The exception under way as the run-time error of the step's node.
+void Trozkaz::Failed(const TDecodedStep *step) {
+  Protected([] { throw; },
+            [&](const char *message) {
+              Settle(step, true);  // a decoded step fails before it stores anything
+              NodesDone = step->position;
+              Owner->RunTimeError(message);
+            });
+}
+
+void Trozkaz::RunDecoded() { RunDecodedInline(static_cast<int32_t>(Nodes.size())); }
+
+void TKompilatorVX::RunDecodedStream(bool &stop, bool &slow) {
+  for (;;) {
+    ResetSelection();
+    // Compiling and clearing are refused while a step is under way: the list stays put.
+    const int32_t commands = CommandCount();
+    const int32_t pc = ProgramCounter;
+    if (static_cast<uint32_t>(pc) >= static_cast<uint32_t>(commands)) {
+      stop = true;
+      return;
+    }
+    Trozkaz &c = *Rozkazy[static_cast<size_t>(pc)];
+    const int32_t nodes = static_cast<int32_t>(c.Nodes.size());
+    if (!DecodedCommands || ExpressionMode || (c.NodesDone > 0 && c.NodesDone < nodes)) {
+      slow = true;
+      return;
+    }
+    c.RunDecodedInline(nodes);
+    // A run-time error or a stop inside the command has already sent its own step event.
+    if (ProgramCounter >= commands) return;
+    // A condition whose operator stored a truth value needs no further evaluation.
+    const TwrTree *root = c.Tree;
+    int32_t next;
+    if (c.BlockKind != bkWarunek) {
+      next = c.Next;
+    } else if (root && root->VariableIndex == -1 && root->Kind != nkFunction && root->Kind != nkArray &&
+               root->Value.IsBool()) {
+      next = root->Value.Bool() ? c.Jump : c.Next;
+    } else {
+      AdvancePc();
+      next = ProgramCounter;
+    }
+    ProgramCounter = next < 0 ? kProgramEnded : next;
+    SendStep(skInstruction);
+    if (BreakPoints && !BreakPoints->empty() && ProgramCounter > 0 && ProgramCounter < CommandCount()) {
+      bool result = true;
+      CheckBreakPoints(result);
+      if (!result) {
+        stop = true;
+        return;
+      }
+    }
+    if (!Running) return;
+  }
 }
 
 }  // namespace quilo

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "language/ExprTree.h"
+#include "language/Variables.h"
 #include "language/Variant.h"
 
 namespace quilo {
@@ -35,7 +36,9 @@ struct TDecodedStep {
   Code code = General;
   TokenOp op = TokenOp::None;
   TDecodedOperand a, b;         // Binary: the sides; assignments: `b` is the value
+  bool fixed = false;           // Binary: both sides Fixed, so both are always there
   Variant *cell = nullptr;      // AssignVariable: the variable's cell
+  TInstancjaZmiennej *root = nullptr;  // ReadElement, AssignElement: the variable's root cell
   int32_t variable = -1;        // the variable an assignment changes or an element belongs to
   uint32_t firstIndex = 0;      // ReadElement, AssignElement: the index operands
   uint32_t indexCount = 0;
@@ -43,9 +46,14 @@ struct TDecodedStep {
 
 struct TDecodedCommand {
   std::vector<TDecodedStep> steps;
+  const TDecodedStep *begin = nullptr, *end = nullptr;  // of `steps`, as the run reads them
   std::vector<TDecodedOperand> indices;
   std::vector<TwrTree *> inner;  // the nodes whose values a new run of the command clears
   uint64_t generation = 0;       // the variable table it was decoded for; 0: none
+  // False while the inner nodes hold nothing but what the steps of the last run stored: each
+  // step stores its node's value again before anything reads it, so the clearing can wait
+  // until something else (a general step, a handler, an error) may see or write them.
+  bool dirty = true;
 };
 
 }  // namespace quilo

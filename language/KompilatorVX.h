@@ -91,6 +91,7 @@ class Trozkaz : public TObject {
   void Execute();
   // Execute from the decoded form, for a command not stepped part way (DecodedCommand.cpp).
   void RunDecoded();
+  [[gnu::always_inline]] inline void RunDecodedInline(int32_t nodeCount);
   void EvaluateNode(TwrTree *node, TwrTree *parent, Variant &result);
   bool MicroStep();
 
@@ -114,7 +115,12 @@ class Trozkaz : public TObject {
   bool DecodeIndices(TwrTree *indexList, TDecodedStep &step);
   [[gnu::always_inline]] inline bool RunStep(const TDecodedStep &step);
   TInstancjaZmiennej *ExistingCell(const TDecodedStep &step);
+  // Gives the nodes from `step` on the values a reset gives them, before anything outside the
+  // decoded steps may see them; `withOwn` includes the step's own node.
+  void Settle(const TDecodedStep *step, bool withOwn);
+  [[gnu::cold]] void Failed(const TDecodedStep *step);
   TDecodedCommand Decoded;
+  bool settled_ = false;  // in this run, the nodes not yet stepped hold their reset values
 
   // The value of a node without copying it where it already lives (a cell or a node);
   // `scratch` holds the values computed on the spot.
@@ -210,6 +216,12 @@ class TKompilatorVX : public TObject {
   bool NastepnaInstrukcja();
   bool NastepnaMikroInstrukcja();
   void AdvancePc();
+  // The continuous run's commands from their decoded forms, one after another, as long as no
+  // command was stepped part way (DecodedCommand.cpp). Sets `stop` where a loop of instruction
+  // steps would have stopped, `slow` where the next command needs the instruction step.
+  void RunDecodedStream(bool &stop, bool &slow);
+  // Whether a breakpoint stops the run at the command the program counter names.
+  void CheckBreakPoints(bool &result);
   bool IsEmpty() const { return Zmienne.empty() && Rozkazy.empty(); }
   bool IsFinished() const { return ProgramCounter >= CommandCount(); }
   bool InsideStep() const { return StepDepth > 0; }

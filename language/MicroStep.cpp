@@ -76,6 +76,7 @@ bool Trozkaz::MicroStep() {
   const int32_t count = static_cast<int32_t>(Nodes.size());
   if (NodesDone < 0 || NodesDone >= count) return false;
   TwrTree *node = Nodes[static_cast<size_t>(count - 1 - NodesDone)];
+  Decoded.dirty = true;  // its nodes now hold what the micro-steps left there
   // Operands, names and commas need no work, unless a statement is an increment alone.
   if ((node->Kind == nkOperand || node->Kind == nkFunctionName || node->Kind == nkList) &&
       (node != Tree || node->IncDec == 0)) {

@@ -70,9 +70,8 @@ void TKompilatorVX::AdvancePc() {
   ProgramCounter = next < 0 ? kProgramEnded : next;
 }
 
-namespace {
-
-void CheckBreakPoints(TKompilatorVX &k, bool &result) {
+void TKompilatorVX::CheckBreakPoints(bool &result) {
+  TKompilatorVX &k = *this;
   if (!k.BreakPoints || k.BreakPoints->empty()) return;
   const TBreakPointArray points = k.BreakPoints;  // a handler may replace the document's array
   const int32_t pc = k.ProgramCounter;
@@ -99,6 +98,8 @@ void CheckBreakPoints(TKompilatorVX &k, bool &result) {
   }
 }
 
+namespace {
+
 bool StepInstruction(TKompilatorVX &k) {
   k.ResetSelection();
   bool result = true;
@@ -124,7 +125,7 @@ bool StepInstruction(TKompilatorVX &k) {
   if (!advanced) return result;
   Guarded(k, [&] {
     k.SendStep(skInstruction);
-    if (k.ProgramCounter > 0 && k.ProgramCounter < k.CommandCount()) CheckBreakPoints(k, result);
+    if (k.ProgramCounter > 0 && k.ProgramCounter < k.CommandCount()) k.CheckBreakPoints(result);
   });
   return result;
 }
@@ -135,35 +136,7 @@ bool StepInstruction(TKompilatorVX &k) {
 // calls would have stopped.
 bool RunStream(TKompilatorVX &k) {
   bool stop = false, slow = false;
-  while (!stop && !slow && k.Running) {
-    Guarded(k, [&] {
-      for (;;) {
-        k.ResetSelection();
-        const int32_t pc = k.ProgramCounter;
-        if (pc < 0 || pc >= k.CommandCount()) {
-          stop = true;
-          return;
-        }
-        Trozkaz &c = *k.Rozkazy[static_cast<size_t>(pc)];
-        if (!k.DecodedCommands || k.ExpressionMode || (c.NodesDone > 0 && c.NodesDone < static_cast<int32_t>(c.Nodes.size()))) {
-          slow = true;
-          return;
-        }
-        c.RunDecoded();
-        // A run-time error or a stop inside the command has already sent its own step event.
-        if (k.ProgramCounter >= k.CommandCount()) return;
-        k.AdvancePc();
-        k.SendStep(skInstruction);
-        bool result = true;
-        if (k.ProgramCounter > 0 && k.ProgramCounter < k.CommandCount()) CheckBreakPoints(k, result);
-        if (!result) {
-          stop = true;
-          return;
-        }
-        if (!k.Running) return;
-      }
-    });
-  }
+  while (!stop && !slow && k.Running) Guarded(k, [&] { k.RunDecodedStream(stop, slow); });
   return slow && !stop && k.Running;
 }
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <charconv>
 #include <new>
+#include <utility>
 
 #include "language/DecimalSeparator.h"
 #include "language/KompilatorVX.h"
@@ -43,19 +44,41 @@ void TCellList::Clear() {
   store_ = nullptr;
 }
 
-void TCellList::GrowTo(int32_t n) {
+void TCellList::GrowTo(int32_t n, int32_t expected) {
   if (n <= Count()) return;
-  if (!store_) store_ = new Store;
+  if (!store_) {
+    store_ = new Store;
+    const int32_t first = std::max(n, expected);
+    if (first > (1 << kFirstChunkBits))
+      store_->firstBits = std::bit_width(static_cast<uint32_t>(first - 1));
+  }
   for (int32_t i = store_->count; i < n; ++i) {
     size_t c, o;
-    Locate(i, c, o);
+    Locate(*store_, i, c, o);
     if (!store_->chunks[c]) {
-      size_t size = size_t{1} << (c + kFirstChunkBits);
+      size_t size = size_t{1} << (c + static_cast<size_t>(store_->firstBits));
       store_->chunks[c] = static_cast<TInstancjaZmiennej *>(::operator new(size * sizeof(TInstancjaZmiennej)));
     }
     new (&store_->chunks[c][o]) TInstancjaZmiennej;
     store_->count = i + 1;  // counted one by one: a failed allocation leaves a consistent list
   }
+}
+
+bool TCellList::Reserve(int32_t n) {
+  if (!store_ || n <= (1 << store_->firstBits) || store_->chunks[1]) return false;
+  const int bits = std::bit_width(static_cast<uint32_t>(n - 1));
+  auto *chunk = static_cast<TInstancjaZmiennej *>(::operator new((size_t{1} << bits) * sizeof(TInstancjaZmiennej)));
+  TInstancjaZmiennej *old = store_->chunks[0];
+  for (int32_t i = 0; i < store_->count; ++i) {
+    TInstancjaZmiennej *cell = new (&chunk[i]) TInstancjaZmiennej;
+    cell->Value = std::move(old[i].Value);
+    std::swap(cell->Children.store_, old[i].Children.store_);
+    old[i].~TInstancjaZmiennej();
+  }
+  ::operator delete(old);
+  store_->chunks[0] = chunk;
+  store_->firstBits = bits;
+  return true;
 }
 
 // ---- Tzmienna ----
@@ -70,7 +93,7 @@ void Tzmienna::FreeInstances() {
   CellCount = 0;
 }
 
-TInstancjaZmiennej *Tzmienna::GetInstance(const int32_t *path, int32_t last) {
+TInstancjaZmiennej *Tzmienna::GetInstance(const int32_t *path, int32_t last, const int32_t *expected) {
   if (!Root) Root = new TInstancjaZmiennej;
   TInstancjaZmiennej *cell = Root;
   for (int32_t k = 0; k <= last; ++k) {
@@ -86,7 +109,7 @@ TInstancjaZmiennej *Tzmienna::GetInstance(const int32_t *path, int32_t last) {
         Owner->RunTimeError(kMsgArrayTooLarge);
         return Owner->FallbackInstance.get();
       }
-      cell->Children.GrowTo(i);
+      cell->Children.GrowTo(i, expected ? expected[k] : 0);
       CellCount += added;
     }
     cell = &cell->Children[i - 1];
@@ -219,10 +242,12 @@ void TKompilatorVX::DimInit(int32_t variableIndex, const std::vector<int32_t> &b
       return;
     }
   }
+  // The elements in one block: a DIM usually follows the declaration's single cell.
+  if (var.Root && var.Root->Children.Reserve(bounds[0])) ++VariableGeneration;
   std::vector<int32_t> counter(bounds.size(), 1);
   const int32_t last = static_cast<int32_t>(bounds.size()) - 1;
   for (;;) {
-    TInstancjaZmiennej *cell = var.GetInstance(counter.data(), last);
+    TInstancjaZmiennej *cell = var.GetInstance(counter.data(), last, bounds.data());
     if (cell == FallbackInstance.get()) return;  // reported by GetInstance
     cell->Value.Clear();
     size_t k = 0;

@@ -27,7 +27,9 @@ class TInstancjaZmiennej;
 
 // The child list of a cell. Cells live in chunks that double in size, so a cell never moves
 // once made and growing by one element costs amortised O(1) without copying any cell. A cell
-// without children pays one pointer; chunk memory is touched only as cells are made.
+// without children pays one pointer; chunk memory is touched only as cells are made. The first
+// chunk can be made as large as a DIM asks for, so the elements of a dimensioned array lie in
+// one block and are reached with one comparison.
 class TCellList {
  public:
   TCellList() = default;
@@ -40,22 +42,38 @@ class TCellList {
   // 0-based; the caller keeps i < Count().
   TInstancjaZmiennej &operator[](int32_t i);
   const TInstancjaZmiennej &operator[](int32_t i) const;
-  // Grows to exactly n entries (never shrinks); new entries are fresh cells.
-  void GrowTo(int32_t n);
+  // The element when i < Count(), otherwise null.
+  TInstancjaZmiennej *Find(int32_t i) {
+    if (!store_ || static_cast<uint32_t>(i) >= static_cast<uint32_t>(store_->count)) return nullptr;
+    return &(*this)[i];
+  }
+  // Grows to exactly n entries (never shrinks); new entries are fresh cells. A list that has no
+  // chunk yet makes its first one large enough for `expected` entries.
+  void GrowTo(int32_t n, int32_t expected = 0);
+  // Makes room for n entries in the first chunk when the list has no other chunk yet; the cells
+  // made so far then move there. True when they moved (pointers to them are stale).
+  bool Reserve(int32_t n);
   void Clear();
 
  private:
-  static constexpr int kFirstChunkBits = 3;  // chunk k holds 8 << k cells
+  static constexpr int kFirstChunkBits = 3;  // at least 8 cells in the first chunk
   static constexpr int kMaxChunks = 28;      // more than any 32-bit index needs
-  static void Locate(int32_t i, size_t &chunk, size_t &offset) {
-    uint32_t q = (static_cast<uint32_t>(i) >> kFirstChunkBits) + 1;
-    chunk = static_cast<size_t>(std::bit_width(q) - 1);
-    offset = static_cast<size_t>(i) - ((size_t{1} << (chunk + kFirstChunkBits)) - (size_t{1} << kFirstChunkBits));
-  }
   struct Store {
     int32_t count = 0;
+    int32_t firstBits = kFirstChunkBits;  // chunk k holds (1 << firstBits) << k cells
     TInstancjaZmiennej *chunks[kMaxChunks] = {};
   };
+  static void Locate(const Store &s, int32_t i, size_t &chunk, size_t &offset) {
+    const int bits = s.firstBits;
+    if (static_cast<uint32_t>(i) < (uint32_t{1} << bits)) {
+      chunk = 0;
+      offset = static_cast<size_t>(i);
+      return;
+    }
+    uint32_t q = (static_cast<uint32_t>(i) >> bits) + 1;
+    chunk = static_cast<size_t>(std::bit_width(q) - 1);
+    offset = static_cast<size_t>(i) - ((size_t{1} << (chunk + bits)) - (size_t{1} << bits));
+  }
   Store *store_ = nullptr;
 };
 
@@ -71,8 +89,9 @@ class Tzmienna : public TObject {
   ~Tzmienna() override;
 
   // The cell named by Path[0..Last]; grows arrays when dynamic arrays are on, otherwise
-  // reports the index beyond the end and hands out the owner's spare cell.
-  TInstancjaZmiennej *GetInstance(const int32_t *path, int32_t last);
+  // reports the index beyond the end and hands out the owner's spare cell. `expected`, when
+  // given, holds for each level the size a new list there is going to reach.
+  TInstancjaZmiennej *GetInstance(const int32_t *path, int32_t last, const int32_t *expected = nullptr);
   TInstancjaZmiennej *GetInstance(const std::vector<int32_t> &path) {
     return GetInstance(path.data(), static_cast<int32_t>(path.size()) - 1);
   }
@@ -82,23 +101,25 @@ class Tzmienna : public TObject {
     static const int32_t one = 1;
     return GetInstance(&one, 0);
   }
-  void FreeInstances();
-
   std::string Name;
   TInstancjaZmiennej *Root = nullptr;  // owned
   TKompilatorVX *Owner = nullptr;
   int64_t CellCount = 0;  // cells below Root
+
+ private:
+  // Only the destructor frees the cells: decoded commands keep a variable's root cell.
+  void FreeInstances();
 };
 
 inline TInstancjaZmiennej &TCellList::operator[](int32_t i) {
   size_t c, o;
-  Locate(i, c, o);
+  Locate(*store_, i, c, o);
   return store_->chunks[c][o];
 }
 
 inline const TInstancjaZmiennej &TCellList::operator[](int32_t i) const {
   size_t c, o;
-  Locate(i, c, o);
+  Locate(*store_, i, c, o);
   return store_->chunks[c][o];
 }
 

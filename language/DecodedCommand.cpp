@@ -24,6 +24,21 @@ bool Computes(TokenOp op) {
   }
 }
 
+TDecodedStep::Code BinaryCode(TokenOp op) {
+  switch (op) {
+    case TokenOp::Plus: return TDecodedStep::Add;
+    case TokenOp::Minus: return TDecodedStep::Subtract;
+    case TokenOp::Star: return TDecodedStep::Multiply;
+    case TokenOp::Less: return TDecodedStep::Less;
+    case TokenOp::LessEqual: return TDecodedStep::LessEqual;
+    case TokenOp::Greater: return TDecodedStep::Greater;
+    case TokenOp::GreaterEqual: return TDecodedStep::GreaterEqual;
+    case TokenOp::EqualEqual: return TDecodedStep::Equal;
+    case TokenOp::BangEqual: case TokenOp::LessGreater: return TDecodedStep::NotEqual;
+    default: return TDecodedStep::Binary;
+  }
+}
+
 // Whether the micro-step loop would step this node rather than only count it.
 bool NeedsStep(const TwrTree *node, const TwrTree *root) {
   switch (node->Kind) {
@@ -147,6 +162,12 @@ void Trozkaz::Decode() {
     }
     if ((s.code == TDecodedStep::ReadElement || s.code == TDecodedStep::AssignElement) && !s.root)
       s.code = TDecodedStep::General;
+    if ((s.code == TDecodedStep::ReadElement || s.code == TDecodedStep::AssignElement) && s.indexCount == 1) {
+      s.a = Decoded.indices[s.firstIndex];
+      s.fixed = s.a.mode == TDecodedOperand::Fixed;
+      s.code = s.code == TDecodedStep::ReadElement ? TDecodedStep::ReadElement1 : TDecodedStep::AssignElement1;
+    }
+    if (s.code == TDecodedStep::Binary) s.code = BinaryCode(s.op);
     if (s.code == TDecodedStep::General) {
       Decoded.indices.resize(indexMark);
       s = TDecodedStep{};
@@ -191,112 +212,184 @@ void Trozkaz::Settle(const TDecodedStep *step, bool withOwn) {
   }
 }
 
+// The element of a one-index step when it exists already.
+inline TInstancjaZmiennej *Trozkaz::ExistingCell1(const TDecodedStep &s) {
+  const Variant *v = s.fixed ? s.a.value : Ready(s.a);
+  if (!v) return nullptr;
+  int32_t at;
+  if (!ReadIndex(*v, at)) return nullptr;
+  return s.root->Children.Find(at - 1);
+}
+
+// The node left to its micro-step.
+inline bool Trozkaz::GeneralStep(const TDecodedStep &s) {
+  Settle(&s, true);
+  NodesDone = s.position;
+  if (!StepNode(s.node)) return false;
+  return NodesDone == s.position;
+}
+
+// An operator whose integer case the code decides (Op), then everything else by `op`.
+template <TokenOp Op>
+inline bool Trozkaz::BinaryStep(const TDecodedStep &s) {
+  const Variant *a = s.a.value, *b = s.b.value;
+  if (!s.fixed && (!(a = Ready(s.a)) || !(b = Ready(s.b)))) return GeneralStep(s);
+  if constexpr (Op != TokenOp::None) {
+    if (a->IsInt() && b->IsInt()) {
+      const int64_t x = a->Int(), y = b->Int();
+      Variant &out = s.node->Value;
+      switch (Op) {
+        case TokenOp::Less: out.SetBool(x < y); return true;
+        case TokenOp::LessEqual: out.SetBool(x <= y); return true;
+        case TokenOp::Greater: out.SetBool(x > y); return true;
+        case TokenOp::GreaterEqual: out.SetBool(x >= y); return true;
+        case TokenOp::EqualEqual: out.SetBool(x == y); return true;
+        case TokenOp::BangEqual: out.SetBool(x != y); return true;
+        default: break;
+      }
+      const int64_t r = Op == TokenOp::Plus ? x + y : Op == TokenOp::Minus ? x - y : x * y;
+      if (r >= INT32_MIN && r <= INT32_MAX) {
+        out.SetInt(static_cast<int32_t>(r));
+        return true;
+      }
+    }
+    return NumberStep<Op>(s, *a, *b);
+  }
+  return BinaryRest(s, *a, *b);
+}
+
+// The operator of the code on an integer and a real or two reals: reals as
+// QuickBinaryOperation computes them, anything it leaves open by the general path.
+template <TokenOp Op>
+[[gnu::noinline]] bool Trozkaz::NumberStep(const TDecodedStep &s, const Variant &a, const Variant &b) {
+  if ((a.IsReal() && (b.IsReal() || b.IsInt())) || (a.IsInt() && b.IsReal())) {
+    const double x = a.IsReal() ? a.Real() : a.Int();
+    const double y = b.IsReal() ? b.Real() : b.Int();
+    if (!std::isnan(x) && !std::isnan(y)) {
+      Variant &out = s.node->Value;
+      switch (Op) {
+        case TokenOp::Less: out.SetBool(x < y); return true;
+        case TokenOp::LessEqual: out.SetBool(x <= y); return true;
+        case TokenOp::Greater: out.SetBool(x > y); return true;
+        case TokenOp::GreaterEqual: out.SetBool(x >= y); return true;
+        case TokenOp::EqualEqual: out.SetBool(x == y); return true;
+        case TokenOp::BangEqual: out.SetBool(x != y); return true;
+        default: break;
+      }
+      const double r = Op == TokenOp::Plus ? x + y : Op == TokenOp::Minus ? x - y : x * y;
+      if (std::isfinite(r)) {
+        out.SetReal(r);
+        return true;
+      }
+    }
+  }
+  return BinaryRest(s, a, b);
+}
+
+// Any operator on any values: integers and reals inline where QuickBinaryOperation would give
+// the result, the general rules otherwise.
+[[gnu::noinline]] bool Trozkaz::BinaryRest(const TDecodedStep &s, const Variant &a, const Variant &b) {
+  Variant &out = s.node->Value;
+  if (a.IsInt() && b.IsInt()) {
+    const int64_t x = a.Int(), y = b.Int();
+    switch (s.op) {
+      case TokenOp::DivWord:
+      case TokenOp::Percent:
+      case TokenOp::ModWord:
+        if (y == 0 || y == -1) break;
+        out.SetInt(static_cast<int32_t>(s.op == TokenOp::DivWord ? x / y : x % y));
+        return true;
+      default: break;
+    }
+  } else if ((a.IsReal() || a.IsInt()) && (b.IsReal() || b.IsInt())) {
+    const double x = a.IsReal() ? a.Real() : a.Int();
+    const double y = b.IsReal() ? b.Real() : b.Int();
+    if (!std::isnan(x) && !std::isnan(y)) {
+      double r;
+      switch (s.op) {
+        case TokenOp::Plus: r = x + y; break;
+        case TokenOp::Minus: r = x - y; break;
+        case TokenOp::Star: r = x * y; break;
+        case TokenOp::Less: out.SetBool(x < y); return true;
+        case TokenOp::LessEqual: out.SetBool(x <= y); return true;
+        case TokenOp::Greater: out.SetBool(x > y); return true;
+        case TokenOp::GreaterEqual: out.SetBool(x >= y); return true;
+        case TokenOp::EqualEqual: out.SetBool(x == y); return true;
+        default: r = NAN;
+      }
+      if (std::isfinite(r)) {
+        out.SetReal(r);
+        return true;
+      }
+    }
+  }
+  if (QuickBinaryOperation(s.op, a, b, out)) return true;
+  // The general rules may fail part way: the nodes look as the micro-step leaves them.
+  Settle(&s, true);
+  BinaryOperation(s.op, a, b, out);
+  return true;
+}
+
+// A value stored into a cell by an assignment step, then the change reported.
+inline bool Trozkaz::Store(const TDecodedStep &s, const Variant &v, Variant &cell) {
+  AssignValue(s.node->Value, v);
+  AssignValue(cell, s.node->Value);
+  if (Owner->OnVariableChange) {
+    Settle(&s, false);
+    NodesDone = s.position;
+    Owner->OnVariableChange(this, s.variable);
+    return NodesDone == s.position;
+  }
+  return true;
+}
+
 // One step; false when the command must not go on. A step that cannot be sure of giving the
 // micro-step's result hands the node to the micro-step before changing anything.
 inline bool Trozkaz::RunStep(const TDecodedStep &s) {
-  TwrTree *node = s.node;
   switch (s.code) {
-    case TDecodedStep::Binary: {
-      const Variant *a = s.a.value, *b = s.b.value;
-      if (!s.fixed && (!(a = Ready(s.a)) || !(b = Ready(s.b)))) break;
-      if (a->IsInt() && b->IsInt()) {  // the common case first, without a call
-        const int64_t x = a->Int(), y = b->Int();
-        int64_t r;
-        switch (s.op) {
-          case TokenOp::Plus: r = x + y; break;
-          case TokenOp::Minus: r = x - y; break;
-          case TokenOp::Star: r = x * y; break;
-          case TokenOp::Less: node->Value.SetBool(x < y); return true;
-          case TokenOp::LessEqual: node->Value.SetBool(x <= y); return true;
-          case TokenOp::Greater: node->Value.SetBool(x > y); return true;
-          case TokenOp::GreaterEqual: node->Value.SetBool(x >= y); return true;
-          case TokenOp::EqualEqual: node->Value.SetBool(x == y); return true;
-          case TokenOp::BangEqual:
-          case TokenOp::LessGreater: node->Value.SetBool(x != y); return true;
-          case TokenOp::DivWord:
-          case TokenOp::Percent:
-          case TokenOp::ModWord:
-            if (y == 0 || y == -1) {
-              r = INT64_MAX;
-              break;
-            }
-            node->Value.SetInt(static_cast<int32_t>(s.op == TokenOp::DivWord ? x / y : x % y));
-            return true;
-          default: r = INT64_MAX;
-        }
-        if (r >= INT32_MIN && r <= INT32_MAX) {
-          node->Value.SetInt(static_cast<int32_t>(r));
-          return true;
-        }
-      } else if ((a->IsReal() || a->IsInt()) && (b->IsReal() || b->IsInt())) {
-        // Reals as QuickBinaryOperation computes them; anything it leaves open goes on below.
-        const double x = a->IsReal() ? a->Real() : a->Int();
-        const double y = b->IsReal() ? b->Real() : b->Int();
-        if (!std::isnan(x) && !std::isnan(y)) {
-          double r;
-          switch (s.op) {
-            case TokenOp::Plus: r = x + y; break;
-            case TokenOp::Minus: r = x - y; break;
-            case TokenOp::Star: r = x * y; break;
-            case TokenOp::Less: node->Value.SetBool(x < y); return true;
-            case TokenOp::LessEqual: node->Value.SetBool(x <= y); return true;
-            case TokenOp::Greater: node->Value.SetBool(x > y); return true;
-            case TokenOp::GreaterEqual: node->Value.SetBool(x >= y); return true;
-            case TokenOp::EqualEqual: node->Value.SetBool(x == y); return true;
-            default: r = NAN;
-          }
-          if (std::isfinite(r)) {
-            node->Value.SetReal(r);
-            return true;
-          }
-        }
-      }
-      if (QuickBinaryOperation(s.op, *a, *b, node->Value)) return true;
-      // The general rules may fail part way: the nodes look as the micro-step leaves them.
-      Settle(&s, true);
-      BinaryOperation(s.op, *a, *b, node->Value);
-      return true;
-    }
+    case TDecodedStep::Add: return BinaryStep<TokenOp::Plus>(s);
+    case TDecodedStep::Subtract: return BinaryStep<TokenOp::Minus>(s);
+    case TDecodedStep::Multiply: return BinaryStep<TokenOp::Star>(s);
+    case TDecodedStep::Less: return BinaryStep<TokenOp::Less>(s);
+    case TDecodedStep::LessEqual: return BinaryStep<TokenOp::LessEqual>(s);
+    case TDecodedStep::Greater: return BinaryStep<TokenOp::Greater>(s);
+    case TDecodedStep::GreaterEqual: return BinaryStep<TokenOp::GreaterEqual>(s);
+    case TDecodedStep::Equal: return BinaryStep<TokenOp::EqualEqual>(s);
+    case TDecodedStep::NotEqual: return BinaryStep<TokenOp::BangEqual>(s);
+    case TDecodedStep::Binary: return BinaryStep<TokenOp::None>(s);
     case TDecodedStep::AssignVariable: {
       const Variant *v = Ready(s.b);
       if (!v) break;
-      AssignValue(node->Value, *v);
-      AssignValue(*s.cell, node->Value);
-      if (Owner->OnVariableChange) {
-        Settle(&s, false);
-        NodesDone = s.position;
-        Owner->OnVariableChange(this, s.variable);
-        return NodesDone == s.position;
-      }
+      return Store(s, *v, *s.cell);
+    }
+    case TDecodedStep::ReadElement1: {
+      TInstancjaZmiennej *cell = ExistingCell1(s);
+      if (!cell) break;
+      AssignValue(s.node->Value, cell->Value);
       return true;
+    }
+    case TDecodedStep::AssignElement1: {
+      TInstancjaZmiennej *cell = ExistingCell1(s);
+      const Variant *v = Ready(s.b);
+      if (!cell || !v) break;
+      return Store(s, *v, cell->Value);
     }
     case TDecodedStep::ReadElement: {
       TInstancjaZmiennej *cell = ExistingCell(s);
       if (!cell) break;
-      AssignValue(node->Value, cell->Value);
+      AssignValue(s.node->Value, cell->Value);
       return true;
     }
     case TDecodedStep::AssignElement: {
       TInstancjaZmiennej *cell = ExistingCell(s);
       const Variant *v = Ready(s.b);
       if (!cell || !v) break;
-      AssignValue(node->Value, *v);
-      AssignValue(cell->Value, node->Value);
-      if (Owner->OnVariableChange) {
-        Settle(&s, false);
-        NodesDone = s.position;
-        Owner->OnVariableChange(this, s.variable);
-        return NodesDone == s.position;
-      }
-      return true;
+      return Store(s, *v, cell->Value);
     }
     case TDecodedStep::General:
       break;
   }
-  Settle(&s, true);
-  NodesDone = s.position;
-  if (!StepNode(node)) return false;
-  return NodesDone == s.position;
+  return GeneralStep(s);
 }
 
 inline void Trozkaz::RunDecodedInline(int32_t count) {

@@ -26,17 +26,28 @@ struct TDecodedOperand {
 struct TDecodedStep {
   enum Code : uint8_t {
     General,         // the micro-step itself
-    Binary,          // an operator with two operands
+    Binary,          // an operator with two operands (`op`)
+    Add,             // the same for "+", "-", "*" and the comparisons, whose integer case
+    Subtract,        // is decided without looking at `op`
+    Multiply,
+    Less,
+    LessEqual,
+    Greater,
+    GreaterEqual,
+    Equal,
+    NotEqual,
     AssignVariable,  // name := value
     ReadElement,     // the value of an array element
     AssignElement,   // element := value
+    ReadElement1,    // the same with one index, at `a`
+    AssignElement1,
   };
   TwrTree *node = nullptr;
   int32_t position = 0;  // the command's count of nodes done when this step starts
   Code code = General;
   TokenOp op = TokenOp::None;
   TDecodedOperand a, b;         // Binary: the sides; assignments: `b` is the value
-  bool fixed = false;           // Binary: both sides Fixed, so both are always there
+  bool fixed = false;           // Binary: both sides Fixed; ReadElement1: the index Fixed
   Variant *cell = nullptr;      // AssignVariable: the variable's cell
   TInstancjaZmiennej *root = nullptr;  // ReadElement, AssignElement: the variable's root cell
   int32_t variable = -1;        // the variable an assignment changes or an element belongs to

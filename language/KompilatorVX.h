@@ -115,6 +115,14 @@ class Trozkaz : public TObject {
   bool DecodeIndices(TwrTree *indexList, TDecodedStep &step);
   [[gnu::always_inline]] inline bool RunStep(const TDecodedStep &step);
   TInstancjaZmiennej *ExistingCell(const TDecodedStep &step);
+  TInstancjaZmiennej *ExistingCell1(const TDecodedStep &step);
+  bool GeneralStep(const TDecodedStep &step);
+  template <TokenOp Op>
+  bool BinaryStep(const TDecodedStep &step);
+  template <TokenOp Op>
+  bool NumberStep(const TDecodedStep &step, const Variant &a, const Variant &b);
+  bool BinaryRest(const TDecodedStep &step, const Variant &a, const Variant &b);
+  bool Store(const TDecodedStep &step, const Variant &value, Variant &cell);
   // Gives the nodes from `step` on the values a reset gives them, before anything outside the
   // decoded steps may see them; `withOwn` includes the step's own node.
   void Settle(const TDecodedStep *step, bool withOwn);

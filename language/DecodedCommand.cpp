@@ -434,16 +434,17 @@ void Trozkaz::Failed(const TDecodedStep *step) {
 void Trozkaz::RunDecoded() { RunDecodedInline(static_cast<int32_t>(Nodes.size())); }
 
 void TKompilatorVX::RunDecodedStream(bool &stop, bool &slow) {
+  // Compiling and clearing are refused while a step is under way: the list stays put.
+  const int32_t commands = CommandCount();
+  const std::unique_ptr<Trozkaz> *const list = Rozkazy.data();
   for (;;) {
     ResetSelection();
-    // Compiling and clearing are refused while a step is under way: the list stays put.
-    const int32_t commands = CommandCount();
     const int32_t pc = ProgramCounter;
     if (static_cast<uint32_t>(pc) >= static_cast<uint32_t>(commands)) {
       stop = true;
       return;
     }
-    Trozkaz &c = *Rozkazy[static_cast<size_t>(pc)];
+    Trozkaz &c = *list[pc];
     const int32_t nodes = static_cast<int32_t>(c.Nodes.size());
     if (!DecodedCommands || ExpressionMode || (c.NodesDone > 0 && c.NodesDone < nodes)) {
       slow = true;
@@ -466,7 +467,7 @@ void TKompilatorVX::RunDecodedStream(bool &stop, bool &slow) {
     }
     ProgramCounter = next < 0 ? kProgramEnded : next;
     SendStep(skInstruction);
-    if (BreakPoints && !BreakPoints->empty() && ProgramCounter > 0 && ProgramCounter < CommandCount()) {
+    if (BreakPoints && !BreakPoints->empty() && ProgramCounter > 0 && ProgramCounter < commands) {
       bool result = true;
       CheckBreakPoints(result);
       if (!result) {

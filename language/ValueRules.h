@@ -37,6 +37,7 @@ void AppendValueText(std::string &out, const Variant &v);
 
 // Copies a value; only a text goes through the string.
 inline void AssignValue(Variant &dst, const Variant &src) {
+  if (dst.CopyPlain(src)) return;
   switch (src.Type()) {
     case VarType::Integer: dst.SetInt(src.Int()); return;
     case VarType::Real: dst.SetReal(src.Real()); return;

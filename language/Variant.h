@@ -89,6 +89,14 @@ class Variant {
   void SetText(const std::string &v) { SetText(std::string_view(v)); }
   void SetText(const char *v) { SetText(std::string_view(v)); }
 
+  // Copies a value when neither side holds a text; false, with nothing changed, otherwise.
+  bool CopyPlain(const Variant &o) {
+    if (type_ == VarType::String || o.type_ == VarType::String) return false;
+    type_ = o.type_;
+    u_ = o.u_;
+    return true;
+  }
+
   // Same type and same payload (not the language's equality, which converts).
   bool Identical(const Variant &o) const {
     if (type_ != o.type_) return false;

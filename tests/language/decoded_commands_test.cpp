@@ -34,10 +34,13 @@ class ProgramGenerator {
     Append(Block(bkStart, " "));
     Append(Block(bkPrzetwarzanie,
                  "v0:=" + std::to_string(Pick(0, 9)) + "\r\nv1:=2.5\r\nv2:='ab'\r\nv3:=true\r\n"
-                 "dim a[6]\r\ndim m[3,3]\r\na[" + std::to_string(Pick(1, 6)) + "]:=" + std::to_string(Pick(1, 9))));
+                 "dim a[6]\r\ndim m[3,3]\r\na[" + std::to_string(Pick(1, 6)) + "]:=" + std::to_string(Pick(1, 9)) +
+                 "\r\nb:=4\r\nb:=b+1"));
+    // A DIM of a variable already in use, larger than its first cells: they move.
+    Append(Block(bkPrzetwarzanie, "dim b[20]\r\nb[" + std::to_string(Pick(1, 20)) + "]:=b+v0"));
     const int segments = Pick(3, 7);
     for (int s = 0; s < segments; ++s) Segment(0);
-    Append(Block(bkWeWY, "write v0, v1, v2, a"));
+    Append(Block(bkWeWY, "write v0, v1, v2, a, b"));
     Append(Block(bkKoniec, " "));
     return blocks_;
   }
@@ -72,7 +75,7 @@ class ProgramGenerator {
       case 1: return std::to_string(Pick(0, 3)) + ".5";
       case 2: return "'x" + std::to_string(Pick(0, 9)) + "'";
       case 3: return Chance(50) ? "true" : "false";
-      case 4: return "a[" + Index(6) + "]";
+      case 4: return Chance(70) ? "a[" + Index(6) + "]" : "b[" + Index(20) + "]";
       case 5: return "m[" + Index(3) + "," + Index(3) + "]";
       default: return Variable();
     }
@@ -156,10 +159,15 @@ std::string NodeValues(const TKompilatorVX &k) {
 
 enum class Mode { Continuous, Instructions, MicroInstructions };
 
+// What a handler of variable changes records: nothing (no handler at all), the variable's
+// number, or also every node's value at that moment.
+enum class Watch { None, Indices, NodeValues };
+
 struct Options {
   bool dynamicArrays;
   bool decoded;
   Mode mode;
+  Watch watch = Watch::Indices;
 };
 
 // Runs a program to its end (resuming after each breakpoint) and records what can be seen.
@@ -167,7 +175,13 @@ std::vector<std::string> Record(const TBlockArray &blocks, const std::vector<TBr
                                 const std::vector<std::string> &answers, const Options &o) {
   Harness h;
   std::vector<std::string> changes;
-  h.k.OnVariableChange = [&](TObject *, int32_t index) { changes.push_back(std::to_string(index)); };
+  if (o.watch == Watch::None)
+    h.k.OnVariableChange = nullptr;
+  else
+    h.k.OnVariableChange = [&](TObject *, int32_t index) {
+      changes.push_back(std::to_string(index));
+      if (o.watch == Watch::NodeValues) changes.push_back(NodeValues(h.k));
+    };
   h.k.DynamiczneTablice = o.dynamicArrays;
   h.k.DecodedCommands = o.decoded;
   for (const std::string &a : answers) h.answers.push_back(a);
@@ -271,12 +285,54 @@ TEST_P(DecodedCommands, BehaveAsTheMicroSteps) {
     ExpectSame(fast, slow, what + ", continuous");
     ExpectSame(Record(blocks, points, answers, {dynamicArrays, true, Mode::Instructions}),
                Record(blocks, points, answers, {dynamicArrays, false, Mode::Instructions}), what + ", instructions");
+    for (Watch watch : {Watch::None, Watch::NodeValues})
+      ExpectSame(Record(blocks, points, answers, {dynamicArrays, true, Mode::Continuous, watch}),
+                 Record(blocks, points, answers, {dynamicArrays, false, Mode::Continuous, watch}),
+                 what + (watch == Watch::None ? ", continuous, unwatched" : ", continuous, node values watched"));
     if (points.empty()) {
       ExpectSame(Outcome(fast), Outcome(Record(blocks, points, answers, {dynamicArrays, true, Mode::MicroInstructions})),
                  what + ", micro-instructions");
     }
   }
 }
+
+// A loop whose body runs from the decoded form a few times, then fails or asks part way
+// through a command: the nodes after that point must look as a fresh run of it leaves them.
+struct LateFailureCase {
+  const char *name;
+  const char *init;
+  const char *condition;
+  const char *body;
+  bool dynamicArrays;
+};
+
+void PrintTo(const LateFailureCase &c, std::ostream *os) { *os << c.name; }
+
+class DecodedCommandsLateFailure : public ::testing::TestWithParam<LateFailureCase> {};
+
+TEST_P(DecodedCommandsLateFailure, LeavesTheNodesAsTheMicroSteps) {
+  const LateFailureCase &c = GetParam();
+  const TBlockArray blocks = {
+      Block(bkStart, " ", 1),          Block(bkPrzetwarzanie, c.init, 2), Block(bkWarunek, c.condition, 4, 3),
+      Block(bkPrzetwarzanie, c.body, 2), Block(bkKoniec, " "),
+  };
+  const std::vector<std::string> answers = {"1", "2", "'t'"};
+  for (Watch watch : {Watch::None, Watch::Indices, Watch::NodeValues}) {
+    const auto fast = Record(blocks, {}, answers, {c.dynamicArrays, true, Mode::Continuous, watch});
+    const auto slow = Record(blocks, {}, answers, {c.dynamicArrays, false, Mode::Continuous, watch});
+    ExpectSame(fast, slow, std::string(c.name) + ", watch " + std::to_string(static_cast<int>(watch)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, DecodedCommandsLateFailure,
+    ::testing::Values(LateFailureCase{"DivisionByZero", "i:=3", "i>=0", "x:=10/(i-1)+i*2\r\ni:=i-1", true},
+                      LateFailureCase{"IndexBeyondTheEnd", "dim a[3]\r\ni:=1", "i<=5", "x:=a[i]+i*2\r\ni:=i+1", false},
+                      LateFailureCase{"ArrayGrows", "dim a[3]\r\ni:=1", "i<=5", "x:=a[i]+i*2\r\ni:=i+1", true},
+                      LateFailureCase{"RealOverflow", "x:=1.5e10\r\ni:=1", "i<=9", "y:=x*x+i\r\nx:=y*y\r\ni:=i+1", true},
+                      LateFailureCase{"TextIndex", "dim a[3]\r\ni:=1\r\nk:=1", "i<=3", "x:=a[k]+i\r\nk:='z'\r\ni:=i+1", true},
+                      LateFailureCase{"ReadsInALoop", "i:=1", "i<=4", "read v\r\nx:=v+i*2\r\ni:=i+1", true}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 std::vector<DifferentialCase> Seeds() {
   std::vector<DifferentialCase> r;

@@ -1,9 +1,13 @@
-// Extension libraries of the main window: loaded when it is created, released when it goes.
+// Extension libraries of the main window: loaded when it is created, released when it goes, and
+// the extension manager opened from the Options menu.
 #include <QGuiApplication>
 
 #include "exthost/ExtensionList.h"
 #include "platform/ProgramFolder.h"
+#include "workbench/app/ModalRunner.h"
+#include "workbench/extensions/ExtensionManager.h"
 #include "workbench/mainwindow/MainWindow.h"
+#include "workbench/run/RunController.h"
 
 namespace quilo {
 
@@ -17,6 +21,18 @@ void Tmain::LoadExtensions() {
 
 void Tmain::UnloadExtensions() {
   if (extensions_) extensions_->UnloadExtensions();
+}
+
+void Tmain::ActionMenagerRozszerzenExecute() {
+  // A step may be inside a library's function (which can let this menu run); releasing that
+  // library under it would pull its code away.
+  if (run && run->Model.Busy()) {
+    StartEditRefusedBlink();
+    return;
+  }
+  if (!extensions_) extensions_ = std::make_unique<ExtensionHost>(ProgramFolder());
+  TPlugInMGR manager(*extensions_, this);
+  RunModal(manager);
 }
 
 }  // namespace quilo

@@ -145,6 +145,7 @@ Tmain::Tmain(QWidget *parent) : QMainWindow(parent) {
   connect(ActionPomoc, &QAction::triggered, this, &Tmain::ActionPomocExecute);
   connect(ActionWWW, &QAction::triggered, this, &Tmain::ActionWWWExecute);
   connect(ActionOProgramie, &QAction::triggered, this, &Tmain::Oprogramie1Click);
+  connect(ActionMenagerRozszerzen, &QAction::triggered, this, &Tmain::ActionMenagerRozszerzenExecute);
   connect(Aktualizacja, &QTimer::timeout, this, &Tmain::AktualizacjaTimer);
 
   shortcutFilter_ = new ShortcutFilter(this);

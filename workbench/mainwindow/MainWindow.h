@@ -150,6 +150,8 @@ class Tmain : public QMainWindow {
   virtual void LoadExtensions();
   virtual void UnloadExtensions();
   ExtensionHost *Extensions() const { return extensions_.get(); }
+  // Opens the extension manager modally (refused while the algorithm is inside a step).
+  void ActionMenagerRozszerzenExecute();
   // Options held by the compiler of the run controller.
   virtual bool DynamiczneTablice() const;
   virtual void SetDynamiczneTablice(bool value);
@@ -198,7 +200,7 @@ class Tmain : public QMainWindow {
   QAction *ActionKompiluj, *ActionUruchom, *ActionUruchomKrokPoKroku, *ActionWstrzymaj,
       *ActionWznowWykonywanie, *ActionNastepnaInstrukcja, *ActionNastepnyBlok,
       *ActionNastepnaMikroInstrukcja, *ActionZakonczWykonywanie, *ActionPodswietlaj;
-  QAction *ActionKonfiguracja, *ActionPomoc, *ActionWWW, *ActionOProgramie;
+  QAction *ActionKonfiguracja, *ActionMenagerRozszerzen, *ActionPomoc, *ActionWWW, *ActionOProgramie;
   QAction *visibleTolggleNarzedzia, *visibleToggleNadzedziaMenu, *visibleToggleCode, *visibleToggleCodeMenu;
 
   // Menus, toolbars and panels.

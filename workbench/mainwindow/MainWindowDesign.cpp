@@ -172,6 +172,7 @@ void Tmain::BuildActions() {
   ActionPodswietlaj->setChecked(true);
 
   ActionKonfiguracja = MakeAction("ActionKonfiguracja", "Configuration", {}, "Options");
+  ActionMenagerRozszerzen = MakeAction("ActionMenagerRozszerzen", "Extension manager", {}, "Options");
   ActionPomoc = MakeAction("ActionPomoc", "Help", QKeySequence(Qt::Key_F1), "Help");
   ActionPomoc->setIcon(st->standardIcon(QStyle::SP_DialogHelpButton));
   ActionWWW = MakeAction("ActionWWW", "Program website", {}, "Help");
@@ -240,6 +241,7 @@ void Tmain::BuildMenus() {
   mmOpcje = MainMenuBar->addMenu("&Options");
   mmOpcje->setObjectName("mmOpcje");
   MenuEntry(mmOpcje, ActionKonfiguracja, "&Configuration", "mmOpcjeKonfiguracja");
+  MenuEntry(mmOpcje, ActionMenagerRozszerzen, "&Manage extensions", "mmOpcjeMenagerRozszerzen");
   mmOpcje->addSeparator();
   GridMenu = mmOpcje->addMenu("Grid");
   GridMenu->setObjectName("GridMenu");

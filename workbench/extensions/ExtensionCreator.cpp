@@ -1,0 +1,166 @@
+#include "workbench/extensions/ExtensionCreator.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <string>
+
+#include "exthost/ExtensionProject.h"
+#include "language/text/Cp1250.h"
+#include "platform/ProgramFolder.h"
+#include "workbench/mainwindow/MessageDialogs.h"
+
+namespace quilo {
+
+TPlugInKreator *PlugInKreator = nullptr;
+
+namespace {
+
+QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, int x, int y) {
+  auto *label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->move(x, y);
+  label->adjustSize();
+  return label;
+}
+
+// The blue, centred notes under the fields.
+QLabel *MakeNote(QWidget *parent, const char *name, const QString &text, const QRect &geometry) {
+  auto *label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setGeometry(geometry);
+  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, Qt::blue);
+  label->setPalette(palette);
+  QFont tahoma(QStringLiteral("Tahoma"));
+  tahoma.setPixelSize(11);
+  label->setFont(tahoma);
+  return label;
+}
+
+QLineEdit *MakeEdit(QWidget *parent, const char *name, const QString &text, const QRect &geometry) {
+  auto *edit = new QLineEdit(text, parent);
+  edit->setObjectName(name);
+  edit->setGeometry(geometry);
+  edit->setFrame(false);
+  return edit;
+}
+
+QPushButton *MakeButton(QWidget *parent, const char *name, const QString &text, const QRect &geometry) {
+  auto *button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  button->setGeometry(geometry);
+  return button;
+}
+
+QRadioButton *MakeRadio(QWidget *parent, const char *name, const QString &text, int x, int y, bool enabled) {
+  auto *radio = new QRadioButton(text, parent);
+  radio->setObjectName(name);
+  radio->move(x, y);
+  radio->adjustSize();
+  radio->setEnabled(enabled);
+  return radio;
+}
+
+}  // namespace
+
+TPlugInKreator::TPlugInKreator(QWidget *parent) : QDialog(parent) {
+  PlugInKreator = this;
+  setObjectName("PlugInKreator");
+  setWindowTitle("New extension creator");
+  setFixedSize(636, 377);
+  QFont tahoma(QStringLiteral("Tahoma"));
+  tahoma.setPixelSize(12);
+  setFont(tahoma);
+
+  Label2 = MakeLabel(this, "Label2", "Extension file name", 16, 8);
+  edNazwaPliku = MakeEdit(this, "edNazwaPliku", "NewExtension.so", QRect(16, 24, 297, 22));
+  Label6 = MakeNote(this, "Label6",
+                    "The extension file name should reflect the functionality the \nextension represents. The name "
+                    "needs to meet \nall operating system requirements",
+                    QRect(16, 48, 305, 39));
+  Label1 = MakeLabel(this, "Label1", "Full extension name", 16, 104);
+  edNazwaRozszerzenia = MakeEdit(this, "edNazwaRozszerzenia", "Extension name", QRect(16, 120, 297, 22));
+  Label7 = MakeNote(this, "Label7", "Full extension name should reflect\nthe functionality of this extension",
+                    QRect(16, 144, 289, 26));
+  Label3 = MakeLabel(this, "Label3", "Short extension description", 336, 8);
+  edOpisRozszerzenia = new QPlainTextEdit(this);
+  edOpisRozszerzenia->setObjectName("edOpisRozszerzenia");
+  edOpisRozszerzenia->setGeometry(336, 24, 289, 121);
+  edOpisRozszerzenia->setFrameShape(QFrame::NoFrame);
+  edOpisRozszerzenia->setPlainText("Information\n...\n\nAuthor\n...");
+  Label8 = MakeNote(this, "Label8",
+                    "The description should contain a short information about \nextensions(for what it is meant to "
+                    "be used) the description \nshould contain information about the authors",
+                    QRect(336, 147, 289, 39));
+  Label4 = MakeLabel(this, "Label4", "Programming language", 16, 207);
+  // The one kit there is: C++ built with CMake.
+  rbDelphi70 = MakeRadio(this, "rbDelphi70", "C++ (CMake)", 16, 226, true);
+  rbDelphi70->setChecked(true);
+  RadioButton2 = MakeRadio(this, "RadioButton2", "Visual Studio C#", 16, 245, false);
+  RadioButton3 = MakeRadio(this, "RadioButton3", "Visual Studio C++", 144, 226, false);
+  RadioButton4 = MakeRadio(this, "RadioButton4", "Visual Studio VB", 144, 244, false);
+  Label5 = MakeLabel(this, "Label5", "Directory in which an extension project is to be created", 16, 280);
+  edKatalog = MakeEdit(this, "edKatalog", QString(), QRect(16, 296, 537, 22));
+  BitBtn3 = MakeButton(this, "BitBtn3", "Select...", QRect(558, 294, 68, 25));
+  BitBtn3->setAutoDefault(false);
+  BitBtn2 = MakeButton(this, "BitBtn2", "Cancel", QRect(472, 344, 75, 25));
+  BitBtn2->setAutoDefault(false);
+  BitBtn1 = MakeButton(this, "BitBtn1", "&Generate", QRect(552, 344, 75, 25));
+  BitBtn1->setDefault(true);
+
+  ChooseDirectory = [this] {
+    return QFileDialog::getExistingDirectory(this, "Select a destination directory for the project ...", QString(),
+                                             QFileDialog::ShowDirsOnly);
+  };
+  connect(BitBtn3, &QPushButton::clicked, this, &TPlugInKreator::BitBtn3Click);
+  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+  connect(BitBtn1, &QPushButton::clicked, this, &TPlugInKreator::BitBtn1Click);
+}
+
+TPlugInKreator::~TPlugInKreator() {
+  if (PlugInKreator == this) PlugInKreator = nullptr;
+}
+
+std::filesystem::path TPlugInKreator::TemplateFolder() {
+  return std::filesystem::path(ProgramFolder()) / kExtensionKitFolder;
+}
+
+void TPlugInKreator::BitBtn3Click() { edKatalog->setText(ChooseDirectory ? ChooseDirectory() : QString()); }
+
+void TPlugInKreator::BitBtn1Click() {
+  if (GenerateExtensionProject()) accept();
+}
+
+bool TPlugInKreator::GenerateExtensionProject() {
+  if (!rbDelphi70->isChecked()) return false;
+  const std::string fileName = ExtensionLibraryFileName(edNazwaPliku->text().toStdString());
+  edNazwaPliku->setText(QString::fromStdString(fileName));
+  TExtensionProject project;
+  project.ProjectName = ExtensionProjectName(fileName);
+
+  if (edKatalog->text().trimmed().isEmpty()) {
+    ShowInfoMessage("Information", "Enter the destination directory!");
+    return false;
+  }
+  const std::filesystem::path kit = TemplateFolder();
+  if (!ExtensionKitComplete(kit)) {
+    ShowInfoMessage("Information", "File with DLL template missing. Project generation is not possible.");
+    return false;
+  }
+  project.Name = Utf16ToCp1250(edNazwaRozszerzenia->text().toStdU16String());
+  project.Description = Utf16ToCp1250(edOpisRozszerzenia->toPlainText().split(QLatin1Char('\n')).join("\r\n").toStdU16String());
+  std::string error;
+  if (!WriteExtensionProject(kit, std::filesystem::path(edKatalog->text().toStdString()), project, error)) {
+    ShowInfoMessage("Information", "Due to an error, an extension library project has not been generated!");
+    return false;
+  }
+  ShowInfoMessage("Information", "An extension library project has been generated correctly.");
+  return true;
+}
+
+}  // namespace quilo

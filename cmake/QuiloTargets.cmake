@@ -50,9 +50,9 @@ function(quilo_library name)
   endif()
 endfunction()
 
-# One GoogleTest executable per test folder.
+# One GoogleTest executable per test folder; LABELS mark its tests for ctest -L / -LE.
 function(quilo_test_folder name)
-  cmake_parse_arguments(QT "QT" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(QT "QT" "" "LIBS;LABELS" ${ARGN})
   quilo_glob(_src ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _src)
     return()
@@ -66,6 +66,11 @@ function(quilo_test_folder name)
   target_compile_definitions(${name} PRIVATE
     QUILO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     QUILO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  if(QT_LABELS)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS "${QT_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  endif()
 endfunction()

@@ -28,6 +28,7 @@ std::string ExtensionProjectName(std::string_view fileName) {
 std::string CppStringLiteralText(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 8);
+  char previous = 0;
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
@@ -36,6 +37,10 @@ std::string CppStringLiteralText(std::string_view text) {
       case '\r': out += "\\r"; break;
       case '\n': out += "\\n"; break;
       case '\t': out += "\\t"; break;
+      case '?':
+        // "??" would start a trigraph for older compilers (and a warning for ours).
+        out += previous == '?' ? "\\?" : "?";
+        break;
       default:
         if (c < 0x20 || c == 0x7F) {
           // Three octal digits always, so a digit that follows cannot join the escape.
@@ -46,6 +51,7 @@ std::string CppStringLiteralText(std::string_view text) {
           out += ch;
         }
     }
+    previous = ch;
   }
   return out;
 }

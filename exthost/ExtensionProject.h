@@ -29,8 +29,9 @@ std::string ExtensionLibraryFileName(std::string_view text);
 // The file name without its extension (from the last ".").
 std::string ExtensionProjectName(std::string_view fileName);
 
-// Text that reads back as the given bytes inside a C++ string literal: quotes, backslashes and
-// control characters escaped (CR LF as \r\n), bytes from 0x80 kept as they are.
+// Text that reads back as the given bytes inside a C++ string literal: quotes, backslashes,
+// control characters (CR LF as \r\n) and the second "?" of "??" escaped, bytes from 0x80 kept
+// as they are.
 std::string CppStringLiteralText(std::string_view text);
 // Text that reads back as the given bytes inside a quoted CMake argument.
 std::string CMakeQuotedText(std::string_view text);

@@ -101,8 +101,11 @@ TEST_F(PackageTest, ShippedExtensionsAndTheKitAreInThePayload) {
     }
     EXPECT_TRUE(names.count(std::string("Extensions\\") + library)) << library;
   }
-  if (Under("Creator\\Extensions\\Cpp\\").empty())
-    std::cout << "[ pending  ] Creator/Extensions/Cpp is not built yet (the build puts it in bin/Creator)\n";
+  // The extension kit: its two templates and the framework they build on.
+  for (const char *file : {"CMakeLists.txt", "FunctionDefinitions.cpp",
+                           "FunkcjePomocniczeRozszerzen\\extensions\\framework\\VXExtension.cpp",
+                           "FunkcjePomocniczeRozszerzen\\abi\\VXExtension.h"})
+    EXPECT_TRUE(names.count(std::string("Creator\\Extensions\\Cpp\\") + file)) << file;
   if (!Has(QUILO_BUILT_EXTENSIONS, "VXGraph.so") || !Has(QUILO_BUILT_EXTENSIONS, "VXLogo.so"))
     GTEST_SKIP() << "the shipped extensions are not all built yet";
 }

@@ -1,0 +1,165 @@
+// The "New extension creator" window with the kit beside the program: its fields, the file-name
+// rule, the destination and every message.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <fstream>
+#include <iterator>
+
+#include "exthost/ExtensionProject.h"
+#include "tests/workbench/extensions/ManagerTestSupport.h"
+#include "workbench/extensions/ExtensionCreator.h"
+
+namespace quilo {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+std::string ReadText(const fs::path &p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class ExtensionCreatorTest : public test::ExtensionFolderFixture {
+ protected:
+  void SetUp() override {
+    ExtensionFolderFixture::SetUp();
+    fs::create_directories(File("Creator/Extensions"));
+    fs::copy(fs::path(QUILO_BIN_DIR) / kExtensionKitFolder, File(kExtensionKitFolder), fs::copy_options::recursive);
+    creator = std::make_unique<TPlugInKreator>();
+  }
+  void TearDown() override {
+    creator.reset();
+    ExtensionFolderFixture::TearDown();
+  }
+  std::string Definitions(const std::string &folder) const { return ReadText(fs::path(File(folder)) / "FunctionDefinitions.cpp"); }
+
+  std::unique_ptr<TPlugInKreator> creator;
+};
+
+TEST_F(ExtensionCreatorTest, WindowHasItsFieldsAndTexts) {
+  TPlugInKreator &c = *creator;
+  EXPECT_EQ(PlugInKreator, &c);
+  EXPECT_EQ(c.windowTitle(), "New extension creator");
+  EXPECT_EQ(c.size(), QSize(636, 377));
+  const struct {
+    const char *name, *text;
+  } texts[] = {
+      {"Label2", "Extension file name"},
+      {"edNazwaPliku", "NewExtension.so"},
+      {"Label6",
+       "The extension file name should reflect the functionality the \nextension represents. The name needs to meet "
+       "\nall operating system requirements"},
+      {"Label1", "Full extension name"},
+      {"edNazwaRozszerzenia", "Extension name"},
+      {"Label7", "Full extension name should reflect\nthe functionality of this extension"},
+      {"Label3", "Short extension description"},
+      {"Label8",
+       "The description should contain a short information about \nextensions(for what it is meant to be used) the "
+       "description \nshould contain information about the authors"},
+      {"Label4", "Programming language"},
+      {"RadioButton2", "Visual Studio C#"},
+      {"RadioButton3", "Visual Studio C++"},
+      {"RadioButton4", "Visual Studio VB"},
+      {"Label5", "Directory in which an extension project is to be created"},
+      {"edKatalog", ""},
+      {"BitBtn3", "Select..."},
+      {"BitBtn2", "Cancel"},
+      {"BitBtn1", "&Generate"},
+  };
+  for (const auto &t : texts) {
+    QWidget *w = c.findChild<QWidget *>(t.name);
+    ASSERT_NE(w, nullptr) << t.name;
+    EXPECT_EQ(w->property("text").toString().toStdString(), t.text) << t.name;
+  }
+  EXPECT_EQ(c.edOpisRozszerzenia->toPlainText(), "Information\n...\n\nAuthor\n...");
+  EXPECT_TRUE(c.rbDelphi70->isChecked());
+  EXPECT_TRUE(c.rbDelphi70->isEnabled());
+  for (QRadioButton *r : {c.RadioButton2, c.RadioButton3, c.RadioButton4}) EXPECT_FALSE(r->isEnabled());
+  EXPECT_TRUE(c.BitBtn1->isDefault());
+  EXPECT_EQ(c.edKatalog->geometry(), QRect(16, 296, 537, 22));
+  creator.reset();
+  EXPECT_EQ(PlugInKreator, nullptr);
+}
+
+TEST_F(ExtensionCreatorTest, FileNameRuleProjectLineAndTexts) {
+  TPlugInKreator &c = *creator;
+  c.edNazwaPliku->setText("MyExt");
+  c.edNazwaRozszerzenia->setText("Moje \"rozszerzenie\" \\ ąę");
+  c.edOpisRozszerzenia->setPlainText("A\nB");
+  c.edKatalog->setText(QString::fromStdString(File("out/new/project")));  // made with its parents
+  ASSERT_TRUE(c.GenerateExtensionProject());
+  EXPECT_EQ(c.edNazwaPliku->text(), "MyExt.so");
+  EXPECT_EQ(presenter.Texts(), (Lines{"Information|An extension library project has been generated correctly."}));
+  const std::string project = ReadText(File("out/new/project/CMakeLists.txt"));
+  EXPECT_NE(project.find("set(EXTENSION_LIBRARY \"MyExt\")\r\n"), std::string::npos) << project;
+  const std::string definitions = Definitions("out/new/project");
+  EXPECT_NE(definitions.find("NazwaRozszerzenia = \"Moje \\\"rozszerzenie\\\" \\\\ \xB9\xEA\";\r\n"), std::string::npos)
+      << definitions;
+  EXPECT_NE(definitions.find("OpisRozszerzenie = \"A\\r\\nB\";"), std::string::npos) << definitions;
+  EXPECT_TRUE(fs::exists(File("out/new/project/FunkcjePomocniczeRozszerzen/extensions/framework/VXExtension.cpp")));
+
+  c.edNazwaPliku->setText("a.b.SO");
+  ASSERT_TRUE(c.GenerateExtensionProject());
+  EXPECT_EQ(c.edNazwaPliku->text(), "a.b.SO");
+  EXPECT_NE(ReadText(File("out/new/project/CMakeLists.txt")).find("set(EXTENSION_LIBRARY \"a.b\")"), std::string::npos);
+}
+
+TEST_F(ExtensionCreatorTest, GenerateClosesTheWindowOnlyWhenTheProjectWasWritten) {
+  TPlugInKreator &c = *creator;
+  c.edKatalog->setText("   ");
+  c.BitBtn1->click();
+  EXPECT_EQ(c.result(), 0) << "stays open";
+  EXPECT_EQ(presenter.Texts(), (Lines{"Information|Enter the destination directory!"}));
+  EXPECT_EQ(c.edNazwaPliku->text(), "NewExtension.so");
+
+  presenter.shown.clear();
+  c.edKatalog->setText(QString::fromStdString(File("project")));
+  c.BitBtn1->click();
+  EXPECT_EQ(c.result(), QDialog::Accepted);
+  EXPECT_EQ(presenter.Texts(), (Lines{"Information|An extension library project has been generated correctly."}));
+  EXPECT_NE(Definitions("project").find("\"Extension name\""), std::string::npos);
+  EXPECT_NE(Definitions("project").find("\"Information\\r\\n...\\r\\n\\r\\nAuthor\\r\\n...\""), std::string::npos);
+}
+
+TEST_F(ExtensionCreatorTest, MissingKitAndUnwritableFolderAreTold) {
+  TPlugInKreator &c = *creator;
+  c.edKatalog->setText(QString::fromStdString(File("project")));
+  fs::remove(fs::path(File(kExtensionKitFolder)) / "FunctionDefinitions.cpp");
+  EXPECT_FALSE(c.GenerateExtensionProject());
+  EXPECT_FALSE(fs::exists(File("project"))) << "nothing written";
+
+  fs::copy_file(fs::path(QUILO_BIN_DIR) / kExtensionKitFolder / "FunctionDefinitions.cpp",
+                fs::path(File(kExtensionKitFolder)) / "FunctionDefinitions.cpp");
+  WriteBytes("plain", {'x'});
+  c.edKatalog->setText(QString::fromStdString(File("plain/project")));
+  EXPECT_FALSE(c.GenerateExtensionProject());
+  EXPECT_EQ(presenter.Texts(),
+            (Lines{"Information|File with DLL template missing. Project generation is not possible.",
+                   "Information|Due to an error, an extension library project has not been generated!"}));
+}
+
+TEST_F(ExtensionCreatorTest, SelectPutsTheChosenFolderInAndCancellingEmptiesIt) {
+  TPlugInKreator &c = *creator;
+  c.ChooseDirectory = [] { return QString("/chosen/folder"); };
+  c.BitBtn3->click();
+  EXPECT_EQ(c.edKatalog->text(), "/chosen/folder");
+  c.ChooseDirectory = [] { return QString(); };
+  c.BitBtn3->click();
+  EXPECT_EQ(c.edKatalog->text(), "");
+}
+
+TEST_F(ExtensionCreatorTest, CancelClosesWithoutWriting) {
+  TPlugInKreator &c = *creator;
+  c.edKatalog->setText(QString::fromStdString(File("project")));
+  c.BitBtn2->click();
+  EXPECT_EQ(c.result(), QDialog::Rejected);
+  EXPECT_FALSE(fs::exists(File("project")));
+  EXPECT_TRUE(presenter.shown.empty());
+}
+
+}  // namespace
+}  // namespace quilo

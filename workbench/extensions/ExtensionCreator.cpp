@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <string>
 
 #include "exthost/ExtensionProject.h"
@@ -27,11 +28,11 @@ QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, int x,
   return label;
 }
 
-// The blue, centred notes under the fields.
-QLabel *MakeNote(QWidget *parent, const char *name, const QString &text, const QRect &geometry) {
+// The blue, centred notes under the fields. A stand-in font wider than Tahoma widens the note
+// about its centre (inside the window) instead of cutting its lines off.
+QLabel *MakeNote(QWidget *parent, const char *name, const QString &text, const QRect &geometry, int windowWidth) {
   auto *label = new QLabel(text, parent);
   label->setObjectName(name);
-  label->setGeometry(geometry);
   label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, Qt::blue);
@@ -39,6 +40,10 @@ QLabel *MakeNote(QWidget *parent, const char *name, const QString &text, const Q
   QFont tahoma(QStringLiteral("Tahoma"));
   tahoma.setPixelSize(11);
   label->setFont(tahoma);
+  const QSize wanted = label->sizeHint();
+  const int width = std::min(std::max(geometry.width(), wanted.width()), windowWidth);
+  const int x = std::clamp(geometry.center().x() - width / 2, 0, windowWidth - width);
+  label->setGeometry(x, geometry.y(), width, std::max(geometry.height(), wanted.height()));
   return label;
 }
 
@@ -82,11 +87,11 @@ TPlugInKreator::TPlugInKreator(QWidget *parent) : QDialog(parent) {
   Label6 = MakeNote(this, "Label6",
                     "The extension file name should reflect the functionality the \nextension represents. The name "
                     "needs to meet \nall operating system requirements",
-                    QRect(16, 48, 305, 39));
+                    QRect(16, 48, 305, 39), width());
   Label1 = MakeLabel(this, "Label1", "Full extension name", 16, 104);
   edNazwaRozszerzenia = MakeEdit(this, "edNazwaRozszerzenia", "Extension name", QRect(16, 120, 297, 22));
   Label7 = MakeNote(this, "Label7", "Full extension name should reflect\nthe functionality of this extension",
-                    QRect(16, 144, 289, 26));
+                    QRect(16, 144, 289, 26), width());
   Label3 = MakeLabel(this, "Label3", "Short extension description", 336, 8);
   edOpisRozszerzenia = new QPlainTextEdit(this);
   edOpisRozszerzenia->setObjectName("edOpisRozszerzenia");
@@ -96,7 +101,7 @@ TPlugInKreator::TPlugInKreator(QWidget *parent) : QDialog(parent) {
   Label8 = MakeNote(this, "Label8",
                     "The description should contain a short information about \nextensions(for what it is meant to "
                     "be used) the description \nshould contain information about the authors",
-                    QRect(336, 147, 289, 39));
+                    QRect(336, 147, 289, 39), width());
   Label4 = MakeLabel(this, "Label4", "Programming language", 16, 207);
   // The one kit there is: C++ built with CMake.
   rbDelphi70 = MakeRadio(this, "rbDelphi70", "C++ (CMake)", 16, 226, true);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <algorithm>
 #include <set>
 
 #include "installer/setup/Background.h"
@@ -125,11 +126,12 @@ class InstallationTest : public SetupTest {
       EXPECT_FALSE(w->Label15->isHidden());
       EXPECT_TRUE(w->BitBtn9->isHidden());
       EXPECT_TRUE(Forms().Kopy->isHidden());
-      // The gauge ends one short of its maximum, as the steps after the copy leave it.
+      // The gauge ends as the steps after the copy leave it.
       const int files = int(FilesBelow(kPackage / "stage").size());
       if (fs::exists(w->Edit1->text().toStdString() + "/Quilo")) {
         EXPECT_EQ(Forms().Kopy->G->MaxValue(), files + 2);
-        EXPECT_EQ(Forms().Kopy->G->Progress(), files + 1);
+        // Progress is set to 26 after the copy; the new maximum pulls it down when it lies above.
+        EXPECT_EQ(Forms().Kopy->G->Progress(), std::min(26, files + 1));
       }
       w->BitBtn13->click();
     });

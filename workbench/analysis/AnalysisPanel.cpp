@@ -718,6 +718,22 @@ void Tcode::btnZapiszKonsoleClick() {
   if (!SaveConsole(path)) ShowInfoMessage("Information", "Cannot save console contents.");
 }
 
+void Tcode::ShowRunOutput(const QString &Name, const QString &Value) {
+  AppendColoredText(RichEditKonsola, Name, Qt::blue);
+  AppendColoredText(RichEditKonsola, " = " + Value, Qt::black);
+  if (PageControl1->currentWidget() != TabSheetKonsola) PageControl1->setCurrentWidget(TabSheetKonsola);
+  NewConsolePrompt();
+}
+
+void Tcode::ShowRunInput(const QString &Name, const QString &Value) {
+  AppendColoredText(RichEditKonsola, "\n" + Name, Qt::darkGreen);
+  AppendColoredText(RichEditKonsola, " = " + Value, Qt::black);
+  ConsolePrompt = "?";
+  NewConsolePrompt();
+  if (PageControl1->currentWidget() != TabSheetKonsola) PageControl1->setCurrentWidget(TabSheetKonsola);
+  RichEditKonsola->setFocus();
+}
+
 bool Tcode::WaitForConsoleInput() {
   ConsoleAnswer.clear();
   panelWprowadzanie->setVisible(true);

@@ -135,6 +135,10 @@ class Tcode : public QWidget, public TRunPanel {
   void DrawTreeTab();
   void ResetConsole();
   void NewConsolePrompt();
+  // A running algorithm's write and read in the console, with the console tab brought forward;
+  // after ShowRunInput the caller waits with WaitForConsoleInput.
+  void ShowRunOutput(const QString &Name, const QString &Value);
+  void ShowRunInput(const QString &Name, const QString &Value);
   void AppendColoredText(QTextEdit *Edit, const QString &Text, const QColor &Color, bool Bold = false);
   bool WaitForConsoleInput();
   void EndConsoleInput() override;

@@ -154,6 +154,24 @@ void TinputEdit::keyPressEvent(QKeyEvent *event) {
   QDialog::keyPressEvent(event);
 }
 
+bool TinputEdit::ShowOutput(const QString &Name, const QString &Value) {
+  memo1->setPlainText(Value);
+  memo1->setReadOnly(true);
+  Label1->setText(Name + "=");
+  Label1->adjustSize();
+  return ShowModal() == QDialog::Accepted;
+}
+
+bool TinputEdit::AskInput(const QString &Name, const QString &Value, std::string &Answer) {
+  memo1->setPlainText(Value);
+  Label1->setText(Name + "=?");
+  Label1->adjustSize();
+  memo1->setReadOnly(false);
+  if (ShowModal() != QDialog::Accepted) return false;
+  Answer = Utf8ToCp1250(memo1->toPlainText().replace('\n', "\r\n").toStdString());
+  return true;
+}
+
 int TinputEdit::ShowModal() {
   if (parentWidget()) {
     const QRect p = parentWidget()->frameGeometry();

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <string>
 
 class QFrame;
 class QLabel;
@@ -25,6 +26,11 @@ class TinputEdit : public QDialog {
   // With TestModal set, it is called instead of a modal loop (after the showing's own setup).
   int ShowModal();
   static std::function<int(TinputEdit &)> TestModal;
+
+  // A running algorithm's write ("name=", read-only value) and read ("name=?", the current value
+  // to edit). False when the user chose "Finish"; Answer is in code page 1250.
+  bool ShowOutput(const QString &Name, const QString &Value);
+  bool AskInput(const QString &Name, const QString &Value, std::string &Answer);
 
   // File choices; tests replace them. An empty name is a cancelled dialog.
   std::function<QString()> ChooseOpenFile;

@@ -420,32 +420,18 @@ void Tmain::AlgorithmInputOutput(TObject *, const std::string &Value, const std:
   TKompilatorVX &k = run->Kompilator;
   const QString name = Qt1250(Name), value = Qt1250(Value);
   if (IsOutput && KonsolaWyjscie && code) {
-    code->AppendColoredText(code->RichEditKonsola, name, Qt::blue);
-    code->AppendColoredText(code->RichEditKonsola, " = " + value, Qt::black);
     if (dpNarzedzia->isHidden()) ToggleAnalysisPanel(*this);
-    if (code->PageControl1->currentWidget() != code->TabSheetKonsola)
-      code->PageControl1->setCurrentWidget(code->TabSheetKonsola);
-    code->NewConsolePrompt();
+    code->ShowRunOutput(name, value);
     return;
   }
   if (IsOutput) {
-    inputEdit->memo1->setPlainText(value);
-    inputEdit->memo1->setReadOnly(true);
-    inputEdit->Label1->setText(name + "=");
-    inputEdit->Label1->adjustSize();
-    if (inputEdit->ShowModal() != QDialog::Accepted) k.ZakonczWykonywanie();
+    if (!inputEdit->ShowOutput(name, value)) k.ZakonczWykonywanie();
     return;
   }
   if (KonsolaWejscie && code) {
     const bool wasVisible = !dpNarzedzia->isHidden();
     if (!wasVisible) ToggleAnalysisPanel(*this);
-    code->AppendColoredText(code->RichEditKonsola, "\n" + name, Qt::darkGreen);
-    code->AppendColoredText(code->RichEditKonsola, " = " + value, Qt::black);
-    code->ConsolePrompt = "?";
-    code->NewConsolePrompt();
-    if (code->PageControl1->currentWidget() != code->TabSheetKonsola)
-      code->PageControl1->setCurrentWidget(code->TabSheetKonsola);
-    code->RichEditKonsola->setFocus();
+    code->ShowRunInput(name, value);
     QPointer<Tcode> panel(code);
     code->WaitForConsoleInput();
     if (!panel) return;
@@ -456,14 +442,7 @@ void Tmain::AlgorithmInputOutput(TObject *, const std::string &Value, const std:
     if (dpNarzedzia->isHidden() == wasVisible) ToggleAnalysisPanel(*this);
     return;
   }
-  inputEdit->memo1->setPlainText(value);
-  inputEdit->Label1->setText(name + "=?");
-  inputEdit->Label1->adjustSize();
-  inputEdit->memo1->setReadOnly(false);
-  if (inputEdit->ShowModal() == QDialog::Accepted)
-    Answer = Utf8ToCp1250(inputEdit->memo1->toPlainText().replace('\n', "\r\n").toStdString());
-  else
-    k.ZakonczWykonywanie();
+  if (!inputEdit->AskInput(name, value, Answer)) k.ZakonczWykonywanie();
 }
 
 }  // namespace quilo

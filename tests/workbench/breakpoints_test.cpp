@@ -110,14 +110,10 @@ TEST(BreakpointItemText, PlainConditionalDisabledAndStopOnEntry) {
             "Breakpoint (line 3) - EnabledFor every instruction");
 }
 
-class BreakpointWindowTest : public test::ProgramFolderFixture {
+class BreakpointWindowTest : public test::WholeMainFixture {
  protected:
   void SetUp() override {
-    ProgramFolderFixture::SetUp();
-    previous_ = SetDialogPresenter(&presenter_);
-    CommandLineArguments() = {};
-    SetReleaseFileMode(false);
-    TinputEdit::TestModal = [](TinputEdit &) { return QDialog::Accepted; };
+    WholeMainFixture::SetUp();
     w = std::make_unique<test::QuietMain>();
     main = w.get();
     w->FormCreate();
@@ -133,8 +129,7 @@ class BreakpointWindowTest : public test::ProgramFolderFixture {
     w.reset();
     main = nullptr;
     TinputEdit::TestModal = nullptr;
-    SetDialogPresenter(previous_);
-    ProgramFolderFixture::TearDown();
+    WholeMainFixture::TearDown();
   }
   TWorkbenchState &ws() { return w->Documents; }
   std::vector<TBreakPoint> &Points() { return *ws().ActiveRecord()->BreakPoints; }
@@ -188,8 +183,6 @@ class BreakpointWindowTest : public test::ProgramFolderFixture {
     if (w->ActionZakonczWykonywanie->isEnabled()) w->ActionZakonczWykonywanie->trigger();
   }
 
-  test::SilentPresenter presenter_;
-  DialogPresenter *previous_ = nullptr;
   std::unique_ptr<test::QuietMain> w;
   QListWidget *list = nullptr;
 };

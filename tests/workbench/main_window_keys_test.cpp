@@ -43,14 +43,10 @@ class QuietMain : public test::QuietMain {
   void SaveWindowLayout() override {}
 };
 
-class MainWindowKeysTest : public test::ProgramFolderFixture {
+class MainWindowKeysTest : public test::WholeMainFixture {
  protected:
   void SetUp() override {
-    ProgramFolderFixture::SetUp();
-    previous_ = SetDialogPresenter(&presenter_);
-    CommandLineArguments() = {};
-    SetReleaseFileMode(false);
-    TinputEdit::TestModal = [](TinputEdit &) { return QDialog::Accepted; };
+    WholeMainFixture::SetUp();
     w = std::make_unique<QuietMain>();
     main = w.get();
     w->FormCreate();
@@ -66,8 +62,7 @@ class MainWindowKeysTest : public test::ProgramFolderFixture {
     w.reset();
     main = nullptr;
     QApplication::clipboard()->clear();
-    SetDialogPresenter(previous_);
-    ProgramFolderFixture::TearDown();
+    WholeMainFixture::TearDown();
   }
   void Open(TBlockArray blocks) {
     int y = 20;
@@ -98,8 +93,6 @@ class MainWindowKeysTest : public test::ProgramFolderFixture {
     QApplication::clipboard()->setMimeData(new QMimeData);
   }
 
-  test::SilentPresenter presenter_;
-  DialogPresenter *previous_ = nullptr;
   std::unique_ptr<QuietMain> w;
 };
 

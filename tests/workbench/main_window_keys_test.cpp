@@ -314,3 +314,34 @@ TEST_F(MainWindowKeysTest, TheNavigatorOfOneBlockShowsTheWholeMiniature) {
 
 }  // namespace
 }  // namespace quilo
+
+namespace quilo {
+namespace {
+
+// Where a click on a block's centre lands on the drawing area.
+QPoint BlockCentre(const Tmain &w, const Tobj &b) {
+  const double z = w.ZoomPercent / 100.0;
+  return {static_cast<int>((w.OffsetX + b.X + b.Width / 2) * z), static_cast<int>((w.OffsetY + b.Y + b.Height / 2) * z)};
+}
+
+TEST_F(MainWindowKeysTest, RunningFromTheBlockEditorLeavesTheZoomListAlone) {
+  w->CreateToolWindows();
+  Open({Block(bkStart, " ", 1), Block(bkPrzetwarzanie, "x:=1", 2), Block(bkKoniec, " ")});
+  w->dpCode->setVisible(true);
+  QTest::mouseClick(MainCanvas(), Qt::LeftButton, {}, BlockCentre(*w, w->Documents.Bloki[1]));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(tools->CodeEditor->hasFocus());
+  // Run hides the block editor, which had the focus; the arrow keys that follow must not zoom.
+  QTest::keyClick(tools->CodeEditor, Qt::Key_F9);
+  ASSERT_EQ(w->StatusPanel1->text(), "Algorithm completed.");
+  QWidget *focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_FALSE(focus == w->tbComboBoxLupa || w->tbComboBoxLupa->isAncestorOf(focus));
+  QTest::keyClick(focus, Qt::Key_Down);
+  QTest::keyClicks(focus, "5");
+  EXPECT_EQ(w->ZoomPercent, 100.0);
+  EXPECT_EQ(w->tbComboBoxLupa->currentIndex(), 4);
+}
+
+}  // namespace
+}  // namespace quilo

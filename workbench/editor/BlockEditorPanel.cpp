@@ -1,6 +1,7 @@
 #include "workbench/editor/BlockEditorPanel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QColorDialog>
 #include <QDockWidget>
 #include <QFontDialog>
@@ -9,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTimer>
@@ -298,7 +300,15 @@ void Ttools::ShowBlockEditor(uint8_t Kind, const std::string &Text, uint8_t NoYe
     case 0:
     case bkStart:
     case bkKoniec:
-    case bkWezel: PanelTools->setVisible(false); break;
+    case bkWezel: {
+      // Hiding the focused editor would pass the focus to the next control of the main window, the
+      // zoom list, where the keys that follow would change the zoom.
+      QWidget *focus = QApplication::focusWidget();
+      const bool hadFocus = focus && PanelTools->isAncestorOf(focus);
+      PanelTools->setVisible(false);
+      if (hadFocus && main) main->FocusButton->setFocus();
+      break;
+    }
     case bkWarunek:
       EditedNoYes = NoYes;
       ShowChangePicture();

@@ -13,7 +13,9 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "RunTestSupport.h"
 #include "exthost/ExtensionList.h"
@@ -471,6 +473,45 @@ TEST_F(BlockEditorTest, CompilingHidesTheEditor) {
   w->ActionKompilujExecute();
   EXPECT_TRUE(tools->PanelTools->isHidden());
   EXPECT_FALSE(tools->LabelToolType->isHidden());
+}
+
+}  // namespace
+}  // namespace quilo
+
+namespace quilo {
+namespace {
+
+// The vertical centres of the ink runs (rows holding a pixel that `ink` accepts) between x0 and x1.
+std::vector<int> InkRunCentres(const QImage &image, int x0, int x1, const std::function<bool(QRgb)> &ink) {
+  std::vector<int> centres;
+  int start = -1;
+  for (int y = 0; y <= image.height(); ++y) {
+    bool row = false;
+    for (int x = x0; y < image.height() && x < x1 && !row; ++x) row = ink(image.pixel(x, y));
+    if (row && start < 0) start = y;
+    if (!row && start >= 0) {
+      centres.push_back((start + y - 1) / 2);
+      start = -1;
+    }
+  }
+  return centres;
+}
+
+TEST(BlockEditorGutterTest, EveryLineNumberStandsBesideItsLine) {
+  test::EnsureApplication();
+  TCodeEditor editor;
+  editor.resize(260, 200);
+  editor.setPlainText("xx\nxx\nxx\nxx");
+  editor.show();
+  QCoreApplication::processEvents();
+  const QImage shot = editor.grab().toImage();
+  const auto navy = [](QRgb p) { return qBlue(p) > qRed(p) + 40 && qBlue(p) > qGreen(p) + 40; };
+  const auto dark = [](QRgb p) { return qRed(p) < 110 && qGreen(p) < 110 && qBlue(p) < 110; };
+  const std::vector<int> numbers = InkRunCentres(shot, 0, editor.GutterWidth(), navy);
+  const std::vector<int> lines = InkRunCentres(shot, editor.GutterWidth() + 2, shot.width() - 20, dark);
+  ASSERT_EQ(numbers.size(), 4u);
+  ASSERT_EQ(lines.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(numbers[i] - lines[i], numbers[0] - lines[0], 1) << "line " << i + 1;
 }
 
 }  // namespace

@@ -167,8 +167,9 @@ void TCodeEditor::PaintGutter(QPaintEvent *event) {
     if (block.isVisible())
       p.drawText(6, top, GutterWidth() - 6, lineHeight, Qt::AlignLeft | Qt::AlignVCenter,
                  QString::number(block.blockNumber() + 1).rightJustified(2, QLatin1Char('0')));
-    block = block.next();
+    // The last line's box is taller (the document margin), so a line's own height moves to the next.
     top += qRound(blockBoundingRect(block).height());
+    block = block.next();
   }
 }
 

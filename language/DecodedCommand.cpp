@@ -202,6 +202,12 @@ inline TInstancjaZmiennej *Trozkaz::ExistingCell(const TDecodedStep &s) {
 
 void Trozkaz::Settle(const TDecodedStep *step, bool withOwn) {
   Decoded.dirty = true;
+  if (!scoped_) {
+    // From here on errors may be raised: they name this command even after the run has ended.
+    scoped_ = true;
+    savedStepCommand_ = Owner->StepCommand;
+    Owner->StepCommand = Owner->ProgramCounter;
+  }
   if (settled_) return;
   settled_ = true;
   const TDecodedStep *const end = Decoded.steps.data() + Decoded.steps.size();
@@ -406,7 +412,14 @@ inline void Trozkaz::RunDecodedInline(int32_t count) {
   }
   const TDecodedStep *step = Decoded.begin;
   const TDecodedStep *const end = Decoded.end;
-  TStepCommandScope scope(k);
+  // The command's errors name it: set by Settle, which comes before anything that may raise one.
+  struct RestoreStepCommand {
+    Trozkaz &c;
+    ~RestoreStepCommand() {
+      if (c.scoped_) c.Owner->StepCommand = c.savedStepCommand_;
+    }
+  } restore{*this};
+  scoped_ = false;
   // Written without a closure so that the step pointer stays in a register.
   try {
     for (; step != end; ++step)
@@ -437,6 +450,10 @@ void TKompilatorVX::RunDecodedStream(bool &stop, bool &slow) {
   // Compiling and clearing are refused while a step is under way: the list stays put.
   const int32_t commands = CommandCount();
   const std::unique_ptr<Trozkaz> *const list = Rozkazy.data();
+  if (!DecodedCommands || ExpressionMode) {
+    slow = true;
+    return;
+  }
   for (;;) {
     ResetSelection();
     const int32_t pc = ProgramCounter;
@@ -446,7 +463,7 @@ void TKompilatorVX::RunDecodedStream(bool &stop, bool &slow) {
     }
     Trozkaz &c = *list[pc];
     const int32_t nodes = static_cast<int32_t>(c.Nodes.size());
-    if (!DecodedCommands || ExpressionMode || (c.NodesDone > 0 && c.NodesDone < nodes)) {
+    if (c.NodesDone > 0 && c.NodesDone < nodes) {
       slow = true;
       return;
     }

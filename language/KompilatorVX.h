@@ -129,6 +129,8 @@ class Trozkaz : public TObject {
   [[gnu::cold]] void Failed(const TDecodedStep *step);
   TDecodedCommand Decoded;
   bool settled_ = false;  // in this run, the nodes not yet stepped hold their reset values
+  bool scoped_ = false;   // in this run, StepCommand names this command (the old value saved)
+  int32_t savedStepCommand_ = -1;
 
   // The value of a node without copying it where it already lives (a cell or a node);
   // `scratch` holds the values computed on the spot.

@@ -201,7 +201,6 @@ inline TInstancjaZmiennej *Trozkaz::ExistingCell(const TDecodedStep &s) {
 }
 
 void Trozkaz::Settle(const TDecodedStep *step, bool withOwn) {
-  Decoded.dirty = true;
   if (!scoped_) {
     // From here on errors may be raised: they name this command even after the run has ended.
     scoped_ = true;
@@ -230,6 +229,7 @@ inline TInstancjaZmiennej *Trozkaz::ExistingCell1(const TDecodedStep &s) {
 // The node left to its micro-step.
 inline bool Trozkaz::GeneralStep(const TDecodedStep &s) {
   Settle(&s, true);
+  Decoded.dirty = true;  // a micro-step may write any node of the command, texts included
   NodesDone = s.position;
   if (!StepNode(s.node)) return false;
   return NodesDone == s.position;

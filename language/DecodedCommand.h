@@ -61,9 +61,10 @@ struct TDecodedCommand {
   std::vector<TDecodedOperand> indices;
   std::vector<TwrTree *> inner;  // the nodes whose values a new run of the command clears
   uint64_t generation = 0;       // the variable table it was decoded for; 0: none
-  // False while the inner nodes hold nothing but what the steps of the last run stored: each
-  // step stores its node's value again before anything reads it, so the clearing can wait
-  // until something else (a general step, a handler, an error) may see or write them.
+  // False while the inner nodes hold nothing but what the decoded steps of the last run stored
+  // (or their reset values): each step stores its node's value again before anything reads it,
+  // so the clearing can wait. A micro-step may write any node, so after one the run clears all;
+  // before a handler or an error may see the nodes, the ones not yet stepped are cleared.
   bool dirty = true;
 };
 

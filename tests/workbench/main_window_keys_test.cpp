@@ -337,8 +337,9 @@ TEST_F(MainWindowKeysTest, RunningFromTheBlockEditorLeavesTheZoomListAlone) {
   QWidget *focus = QApplication::focusWidget();
   ASSERT_NE(focus, nullptr);
   EXPECT_FALSE(focus == w->tbComboBoxLupa || w->tbComboBoxLupa->isAncestorOf(focus));
-  QTest::keyClick(focus, Qt::Key_Down);
-  QTest::keyClicks(focus, "5");
+  // Each key goes where the focus is by then: an arrow must not carry it into the zoom list.
+  for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_5}) QTest::keyClick(QApplication::focusWidget(), key);
+  EXPECT_EQ(QApplication::focusWidget(), w->FocusButton);
   EXPECT_EQ(w->ZoomPercent, 100.0);
   EXPECT_EQ(w->tbComboBoxLupa->currentIndex(), 4);
 }

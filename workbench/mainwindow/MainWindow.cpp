@@ -94,6 +94,24 @@ class ShortcutFilter : public QObject {
   Tmain *window_;
 };
 
+// The invisible button that holds the focus so keys reach the shortcuts. A push button moves the
+// focus on with the arrow keys, which would carry it into the zoom list and let the next key zoom.
+class TFocusButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent *event) override {
+    switch (event->key()) {
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_Left:
+      case Qt::Key_Right: event->accept(); return;
+      default: QPushButton::keyPressEvent(event);
+    }
+  }
+};
+
 }  // namespace
 
 Tmain::Tmain(QWidget *parent) : QMainWindow(parent) {
@@ -113,7 +131,7 @@ Tmain::Tmain(QWidget *parent) : QMainWindow(parent) {
   BuildStatusBar();
   BuildDocks();
 
-  FocusButton = new QPushButton(this);
+  FocusButton = new TFocusButton(this);
   FocusButton->setObjectName("FocusButton");
   FocusButton->setGeometry(-40, -40, 10, 10);  // off the window: keys reach the shortcuts
 

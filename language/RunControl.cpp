@@ -174,6 +174,9 @@ bool TKompilatorVX::NastepnaMikroInstrukcja() {
   Guarded(*this, [&] {
     if (ProgramCounter < 0 || ProgramCounter >= CommandCount()) return;
     Trozkaz &c = *Rozkazy[ProgramCounter];
+    // A command reached by whole instructions (a run stopped at a breakpoint, Next instruction)
+    // may still hold a finished earlier pass of a loop: it starts afresh rather than count as done.
+    if (c.NodesDone >= static_cast<int32_t>(c.Nodes.size())) c.ResetValues();
     const bool stepped = c.MicroStep();
     if (stepped && c.NodesDone < static_cast<int32_t>(c.Nodes.size())) {
       result = true;

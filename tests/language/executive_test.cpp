@@ -369,3 +369,30 @@ TEST(Executive, NextBlockStopsAtABreakPointWithoutReportingIt) {
 
 }  // namespace
 }  // namespace quilo
+
+namespace quilo {
+namespace {
+
+// Stopped at a conditional breakpoint inside a run, the user steps on micro-instruction by
+// micro-instruction: the command the run stopped before is carried out, not skipped.
+class MicroStepsAfterABreakPoint : public ::testing::TestWithParam<bool> {};
+
+TEST_P(MicroStepsAfterABreakPoint, CarryOutTheCommandTheRunStoppedBefore) {
+  Harness h;
+  h.k.DecodedCommands = GetParam();
+  h.Prepare(Loop("s:=0;i:=1", "i<=3", "s:=s+10*i\r\ni:=i+1"), {At(3, 1, "i==2")});
+  h.k.Uruchom();
+  ASSERT_TRUE(h.k.BreakPointHit);
+  h.k.Running = false;  // what the workbench's state handler does
+  ASSERT_EQ(h.Text("s"), "10");
+  const int32_t stoppedAt = h.k.ProgramCounter;
+  while (h.k.ProgramCounter == stoppedAt) ASSERT_TRUE(h.k.NastepnaMikroInstrukcja());
+  EXPECT_EQ(h.Text("s"), "30");
+  EXPECT_EQ(h.Text("i"), "2");
+}
+
+INSTANTIATE_TEST_SUITE_P(FastPath, MicroStepsAfterABreakPoint, ::testing::Bool(),
+                         [](const auto &info) { return std::string(info.param ? "Decoded" : "MicroSteps"); });
+
+}  // namespace
+}  // namespace quilo

@@ -29,6 +29,7 @@
 #include "workbench/mainwindow/MessageDialogs.h"
 #include "workbench/run/RunController.h"
 #include "workbench/app/Startup.h"
+#include "tests/workbench/FakePresenter.h"
 
 namespace quilo::test {
 
@@ -38,14 +39,7 @@ class RunMain : public Tmain {
   void SendUsageStatistic(const QString &, const QString &, bool) override {}
 };
 
-class SilentPresenter : public DialogPresenter {
- public:
-  std::vector<MessageDialogRequest> shown;
-  int Present(const MessageDialogRequest &request) override {
-    shown.push_back(request);
-    return drOk;
-  }
-};
+using SilentPresenter = FakePresenter;
 
 // Types answers into the console whenever it waits for a data entry; "<esc>" presses Esc.
 class ConsoleTyper {

@@ -19,20 +19,14 @@
 #include "workbench/analysis/AnalysisPanel.h"
 #include "workbench/run/InputOutputDialog.h"
 #include "workbench/mainwindow/MessageDialogs.h"
+#include "tests/workbench/FakePresenter.h"
 
 namespace quilo {
 namespace {
 
 using testing_support::Straight;
 
-class Presenter : public DialogPresenter {
- public:
-  std::vector<MessageDialogRequest> shown;
-  int Present(const MessageDialogRequest &request) override {
-    shown.push_back(request);
-    return drOk;
-  }
-};
+using Presenter = test::FakePresenter;
 
 class AnalysisPanelTest : public test::ProgramFolderFixture {
  protected:

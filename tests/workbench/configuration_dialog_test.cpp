@@ -26,22 +26,15 @@
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/mainwindow/MessageDialogs.h"
 #include "workbench/options/ConfigurationDialog.h"
+#include "tests/workbench/FakePresenter.h"
 
 namespace quilo {
 namespace {
 
 // Answers the questions from a queue (Yes when it runs dry) and keeps what was asked.
-class ScriptedPresenter : public DialogPresenter {
+class ScriptedPresenter : public test::FakePresenter {
  public:
-  int Present(const MessageDialogRequest &request) override {
-    Asked.push_back(request);
-    if (Answers.empty()) return drYes;
-    const int a = Answers.front();
-    Answers.pop_front();
-    return a;
-  }
-  std::deque<int> Answers;
-  std::vector<MessageDialogRequest> Asked;
+  ScriptedPresenter() : FakePresenter(drYes) {}
 };
 
 const char *const kPilotQuestion =
@@ -238,7 +231,7 @@ TEST_F(ConfigurationDialogTest, RestoreDefaultsResetsTheControlsOnlyAndOkSavesTh
     EXPECT_FALSE(w->ZamieniajOperator);
     d.BitBtn2->click();
   });
-  EXPECT_TRUE(presenter_.Asked.empty());
+  EXPECT_TRUE(presenter_.shown.empty());
   EXPECT_EQ(Saved("WielkoscLiter").Int(), 0);
   EXPECT_EQ(Saved("Interface").Text(), "Office2003");
   EXPECT_EQ(Saved("KolorWypelnienia").Int(), 0xBBFFFF);
@@ -264,17 +257,17 @@ TEST_P(PilotQuestionTest, AskedOnEveryOkWhileChecked) {
   const PilotCase &c = GetParam();
   WriteSettings({{"WersjaPilotazowa", Variant::FromBool(c.StoredBefore)}});
   auto w = Start();
-  presenter_.Answers = {c.Answer};
+  presenter_.answers = {c.Answer};
   Open(*w, [&](Tkonfiguracja &d) {
     d.CheckBox4->setChecked(c.Checked);
     d.BitBtn2->click();
     EXPECT_EQ(d.CheckBox4->isChecked(), c.SavedOn);
   });
-  ASSERT_EQ(presenter_.Asked.size(), c.Asked ? 1u : 0u);
+  ASSERT_EQ(presenter_.shown.size(), c.Asked ? 1u : 0u);
   if (c.Asked) {
-    EXPECT_EQ(presenter_.Asked[0].Caption, "Information");
-    EXPECT_EQ(presenter_.Asked[0].Text, kPilotQuestion);
-    EXPECT_EQ(presenter_.Asked[0].Icon, DialogIcon::Application);
+    EXPECT_EQ(presenter_.shown[0].Caption, "Information");
+    EXPECT_EQ(presenter_.shown[0].Text, kPilotQuestion);
+    EXPECT_EQ(presenter_.shown[0].Icon, DialogIcon::Application);
   }
   EXPECT_EQ(Saved("WersjaPilotazowa").Int() != 0, c.SavedOn);
   EXPECT_EQ(w->PilotMode, c.SavedOn);
@@ -385,7 +378,7 @@ TEST_F(ConfigurationDialogTest, FontIsAskedForLimitedTo8To13AndSavedWithoutItsSt
   bold.setPointSize(13);
   bold.setBold(true);
   chosenFont_ = bold;
-  presenter_.Answers = {drNo, drYes};
+  presenter_.answers = {drNo, drYes};
   Open(*w, [&](Tkonfiguracja &d) {
     d.BitBtn3->click();  // No: no font dialog
     EXPECT_EQ(fontDialogs_, 0);
@@ -396,10 +389,10 @@ TEST_F(ConfigurationDialogTest, FontIsAskedForLimitedTo8To13AndSavedWithoutItsSt
     EXPECT_EQ(d.LabelPrzykladVisible->font().family(), "DejaVu Sans");
     d.BitBtn2->click();
   });
-  ASSERT_EQ(presenter_.Asked.size(), 2u);
-  EXPECT_EQ(presenter_.Asked[0].Text, kFontQuestion);
-  EXPECT_EQ(presenter_.Asked[0].Caption, "Information");
-  EXPECT_EQ(presenter_.Asked[0].Icon, DialogIcon::Confirmation);
+  ASSERT_EQ(presenter_.shown.size(), 2u);
+  EXPECT_EQ(presenter_.shown[0].Text, kFontQuestion);
+  EXPECT_EQ(presenter_.shown[0].Caption, "Information");
+  EXPECT_EQ(presenter_.shown[0].Icon, DialogIcon::Confirmation);
   EXPECT_EQ(w->NazwaCzcionki, "DejaVu Sans");
   EXPECT_EQ(w->RozmiarCzcionki, 13);
 
@@ -416,7 +409,7 @@ TEST_F(ConfigurationDialogTest, FontIsAskedForLimitedTo8To13AndSavedWithoutItsSt
 TEST_F(ConfigurationDialogTest, RestoreDefaultLayoutDeletesTheLayoutFileOnYesOnly) {
   auto w = Start();
   ASSERT_TRUE(Exists("vxview.dat"));
-  presenter_.Answers = {drNo, drYes};
+  presenter_.answers = {drNo, drYes};
   Open(*w, [&](Tkonfiguracja &d) {
     d.BitBtn5->click();
     EXPECT_TRUE(Exists("vxview.dat"));
@@ -425,9 +418,9 @@ TEST_F(ConfigurationDialogTest, RestoreDefaultLayoutDeletesTheLayoutFileOnYesOnl
     d.BitBtn5->click();  // a missing file is no fault
     d.BitBtn1->click();
   });
-  ASSERT_EQ(presenter_.Asked.size(), 3u);
-  EXPECT_EQ(presenter_.Asked[0].Text, kLayoutQuestion);
-  EXPECT_EQ(presenter_.Asked[0].Caption, "Information");
+  ASSERT_EQ(presenter_.shown.size(), 3u);
+  EXPECT_EQ(presenter_.shown[0].Text, kLayoutQuestion);
+  EXPECT_EQ(presenter_.shown[0].Caption, "Information");
   // This run's close writes no layout; the next start writes the empty file again.
   w->FormClose();
   EXPECT_FALSE(Exists("vxview.dat"));

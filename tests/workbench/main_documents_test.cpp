@@ -18,6 +18,7 @@
 #include "workbench/documents/OpenDocuments.h"
 #include "workbench/app/Startup.h"
 #include "workbench/app/VersionInfo.h"
+#include "tests/workbench/FakePresenter.h"
 
 namespace quilo {
 namespace {
@@ -30,17 +31,10 @@ class QuietMain : public test::QuietMain {
   void SaveWindowLayout() override {}
 };
 
-class AnsweringPresenter : public DialogPresenter {
+// Answers "No" once the scripted answers are used up.
+class AnsweringPresenter : public test::FakePresenter {
  public:
-  std::deque<int> answers;
-  std::vector<MessageDialogRequest> shown;
-  int Present(const MessageDialogRequest &request) override {
-    shown.push_back(request);
-    if (answers.empty()) return drNo;
-    const int r = answers.front();
-    answers.pop_front();
-    return r;
-  }
+  AnsweringPresenter() : FakePresenter(drNo) {}
 };
 
 class NoSaveDialog : public TDocumentDialogs {

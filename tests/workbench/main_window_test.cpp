@@ -21,6 +21,7 @@
 #include "workbench/mainwindow/MessageDialogs.h"
 #include "workbench/app/Startup.h"
 #include "workbench/app/VersionInfo.h"
+#include "tests/workbench/FakePresenter.h"
 
 namespace quilo {
 namespace {
@@ -85,14 +86,7 @@ class RecordingMain : public Tmain {
 
 std::string SelfPath() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
-class CountingPresenter : public DialogPresenter {
- public:
-  std::vector<MessageDialogRequest> shown;
-  int Present(const MessageDialogRequest &request) override {
-    shown.push_back(request);
-    return drOk;
-  }
-};
+using CountingPresenter = test::FakePresenter;
 
 class MainWindowTest : public ProgramFolderFixture {
  protected:

@@ -11,18 +11,15 @@
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/mainwindow/MessageDialogs.h"
 #include "workbench/mainwindow/Pictures.h"
+#include "tests/workbench/FakePresenter.h"
 
 namespace quilo {
 namespace {
 
-class RecordingPresenter : public DialogPresenter {
+// Answers "Yes" unless a test says otherwise.
+class RecordingPresenter : public test::FakePresenter {
  public:
-  int answer = drYes;
-  std::vector<MessageDialogRequest> shown;
-  int Present(const MessageDialogRequest &request) override {
-    shown.push_back(request);
-    return answer;
-  }
+  RecordingPresenter() : FakePresenter(drYes) {}
 };
 
 class MessageDialogsTest : public ::testing::Test {

@@ -14,21 +14,15 @@
 #include "CanvasTestApp.h"
 #include "workbench/mainwindow/MessageDialogs.h"
 #include "workbench/documents/OpenDocuments.h"
+#include "tests/workbench/FakePresenter.h"
 
 namespace quilo {
 namespace {
 
-class ScriptedPresenter : public DialogPresenter {
+// Answers "No" once the scripted answers are used up.
+class ScriptedPresenter : public test::FakePresenter {
  public:
-  std::deque<int> answers;
-  std::vector<MessageDialogRequest> shown;
-  int Present(const MessageDialogRequest &request) override {
-    shown.push_back(request);
-    if (answers.empty()) return drNo;
-    int r = answers.front();
-    answers.pop_front();
-    return r;
-  }
+  ScriptedPresenter() : FakePresenter(drNo) {}
 };
 
 class ScriptedFileDialogs : public TDocumentDialogs {

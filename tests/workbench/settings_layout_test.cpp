@@ -12,14 +12,12 @@
 #include "workbench/mainwindow/MessageDialogs.h"
 #include "workbench/app/Startup.h"
 #include "workbench/document/ConfigStore.h"
+#include "tests/workbench/FakePresenter.h"
 
 namespace quilo {
 namespace {
 
-class SilentPresenter : public DialogPresenter {
- public:
-  int Present(const MessageDialogRequest &) override { return drOk; }
-};
+using SilentPresenter = test::FakePresenter;
 
 class SettingsLayoutTest : public test::ProgramFolderFixture {
  protected:

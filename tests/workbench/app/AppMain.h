@@ -10,6 +10,7 @@
 #include "workbench/app/VersionInfo.h"
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/mainwindow/MessageDialogs.h"
+#include "tests/workbench/FakePresenter.h"
 
 namespace quilo::test {
 
@@ -23,15 +24,7 @@ class AppMain : public Tmain {
   int terminated = 0;
 };
 
-class RecordingPresenter : public DialogPresenter {
- public:
-  std::vector<MessageDialogRequest> shown;
-  int answer = drOk;
-  int Present(const MessageDialogRequest &request) override {
-    shown.push_back(request);
-    return answer;
-  }
-};
+using RecordingPresenter = FakePresenter;
 
 class AppMainFixture : public AppFolderFixture {
  protected:

@@ -19,6 +19,7 @@
 #include "language/text/Cp1250.h"
 #include "tests/workbench/WorkbenchTestSupport.h"
 #include "workbench/mainwindow/MessageDialogs.h"
+#include "tests/workbench/FakePresenter.h"
 
 namespace quilo::test {
 
@@ -26,18 +27,11 @@ namespace fs = std::filesystem;
 
 // Records every dialog and answers with the next scripted result (Ok, or No to a question, when
 // the script is empty).
-class ScriptedPresenter : public DialogPresenter {
+// Answers "No" to a question and "Ok" to a notice once the scripted answers are used up.
+class ScriptedPresenter : public test::FakePresenter {
  public:
-  std::vector<MessageDialogRequest> shown;
-  std::deque<int> answers;
-  int Present(const MessageDialogRequest &request) override {
-    shown.push_back(request);
-    if (!answers.empty()) {
-      const int a = answers.front();
-      answers.pop_front();
-      return a;
-    }
-    return request.Buttons.size() > 1 ? drNo : drOk;
+  ScriptedPresenter() {
+    fallback = [](const MessageDialogRequest &r) { return r.Buttons.size() > 1 ? drNo : drOk; };
   }
   std::vector<std::string> Texts() const {
     std::vector<std::string> out;

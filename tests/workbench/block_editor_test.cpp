@@ -43,13 +43,10 @@ Tobj Block(int32_t kind, int32_t x, int32_t y, const std::string &text) {
   return b;
 }
 
-class BlockEditorTest : public test::ProgramFolderFixture {
+class BlockEditorTest : public test::WholeMainFixture {
  protected:
   void SetUp() override {
-    ProgramFolderFixture::SetUp();
-    previous_ = SetDialogPresenter(&presenter_);
-    CommandLineArguments() = {};
-    SetReleaseFileMode(false);
+    WholeMainFixture::SetUp();
     w = std::make_unique<QuietMain>();
     main = w.get();
     w->FormCreate();
@@ -63,8 +60,7 @@ class BlockEditorTest : public test::ProgramFolderFixture {
   void TearDown() override {
     w.reset();
     main = nullptr;
-    SetDialogPresenter(previous_);
-    ProgramFolderFixture::TearDown();
+    WholeMainFixture::TearDown();
   }
 
   TWorkbenchState &ws() { return w->Documents; }
@@ -118,8 +114,6 @@ class BlockEditorTest : public test::ProgramFolderFixture {
   }
   QMenu *Submenu(int index) { return tools->InsertMenu->actions().at(index)->menu(); }
 
-  test::SilentPresenter presenter_;
-  DialogPresenter *previous_ = nullptr;
   std::unique_ptr<QuietMain> w;
   TCodeEditor *editor = nullptr;
 };

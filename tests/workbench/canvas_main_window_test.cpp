@@ -19,13 +19,10 @@ namespace {
 
 using test::QuietMain;
 
-class CanvasInMainWindowTest : public test::ProgramFolderFixture {
+class CanvasInMainWindowTest : public test::WholeMainFixture {
  protected:
   void SetUp() override {
-    ProgramFolderFixture::SetUp();
-    previous_ = SetDialogPresenter(&presenter_);
-    CommandLineArguments() = {};
-    SetReleaseFileMode(false);
+    WholeMainFixture::SetUp();
     w = std::make_unique<QuietMain>();
     main = w.get();
     w->FormCreate();
@@ -36,12 +33,9 @@ class CanvasInMainWindowTest : public test::ProgramFolderFixture {
   void TearDown() override {
     w.reset();
     main = nullptr;
-    SetDialogPresenter(previous_);
-    ProgramFolderFixture::TearDown();
+    WholeMainFixture::TearDown();
   }
 
-  test::SilentPresenter presenter_;
-  DialogPresenter *previous_ = nullptr;
   std::unique_ptr<QuietMain> w;
 };
 

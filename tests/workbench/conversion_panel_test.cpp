@@ -21,13 +21,10 @@ namespace {
 
 using testing_support::Block;
 
-class ConversionPanelTest : public test::ProgramFolderFixture {
+class ConversionPanelTest : public test::WholeMainFixture {
  protected:
   void SetUp() override {
-    ProgramFolderFixture::SetUp();
-    previous_ = SetDialogPresenter(&presenter_);
-    CommandLineArguments() = {};
-    SetReleaseFileMode(false);
+    WholeMainFixture::SetUp();
     w = std::make_unique<test::QuietMain>();
     main = w.get();
     w->FormCreate();
@@ -38,8 +35,7 @@ class ConversionPanelTest : public test::ProgramFolderFixture {
   void TearDown() override {
     w.reset();
     main = nullptr;
-    SetDialogPresenter(previous_);
-    ProgramFolderFixture::TearDown();
+    WholeMainFixture::TearDown();
   }
   bool Drawn(const std::string &text) const {
     for (const std::string &t : p->KonwersjaSystemow->Buffer().Texts)
@@ -61,8 +57,6 @@ class ConversionPanelTest : public test::ProgramFolderFixture {
     w->ActionUruchom->trigger();
   }
 
-  test::SilentPresenter presenter_;
-  DialogPresenter *previous_ = nullptr;
   std::unique_ptr<test::QuietMain> w;
   TConversionPanel *p = nullptr;
 };

@@ -355,13 +355,19 @@ bool FDICopy(HFDI ctx, const char *cabinetName, const char *cabinetPath, int, PF
   std::vector<char> pathBuffer(kCabPathMax, 0);
   std::snprintf(pathBuffer.data(), pathBuffer.size(), "%s", cabPath.c_str());
 
-  FDINOTIFICATION n;
-  n.pv = user;
-  n.psz1 = OrEmpty(cab->nextname);
-  n.psz2 = OrEmpty(cab->nextinfo);
-  n.psz3 = pathBuffer.data();
-  n.setID = cab->set_id;
-  n.iCabinet = cab->set_index;
+  // What the client is told about this cabinet and the next one of the set.
+  auto cabinetNotice = [&](FDIERROR why) {
+    FDINOTIFICATION c;
+    c.pv = user;
+    c.psz1 = OrEmpty(cab->nextname);
+    c.psz2 = OrEmpty(cab->nextinfo);
+    c.psz3 = pathBuffer.data();
+    c.setID = cab->set_id;
+    c.iCabinet = cab->set_index;
+    c.fdie = why;
+    return c;
+  };
+  FDINOTIFICATION n = cabinetNotice(FDIERROR_NONE);
   if (notify(fdintCABINET_INFO, &n) == -1) return Fail(ctx, FDIERROR_USER_ABORT);
 
   size_t next = 0;  // libmspack's list holds the stored entries in order, perhaps with gaps
@@ -407,14 +413,7 @@ bool FDICopy(HFDI ctx, const char *cabinetName, const char *cabinetPath, int, PF
       FDIERROR why = FDIERROR_NONE;
       bool joined = false;
       for (int attempt = 0; attempt < kNextCabinetTries && !joined; ++attempt) {
-        FDINOTIFICATION nc;
-        nc.pv = user;
-        nc.psz1 = OrEmpty(cab->nextname);
-        nc.psz2 = OrEmpty(cab->nextinfo);
-        nc.psz3 = pathBuffer.data();
-        nc.setID = cab->set_id;
-        nc.iCabinet = cab->set_index;
-        nc.fdie = why;
+        FDINOTIFICATION nc = cabinetNotice(why);
         if (notify(fdintNEXT_CABINET, &nc) == -1) return failWith(FDIERROR_USER_ABORT);
         const std::string nextFull = std::string(pathBuffer.data()) + OrEmpty(cab->nextname);
         mscabd_cabinet *nextCab = ctx->cabd->open(ctx->cabd, nextFull.c_str());

@@ -2,10 +2,8 @@
 // for the largest values the panel draws. Bar: well under 10 ms for a 64-digit binary value.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <cstdlib>
 #include <string>
 
 #include "workbench/canvasview/CanvasQt.h"
@@ -66,12 +64,3 @@ void BM_LayoutAndPaint(benchmark::State &state) {
 BENCHMARK(BM_LayoutAndPaint)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char **argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QWidget>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -93,12 +92,3 @@ void BM_BoardFill(benchmark::State &state) {
 BENCHMARK(BM_BoardFill)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char **argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -100,18 +100,16 @@ void RunInstall() {
       const int count = reader.IsCabinet(cabinet, info) ? int(info.cFiles) : 0;
       kopy->G->SetMaxValue(count + 2);
       reader.OnCopyFile = [&](TSTCabReader *, const std::string &stored, int32_t, uint16_t, uint16_t, uint16_t,
-                              uint16_t, std::string &destination, bool &) {
+                              uint16_t, std::string &, bool &) {
         std::string name = stored;
         for (char &c : name)
           if (c == '\\') c = '/';
         RecordMissingFolders(target, name, manifest);
         manifest.AddFile(name);
-        (void)destination;
         kopy->STCabReaderCopyFile(QString::fromLocal8Bit(stored.c_str()));
       };
       reader.ExtractFiles(cabinet, target, false);
       kopy->STCabReader.reset();
-      fs::remove(cabinet);
       if (!manifest.Write(target, &error)) throw std::runtime_error(error);
 
       kopy->Label1->setText("Updating registry...");

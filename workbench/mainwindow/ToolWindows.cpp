@@ -1,6 +1,5 @@
 // The windows beside the main one (block text editor, navigator) and the number-conversion picture;
 // the analysis panel and the input/output dialog are made with the run controller.
-#include <QMenu>
 
 #include "workbench/analysis/AnalysisPanel.h"
 #include "workbench/analysis/HoverHints.h"
@@ -61,9 +60,6 @@ void Tmain::CreateToolWindows() {
   };
   h.ClearHint = [] {
     if (THoverHints *hints = MainHoverHints()) hints->ClearHint();
-  };
-  h.PopupContextMenu = [canvas](TIntPoint at) {
-    if (tools) tools->PopupMenuEdycja->popup(canvas->mapToGlobal(QPoint(at.X, at.Y)));
   };
 }
 

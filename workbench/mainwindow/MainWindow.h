@@ -75,12 +75,12 @@ class Tmain : public QMainWindow {
   // Registry key "1.0" of the program. After the first error a message is shown once and every
   // later call does nothing.
   bool WriteRegistryValue(const QString &Name, const QString &Value);
-  // Help menu, the version check's question and the handler of unexpected exceptions.
   // File menu: printing and picture export of the active flowchart.
   void Ustawieniadrukarki1Click();
   void Drukuj1Click();
   void Eksportuj1Click();
   void Eksportujdopliku1Click();
+  // Help menu, the version check's question and the handler of unexpected exceptions.
   void Oprogramie1Click();
   void OpenAboutBox(const QString &statisticData);
   void AktualizacjaTimer();

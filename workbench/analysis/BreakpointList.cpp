@@ -22,6 +22,18 @@ constexpr int kTextRole = Qt::UserRole + 1;
 
 QString ItemText(const QModelIndex &index) { return index.data(kTextRole).toString(); }
 
+// What the delegate draws for the breakpoint, and what a screen reader reads.
+void ShowBreakpointInItem(QListWidgetItem *item, const TBreakPoint &bp) {
+  const QString text = QString::fromStdString(Cp1250ToUtf8(BreakpointItemText(bp)));
+  item->setData(kTextRole, text);
+  item->setData(Qt::AccessibleTextRole, text);
+  item->setData(Qt::UserRole, bp.Enabled);
+}
+
+TBreakPointArray *ActivePoints(const Tcode &panel) {
+  return panel.ActiveBreakPoints ? panel.ActiveBreakPoints() : nullptr;
+}
+
 // Number, enabled/disabled picture and the wrapped text of each breakpoint.
 class BreakpointDelegate : public QStyledItemDelegate {
  public:
@@ -67,7 +79,7 @@ void Tcode::InstallBreakpointList() {
 }
 
 bool Tcode::ToggleBreakpointAt(int32_t X, int32_t Y, int32_t BlockIndex, const Tobj &Block, int32_t LineHeight) {
-  TBreakPointArray *points = ActiveBreakPoints ? ActiveBreakPoints() : nullptr;
+  TBreakPointArray *points = ActivePoints(*this);
   if (!points) return false;
   const int32_t line = BreakpointGutterLine(Block, X, Y, LineHeight);
   if (line == 0) return false;
@@ -100,27 +112,24 @@ bool Tcode::ToggleBreakpointAt(int32_t X, int32_t Y, int32_t BlockIndex, const T
 void Tcode::RefreshBreakpointList() {
   const QSignalBlocker block(ListBoxBreakBoint);
   ListBoxBreakBoint->clear();
-  TBreakPointArray *points = ActiveBreakPoints ? ActiveBreakPoints() : nullptr;
+  TBreakPointArray *points = ActivePoints(*this);
   if (points && *points)
     for (const TBreakPoint &bp : **points) {
       auto *item = new QListWidgetItem("BreakPoint. Line  " + QString::number(bp.Line));
-      const QString text = QString::fromStdString(Cp1250ToUtf8(BreakpointItemText(bp)));
-      item->setData(kTextRole, text);
-      item->setData(Qt::AccessibleTextRole, text);
-      item->setData(Qt::UserRole, bp.Enabled);
+      ShowBreakpointInItem(item, bp);
       ListBoxBreakBoint->addItem(item);
     }
   ListBoxBreakBointClick();
 }
 
 void Tcode::DeleteBreakpoint(int32_t Index) {
-  TBreakPointArray *points = ActiveBreakPoints ? ActiveBreakPoints() : nullptr;
+  TBreakPointArray *points = ActivePoints(*this);
   if (!points || !*points || Index < 0 || Index >= static_cast<int32_t>((*points)->size())) return;
   *points = WithRemoved(*points, static_cast<size_t>(Index));
 }
 
 void Tcode::DeleteBlockBreakpoints(int32_t BlockIndex) {
-  TBreakPointArray *points = ActiveBreakPoints ? ActiveBreakPoints() : nullptr;
+  TBreakPointArray *points = ActivePoints(*this);
   if (!points || !*points) return;
   for (int32_t i = 0; i < static_cast<int32_t>((*points)->size());)
     if ((**points)[static_cast<size_t>(i)].BlockIndex == BlockIndex)
@@ -133,7 +142,7 @@ void Tcode::ListBoxBreakBointClick() {
   Kompilator.BreakPointSelected = false;
   const int row = ListBoxBreakBoint->currentRow();
   if (row < 0 || !ListBoxBreakBoint->currentItem() || !ListBoxBreakBoint->currentItem()->isSelected()) return;
-  TBreakPointArray *points = ActiveBreakPoints ? ActiveBreakPoints() : nullptr;
+  TBreakPointArray *points = ActivePoints(*this);
   if (!points || !*points || row >= static_cast<int>((*points)->size())) return;
   const TBreakPoint &bp = (**points)[static_cast<size_t>(row)];
   Kompilator.SelectedBreakPointBlock = bp.BlockIndex;
@@ -146,13 +155,13 @@ void Tcode::ListBoxBreakBointDblClick() { BitBtn2Click(); }
 
 void Tcode::BitBtn2Click() {
   const int row = ListBoxBreakBoint->currentRow();
-  TBreakPointArray *points = ActiveBreakPoints ? ActiveBreakPoints() : nullptr;
+  TBreakPointArray *points = ActivePoints(*this);
   if (row < 0 || !points || !*points || row >= static_cast<int>((*points)->size())) return;
   TFormBreakPoint dialog(Kompilator, this);
   dialog.Fill((**points)[static_cast<size_t>(row)]);
   if (RunModal(dialog) != QDialog::Accepted) return;
   // The list or the document may have changed while the dialog was open.
-  points = ActiveBreakPoints ? ActiveBreakPoints() : nullptr;
+  points = ActivePoints(*this);
   if (!points || !*points || row >= static_cast<int>((*points)->size())) return;
   // Edited in place: a running program sees the change at its next check.
   dialog.Store((**points)[static_cast<size_t>(row)]);
@@ -170,16 +179,13 @@ void Tcode::BitBtn4Click() {
 }
 
 void Tcode::SetAllBreakpoints(bool enabled) {
-  TBreakPointArray *points = ActiveBreakPoints ? ActiveBreakPoints() : nullptr;
+  TBreakPointArray *points = ActivePoints(*this);
   if (!points || !*points) return;
   for (TBreakPoint &bp : **points) bp.Enabled = enabled;
   for (int i = 0; i < ListBoxBreakBoint->count(); ++i) {
     QListWidgetItem *item = ListBoxBreakBoint->item(i);
     if (i >= static_cast<int>((*points)->size())) break;
-    const QString text = QString::fromStdString(Cp1250ToUtf8(BreakpointItemText((**points)[static_cast<size_t>(i)])));
-    item->setData(kTextRole, text);
-    item->setData(Qt::AccessibleTextRole, text);
-    item->setData(Qt::UserRole, enabled);
+    ShowBreakpointInItem(item, (**points)[static_cast<size_t>(i)]);
   }
   ListBoxBreakBoint->viewport()->update();
 }

@@ -106,8 +106,8 @@ void TMyHintWindow::paintEvent(QPaintEvent *) {
 THoverHints::THoverHints(TKompilatorVX &kompilator, TFlowchartCanvas *canvas, QObject *parent)
     : QObject(parent), Window(new TMyHintWindow), kompilator_(kompilator), canvas_(canvas) {
   hints = this;
-  if (canvas_) canvas_->installEventFilter(this);
-  // Any press, key or switch of window takes the hint away.
+  // Any press, key or switch of window takes the hint away; the application's filter also sees
+  // the canvas's own leave and hide.
   qApp->installEventFilter(this);
 }
 

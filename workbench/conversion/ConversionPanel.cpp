@@ -144,11 +144,15 @@ void TConversionPanel::Redraw() {
   KonwersjaSystemow->update();
 }
 
-void TConversionPanel::konwersjaSysZrodlowyValueChange() {
+void TConversionPanel::TakeBases() {
   const int32_t source = konwersjaSysZrodlowy->value(), target = konwersjaSysDocelowy->value();
   lblSystemKonwersji->setText(QString::fromStdString("   " + TConversionDrawing::ConversionName(source, target)));
   KonwersjaSystemow->PodstawaSystemuZrodlowa = source;
   KonwersjaSystemow->PodstawaSystemuDocelowa = target;
+}
+
+void TConversionPanel::konwersjaSysZrodlowyValueChange() {
+  TakeBases();
   Redraw();
 }
 
@@ -186,12 +190,7 @@ void TConversionPanel::OnConversion(const std::string &Text, int32_t FromBase, i
   const bool basesChanged = konwersjaSysZrodlowy->value() != source || konwersjaSysDocelowy->value() != target;
   if (!valueChanged && !basesChanged) return;
   KonwersjaSystemow->WartoscZrodlowa = Utf8ToCp1250(edWartoscKonwersji->text().toStdString());
-  if (basesChanged) {
-    lblSystemKonwersji->setText(QString::fromStdString(
-        "   " + TConversionDrawing::ConversionName(konwersjaSysZrodlowy->value(), konwersjaSysDocelowy->value())));
-    KonwersjaSystemow->PodstawaSystemuZrodlowa = konwersjaSysZrodlowy->value();
-    KonwersjaSystemow->PodstawaSystemuDocelowa = konwersjaSysDocelowy->value();
-  }
+  if (basesChanged) TakeBases();
   Redraw();
 }
 

@@ -79,6 +79,8 @@ class TConversionPanel : public QWidget {
 
  private:
   void Preset(int32_t source, int32_t target);
+  // The bases of both spins into the caption and the picture's fields (not drawn yet).
+  void TakeBases();
   void Redraw();
 };
 

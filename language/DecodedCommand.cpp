@@ -9,21 +9,6 @@ namespace quilo {
 
 namespace {
 
-bool Computes(TokenOp op) {
-  switch (op) {
-    case TokenOp::Plus: case TokenOp::Minus: case TokenOp::Star: case TokenOp::Slash:
-    case TokenOp::DivWord: case TokenOp::Percent: case TokenOp::ModWord:
-    case TokenOp::EqualEqual: case TokenOp::BangEqual: case TokenOp::LessGreater:
-    case TokenOp::Less: case TokenOp::LessEqual: case TokenOp::Greater:
-    case TokenOp::GreaterEqual: case TokenOp::AndWord: case TokenOp::AmpAmp:
-    case TokenOp::OrWord: case TokenOp::PipePipe: case TokenOp::ShlSign:
-    case TokenOp::ShlWord: case TokenOp::ShrSign: case TokenOp::ShrWord:
-      return true;
-    default:
-      return false;
-  }
-}
-
 TDecodedStep::Code BinaryCode(TokenOp op) {
   switch (op) {
     case TokenOp::Plus: return TDecodedStep::Add;
@@ -146,7 +131,7 @@ void Trozkaz::Decode() {
             }
           }
         }
-      } else if (Computes(op) && DecodeOperand(left, s.a) && DecodeOperand(right, s.b) &&
+      } else if (ComputesValue(op) && DecodeOperand(left, s.a) && DecodeOperand(right, s.b) &&
                  s.a.value != &node->Value && s.b.value != &node->Value) {
         s.code = TDecodedStep::Binary;
         s.op = op;

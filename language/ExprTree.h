@@ -95,6 +95,21 @@ enum class TokenOp : uint8_t {
 TokenOp TokenOpOf(std::string_view token);
 // The token text of a value; empty for None.
 std::string_view TokenText(TokenOp op);
+// Whether the operator is one BinaryOperation computes a value for.
+inline bool ComputesValue(TokenOp op) {
+  switch (op) {
+    case TokenOp::Plus: case TokenOp::Minus: case TokenOp::Star: case TokenOp::Slash:
+    case TokenOp::DivWord: case TokenOp::Percent: case TokenOp::ModWord:
+    case TokenOp::EqualEqual: case TokenOp::BangEqual: case TokenOp::LessGreater:
+    case TokenOp::Less: case TokenOp::LessEqual: case TokenOp::Greater:
+    case TokenOp::GreaterEqual: case TokenOp::AndWord: case TokenOp::AmpAmp:
+    case TokenOp::OrWord: case TokenOp::PipePipe: case TokenOp::ShlSign:
+    case TokenOp::ShlWord: case TokenOp::ShrSign: case TokenOp::ShrWord:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // Values of TwrTree::Kind.
 enum TNodeKind : uint8_t {

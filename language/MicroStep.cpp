@@ -51,21 +51,6 @@ class IndexCopy {
   std::vector<int32_t> heap_;
 };
 
-bool Computes(TokenOp op) {
-  switch (op) {
-    case TokenOp::Plus: case TokenOp::Minus: case TokenOp::Star: case TokenOp::Slash:
-    case TokenOp::DivWord: case TokenOp::Percent: case TokenOp::ModWord:
-    case TokenOp::EqualEqual: case TokenOp::BangEqual: case TokenOp::LessGreater:
-    case TokenOp::Less: case TokenOp::LessEqual: case TokenOp::Greater:
-    case TokenOp::GreaterEqual: case TokenOp::AndWord: case TokenOp::AmpAmp:
-    case TokenOp::OrWord: case TokenOp::PipePipe: case TokenOp::ShlSign:
-    case TokenOp::ShlWord: case TokenOp::ShrSign: case TokenOp::ShrWord:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool ValidVariable(const TKompilatorVX &k, int32_t vi) {
   return vi >= 0 && vi < static_cast<int32_t>(k.Zmienne.size());
 }
@@ -278,7 +263,7 @@ bool Trozkaz::StepBinary(TwrTree *node) {
     return true;
   }
   if (op == TokenOp::Equal || op == TokenOp::ColonEqual) return StepAssign(node);
-  if (!Computes(op)) return true;
+  if (!ComputesValue(op)) return true;
   Variant scratchL, scratchR;
   const Variant *a = &ValueOf(left, node, scratchL);
   // The right side may change the variable the left side read (x + x++).

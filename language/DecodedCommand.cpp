@@ -229,15 +229,7 @@ inline bool Trozkaz::BinaryStep(const TDecodedStep &s) {
     if (a->IsInt() && b->IsInt()) {
       const int64_t x = a->Int(), y = b->Int();
       Variant &out = s.node->Value;
-      switch (Op) {
-        case TokenOp::Less: out.SetBool(x < y); return true;
-        case TokenOp::LessEqual: out.SetBool(x <= y); return true;
-        case TokenOp::Greater: out.SetBool(x > y); return true;
-        case TokenOp::GreaterEqual: out.SetBool(x >= y); return true;
-        case TokenOp::EqualEqual: out.SetBool(x == y); return true;
-        case TokenOp::BangEqual: out.SetBool(x != y); return true;
-        default: break;
-      }
+      if (CompareNumbers(Op, x, y, out)) return true;
       const int64_t r = Op == TokenOp::Plus ? x + y : Op == TokenOp::Minus ? x - y : x * y;
       if (r >= INT32_MIN && r <= INT32_MAX) {
         out.SetInt(static_cast<int32_t>(r));
@@ -258,15 +250,7 @@ template <TokenOp Op>
     const double y = b.IsReal() ? b.Real() : b.Int();
     if (!std::isnan(x) && !std::isnan(y)) {
       Variant &out = s.node->Value;
-      switch (Op) {
-        case TokenOp::Less: out.SetBool(x < y); return true;
-        case TokenOp::LessEqual: out.SetBool(x <= y); return true;
-        case TokenOp::Greater: out.SetBool(x > y); return true;
-        case TokenOp::GreaterEqual: out.SetBool(x >= y); return true;
-        case TokenOp::EqualEqual: out.SetBool(x == y); return true;
-        case TokenOp::BangEqual: out.SetBool(x != y); return true;
-        default: break;
-      }
+      if (CompareNumbers(Op, x, y, out)) return true;
       const double r = Op == TokenOp::Plus ? x + y : Op == TokenOp::Minus ? x - y : x * y;
       if (std::isfinite(r)) {
         out.SetReal(r);

@@ -52,11 +52,28 @@ inline void AssignValue(Variant &dst, const Variant &src) {
 // the comparisons, "and", "&&", "or", "||", "shl", "<<", "shr", ">>"). Any other token leaves
 // `out` empty. `out` may not alias an operand.
 void BinaryOperation(TokenOp op, const Variant &a, const Variant &b, Variant &out);
+// The comparisons of two numbers of one type; any other operator returns false with `out`
+// untouched.
+template <class T>
+inline bool CompareNumbers(TokenOp op, T x, T y, Variant &out) {
+  switch (op) {
+    case TokenOp::Less: out.SetBool(x < y); return true;
+    case TokenOp::LessEqual: out.SetBool(x <= y); return true;
+    case TokenOp::Greater: out.SetBool(x > y); return true;
+    case TokenOp::GreaterEqual: out.SetBool(x >= y); return true;
+    case TokenOp::EqualEqual: out.SetBool(x == y); return true;
+    case TokenOp::BangEqual:
+    case TokenOp::LessGreater: out.SetBool(x != y); return true;
+    default: return false;
+  }
+}
+
 // The numeric cases of BinaryOperation that need no conversion and cannot fail, for integers
 // and reals. Anything else returns false with `out` untouched, for BinaryOperation to answer.
 inline bool QuickBinaryOperation(TokenOp op, const Variant &a, const Variant &b, Variant &out) {
   if (a.IsInt() && b.IsInt()) {
     const int64_t x = a.Int(), y = b.Int();
+    if (CompareNumbers(op, x, y, out)) return true;
     int64_t r;
     switch (op) {
       case TokenOp::Plus: r = x + y; break;
@@ -66,13 +83,6 @@ inline bool QuickBinaryOperation(TokenOp op, const Variant &a, const Variant &b,
         if (y == 0) return false;
         out.SetReal(static_cast<double>(x) / static_cast<double>(y));
         return true;
-      case TokenOp::Less: out.SetBool(x < y); return true;
-      case TokenOp::LessEqual: out.SetBool(x <= y); return true;
-      case TokenOp::Greater: out.SetBool(x > y); return true;
-      case TokenOp::GreaterEqual: out.SetBool(x >= y); return true;
-      case TokenOp::EqualEqual: out.SetBool(x == y); return true;
-      case TokenOp::BangEqual:
-      case TokenOp::LessGreater: out.SetBool(x != y); return true;
       case TokenOp::DivWord:
       case TokenOp::Percent:
       case TokenOp::ModWord:
@@ -93,6 +103,7 @@ inline bool QuickBinaryOperation(TokenOp op, const Variant &a, const Variant &b,
   else if (b.IsInt()) y = b.Int();
   else return false;
   if (std::isnan(x) || std::isnan(y)) return false;
+  if (CompareNumbers(op, x, y, out)) return true;
   double r;
   switch (op) {
     case TokenOp::Plus: r = x + y; break;
@@ -102,13 +113,6 @@ inline bool QuickBinaryOperation(TokenOp op, const Variant &a, const Variant &b,
       if (y == 0.0) return false;
       r = x / y;
       break;
-    case TokenOp::Less: out.SetBool(x < y); return true;
-    case TokenOp::LessEqual: out.SetBool(x <= y); return true;
-    case TokenOp::Greater: out.SetBool(x > y); return true;
-    case TokenOp::GreaterEqual: out.SetBool(x >= y); return true;
-    case TokenOp::EqualEqual: out.SetBool(x == y); return true;
-    case TokenOp::BangEqual:
-    case TokenOp::LessGreater: out.SetBool(x != y); return true;
     default: return false;
   }
   if (!std::isfinite(r)) return false;

@@ -440,13 +440,11 @@ void TKompilatorVX::RunDecodedStream(bool &stop, bool &slow) {
     // A run-time error or a stop inside the command has already sent its own step event.
     if (ProgramCounter >= commands) return;
     // A condition whose operator stored a truth value needs no further evaluation.
-    const TwrTree *root = c.Tree;
     int32_t next;
     if (c.BlockKind != bkWarunek) {
       next = c.Next;
-    } else if (root && root->VariableIndex == -1 && root->Kind != nkFunction && root->Kind != nkArray &&
-               root->Value.IsBool()) {
-      next = root->Value.Bool() ? c.Jump : c.Next;
+    } else if (c.RootHoldsItsValue() && c.Tree->Value.IsBool()) {
+      next = c.Tree->Value.Bool() ? c.Jump : c.Next;
     } else {
       AdvancePc();
       next = ProgramCounter;

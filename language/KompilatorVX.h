@@ -94,6 +94,11 @@ class Trozkaz : public TObject {
   [[gnu::always_inline]] inline void RunDecodedInline(int32_t nodeCount);
   void EvaluateNode(TwrTree *node, TwrTree *parent, Variant &result);
   bool MicroStep();
+  // Whether the root's value is the one its own step stored (an operator's), so that a
+  // condition need not evaluate it again.
+  bool RootHoldsItsValue() const {
+    return Tree && Tree->VariableIndex == -1 && Tree->Kind != nkFunction && Tree->Kind != nkArray;
+  }
 
   TwrTree *Tree = nullptr;  // owned
   std::vector<TwrTree *> Nodes;

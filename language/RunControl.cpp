@@ -53,11 +53,10 @@ void TKompilatorVX::AdvancePc() {
   Trozkaz &c = *Rozkazy[ProgramCounter];
   int32_t next;
   if (c.BlockKind == bkWarunek) {
-    const TwrTree *root = c.Tree;
     bool yes;
-    if (root && root->VariableIndex == -1 && root->Kind != nkFunction && root->Kind != nkArray) {
-      // An operator's value is the one its micro-step stored; nothing to evaluate again.
-      yes = root->Value.IsBool() ? root->Value.Bool() : ReadBoolean(root->Value);
+    if (c.RootHoldsItsValue()) {
+      const Variant &value = c.Tree->Value;
+      yes = value.IsBool() ? value.Bool() : ReadBoolean(value);
     } else {
       Variant v;
       c.EvaluateNode(c.Tree, nullptr, v);

@@ -431,12 +431,11 @@ void TKompilatorVX::RunDecodedStream(bool &stop, bool &slow) {
       return;
     }
     Trozkaz &c = *list[pc];
-    const int32_t nodes = static_cast<int32_t>(c.Nodes.size());
-    if (c.NodesDone > 0 && c.NodesDone < nodes) {
+    if (c.SteppedPartWay()) {
       slow = true;
       return;
     }
-    c.RunDecodedInline(nodes);
+    c.RunDecodedInline(static_cast<int32_t>(c.Nodes.size()));
     // A run-time error or a stop inside the command has already sent its own step event.
     if (ProgramCounter >= commands) return;
     // A condition whose operator stored a truth value needs no further evaluation.

@@ -94,6 +94,8 @@ class Trozkaz : public TObject {
   [[gnu::always_inline]] inline void RunDecodedInline(int32_t nodeCount);
   void EvaluateNode(TwrTree *node, TwrTree *parent, Variant &result);
   bool MicroStep();
+  // Micro-steps made and some left: the command goes on from where it stands.
+  bool SteppedPartWay() const { return NodesDone > 0 && NodesDone < static_cast<int32_t>(Nodes.size()); }
   // Whether the root's value is the one its own step stored (an operator's), so that a
   // condition need not evaluate it again.
   bool RootHoldsItsValue() const {

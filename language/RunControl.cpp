@@ -107,9 +107,7 @@ bool StepInstruction(TKompilatorVX &k) {
   bool advanced = false;
   Guarded(k, [&] {
     Trozkaz &c = *k.Rozkazy[k.ProgramCounter];
-    const int32_t count = static_cast<int32_t>(c.Nodes.size());
-    if (c.NodesDone > 0 && c.NodesDone < count) {
-      // Micro-steps already made: finish the command from where it stands.
+    if (c.SteppedPartWay()) {
       while (c.MicroStep()) {
       }
     } else {

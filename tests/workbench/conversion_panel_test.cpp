@@ -90,6 +90,7 @@ TEST_F(ConversionPanelTest, DesignStateOfThePanel) {
   EXPECT_EQ(p->konwersjaSysZrodlowy->value(), 10);
   EXPECT_EQ(p->konwersjaSysDocelowy->value(), 2);
   EXPECT_EQ(p->konwersjaSysZrodlowy->accessibleName(), "Source system base");
+  EXPECT_EQ(p->konwersjaSysDocelowy->accessibleName(), "Target system base");
   EXPECT_EQ(p->lblSystemKonwersji->text(), "");
   EXPECT_EQ(p->SubmenuSystem->text(), "System");
   EXPECT_EQ(p->KonwersjaSystemow->objectName(), "KonwersjaSystemow");

@@ -110,6 +110,7 @@ TConversionPanel::TConversionPanel(QWidget *parent) : QWidget(parent) {
   ToolbarKonwersjaSystemy->addWidget(Spacer(15));
   ToolbarKonwersjaSystemy->addWidget(new QLabel("Dest. System"));
   konwersjaSysDocelowy = BaseSpin("konwersjaSysDocelowy", 2);
+  konwersjaSysDocelowy->setAccessibleName("Target system base");
   ToolbarKonwersjaSystemy->addWidget(konwersjaSysDocelowy);
 
   for (QToolBar *t : {ToolbarKonwersjaWartosc, ToolbarKonwersjaSystemy}) {

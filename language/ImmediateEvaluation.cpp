@@ -64,18 +64,32 @@ Variant RunParsed(TKompilatorVX &k, Trozkaz &command) {
   return result;
 }
 
+// The brackets, then the parse; each failure becomes an error line of the evaluation.
+void ParseExpression(TKompilatorVX &k, Trozkaz &command, const std::string &text, TParseErrorInfo &info) {
+  if (!TKompilatorVX::CheckBrackets(text)) k.AddError("Brackets do not match", k.ProgramCounter);
+  Stage(k, [&] {
+    bool failed = false;
+    command.ParseStatement(text, info, &failed);
+    if (failed) k.AddError(kMsgSyntaxError, k.ProgramCounter);
+  });
+}
+
 }  // namespace
+
+bool TKompilatorVX::CheckExpression(const std::string &Text, std::string &ErrorText) {
+  Trozkaz command(this);
+  ExpressionScope scope(*this, false);
+  TParseErrorInfo info;
+  ParseExpression(*this, command, Text, info);
+  ErrorText = ExpressionErrors;
+  return ErrorText.empty();
+}
 
 Variant TKompilatorVX::EvaluateExpression(const std::string &Text, TParseErrorInfo &ErrorInfo,
                                           std::string &ErrorText, bool AutoDeclare) {
   auto command = std::make_unique<Trozkaz>(this);
   ExpressionScope scope(*this, AutoDeclare);
-  if (!CheckBrackets(Text)) AddError("Brackets do not match", ProgramCounter);
-  Stage(*this, [&] {
-    bool failed = false;
-    command->ParseStatement(Text, ErrorInfo, &failed);
-    if (failed) AddError(kMsgSyntaxError, ProgramCounter);
-  });
+  ParseExpression(*this, *command, Text, ErrorInfo);
   Variant result = Variant::FromText("Error!");
   if (ExpressionErrors.empty()) result = RunParsed(*this, *command);
   ErrorText = ExpressionErrors;

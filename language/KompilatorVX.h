@@ -254,6 +254,9 @@ class TKompilatorVX : public TObject {
   TwrTree *CurrentMicroNode() const;
   Variant EvaluateExpression(const std::string &Text, TParseErrorInfo &ErrorInfo,
                              std::string &ErrorText, bool AutoDeclare);
+  // Parses an expression as EvaluateExpression does (no automatic declaration) without running
+  // it; true when it parses, else ErrorText holds the error lines.
+  bool CheckExpression(const std::string &Text, std::string &ErrorText);
 
   TStateChangeEvent OnStateChange;
   TVariableChangeEvent OnVariableChange;

@@ -282,6 +282,12 @@ TEST_F(BreakpointWindowTest, DialogEditsTheSelectedBreakpoint) {
     f.BitBtn1->click();
     EXPECT_EQ(f.result(), 0);
     EXPECT_EQ(presenter_.shown.size(), 1u);
+    // Also one the parser marks as failed without raising: text beside a call.
+    f.Edit1->setText("Sin(1) 2");
+    f.BitBtn1->click();
+    EXPECT_EQ(f.result(), 0);
+    EXPECT_EQ(presenter_.shown.size(), 2u);
+    EXPECT_NE(presenter_.shown.back().Text.find(kMsgSyntaxError), std::string::npos);
     // The preview: "=" becomes "==" and the value is shown.
     f.Edit1->setText("2=2");
     f.BitBtn3->click();

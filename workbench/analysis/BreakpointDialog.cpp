@@ -27,30 +27,6 @@ std::string BreakpointItemText(const TBreakPoint &bp) {
   return s;
 }
 
-bool CheckCondition(TKompilatorVX &k, const std::string &text, std::string &errorText) {
-  // Parsed the way immediate evaluation parses, in its mode, with the caller's state given back.
-  const bool mode = k.ExpressionMode, autoDeclare = k.AutoDeclare;
-  std::string saved = std::move(k.ExpressionErrors);
-  k.ExpressionErrors.clear();
-  k.ExpressionMode = true;
-  k.AutoDeclare = false;
-  if (!TKompilatorVX::CheckBrackets(text)) k.AddError("Brackets do not match", k.ProgramCounter);
-  if (k.ExpressionErrors.empty()) {
-    try {
-      Trozkaz command(&k);
-      TParseErrorInfo info;
-      command.ParseStatement(text, info);
-    } catch (const std::exception &e) {
-      k.AddError(e.what(), k.ProgramCounter);
-    }
-  }
-  errorText = k.ExpressionErrors;
-  k.ExpressionErrors = std::move(saved);
-  k.ExpressionMode = mode;
-  k.AutoDeclare = autoDeclare;
-  return errorText.empty();
-}
-
 TFormBreakPoint::TFormBreakPoint(TKompilatorVX &kompilator, QWidget *parent)
     : QDialog(parent), kompilator_(kompilator) {
   setObjectName("FormBreakPoint");
@@ -146,7 +122,7 @@ bool TFormBreakPoint::BitBtn1Click() {
   if (!RadioButton2->isChecked()) return true;
   // A condition the parser cannot read would never stop the run; say so now rather than at run time.
   std::string error;
-  if (!CheckCondition(kompilator_, converted.substr(0, MaxConditionLength), error)) {
+  if (!kompilator_.CheckExpression(converted.substr(0, MaxConditionLength), error)) {
     ShowInfoMessage("Algorithm breakpoint", error);
     return false;
   }

@@ -78,7 +78,7 @@ void TKompilatorVX::AnnotateTree(TwrTree *root, TwrTree *rootParent) {
       node->Left->VariableIndex = DeclareVariable(node->Left->Text);
     } else if (node->Kind == nkStatement && node->Op != TokenOp::Write && node->Op != TokenOp::Read) {
       node->VariableIndex = DeclareVariable(node->Target);
-    } else if (node->Kind <= 3 && !node->Text.empty() && !structureParent) {
+    } else if (node->Kind <= nkUnary && !node->Text.empty() && !structureParent) {
       node->AnnotationMark = 0;
       node->Value = ParseLiteral(node->Text);
       if (node->Value.IsEmpty()) node->VariableIndex = DeclareVariable(node->Text);

@@ -31,7 +31,7 @@ std::unique_ptr<TKompilatorVX> Program(const std::vector<std::string> &statement
 }
 
 Variant &Cell(TKompilatorVX &k, const char *name) {
-  return k.Zmienne[k.FindVariable(name)]->First()->Value;
+  return k.Zmienne[k.FindVariable(name)]->First()->Value();
 }
 
 void BM_SumStatement(benchmark::State &state) {

@@ -47,6 +47,12 @@ inline bool ReadIndex(const Variant &v, int32_t &out) {
   return out >= 1;
 }
 
+// A variable keeps its root cell, and the root its child list, for as long as it exists;
+// dropping variables renews the decoded form.
+TCellList *Elements(Tzmienna &variable) {
+  return variable.Root ? variable.Root->ChildList() : nullptr;
+}
+
 }  // namespace
 
 // Mirrors ValueOf: false where reading the operand could do more than read a value.
@@ -65,9 +71,9 @@ bool Trozkaz::DecodeOperand(TwrTree *node, TDecodedOperand &out) {
     return true;
   }
   if (node->IncDec != 0) return false;
-  TInstancjaZmiennej *root = k.Zmienne[vi]->Root;
-  if (!root || root->Children.Empty()) return false;
-  out.value = &root->Children[0].Value;
+  TInstancjaZmiennej *first = k.Zmienne[vi]->Root ? k.Zmienne[vi]->Root->Child(0) : nullptr;
+  if (!first) return false;
+  out.value = &first->Value();
   out.mode = TDecodedOperand::Fixed;
   return true;
 }
@@ -119,7 +125,7 @@ void Trozkaz::Decode() {
             if (vi >= 0 && vi < static_cast<int32_t>(k.Zmienne.size()) && DecodeIndices(left->Right, s)) {
               s.code = TDecodedStep::AssignElement;
               s.variable = vi;
-              s.root = k.Zmienne[static_cast<size_t>(vi)]->Root;
+              s.elements = Elements(*k.Zmienne[static_cast<size_t>(vi)]);
             }
           } else if (left->Op != TokenOp::Caret && left->VariableIndex != -1 && left->Kind != nkStructure) {
             TDecodedOperand target;
@@ -142,10 +148,10 @@ void Trozkaz::Decode() {
       if (vi >= 0 && vi < static_cast<int32_t>(k.Zmienne.size()) && DecodeIndices(right, s)) {
         s.code = TDecodedStep::ReadElement;
         s.variable = vi;
-        s.root = k.Zmienne[static_cast<size_t>(vi)]->Root;
+        s.elements = Elements(*k.Zmienne[static_cast<size_t>(vi)]);
       }
     }
-    if ((s.code == TDecodedStep::ReadElement || s.code == TDecodedStep::AssignElement) && !s.root)
+    if ((s.code == TDecodedStep::ReadElement || s.code == TDecodedStep::AssignElement) && !s.elements)
       s.code = TDecodedStep::General;
     if ((s.code == TDecodedStep::ReadElement || s.code == TDecodedStep::AssignElement) && s.indexCount == 1) {
       s.a = Decoded.indices[s.firstIndex];
@@ -170,16 +176,14 @@ void Trozkaz::Decode() {
 // The cell of an element when it exists already; null when reaching it would grow the array
 // or fail (the micro-step then does it and reports what it has to).
 inline TInstancjaZmiennej *Trozkaz::ExistingCell(const TDecodedStep &s) {
-  // A variable keeps its root cell for as long as it exists; dropping variables renews the
-  // decoded form.
-  TInstancjaZmiennej *cell = s.root;
   const TDecodedOperand *index = Decoded.indices.data() + s.firstIndex;
+  TInstancjaZmiennej *cell = nullptr;
   for (uint32_t i = 0; i < s.indexCount; ++i) {
     const Variant *v = Ready(index[i]);
     if (!v) return nullptr;
     int32_t at;
     if (!ReadIndex(*v, at)) return nullptr;
-    cell = cell->Children.Find(at - 1);
+    cell = i == 0 ? s.elements->Find(at - 1) : cell->Child(at - 1);
     if (!cell) return nullptr;
   }
   return cell;
@@ -208,7 +212,7 @@ inline TInstancjaZmiennej *Trozkaz::ExistingCell1(const TDecodedStep &s) {
   if (!v) return nullptr;
   int32_t at;
   if (!ReadIndex(*v, at)) return nullptr;
-  return s.root->Children.Find(at - 1);
+  return s.elements->Find(at - 1);
 }
 
 // The node left to its micro-step.
@@ -216,8 +220,20 @@ inline bool Trozkaz::GeneralStep(const TDecodedStep &s) {
   Settle(&s, true);
   Decoded.dirty = true;  // a micro-step may write any node of the command, texts included
   NodesDone = s.position;
-  if (!StepNode(s.node)) return false;
-  return NodesDone == s.position;
+  if (!StepNode(s.node) || NodesDone != s.position) return false;
+  return !CellsMoved(s);
+}
+
+// After a cell got its first children the later steps may point at its old place: the rest of
+// the command is then left to its micro-steps, and the next run decodes it anew.
+inline bool Trozkaz::CellsMoved(const TDecodedStep &s) {
+  if (Decoded.generation == Owner->VariableGeneration) [[likely]]
+    return false;
+  const int32_t count = static_cast<int32_t>(Nodes.size());
+  NodesDone = s.position + 1;
+  while (NodesDone < count && MicroStep()) {
+  }
+  return true;
 }
 
 // An operator whose integer case the code decides (Op), then everything else by `op`.
@@ -313,7 +329,7 @@ inline bool Trozkaz::Store(const TDecodedStep &s, const Variant &v, Variant &cel
     Settle(&s, false);
     NodesDone = s.position;
     Owner->OnVariableChange(this, s.variable);
-    return NodesDone == s.position;
+    return NodesDone == s.position && !CellsMoved(s);
   }
   return true;
 }
@@ -340,26 +356,26 @@ inline bool Trozkaz::RunStep(const TDecodedStep &s) {
     case TDecodedStep::ReadElement1: {
       TInstancjaZmiennej *cell = ExistingCell1(s);
       if (!cell) break;
-      AssignValue(s.node->Value, cell->Value);
+      AssignValue(s.node->Value, cell->Value());
       return true;
     }
     case TDecodedStep::AssignElement1: {
       TInstancjaZmiennej *cell = ExistingCell1(s);
       const Variant *v = Ready(s.b);
       if (!cell || !v) break;
-      return Store(s, *v, cell->Value);
+      return Store(s, *v, cell->Value());
     }
     case TDecodedStep::ReadElement: {
       TInstancjaZmiennej *cell = ExistingCell(s);
       if (!cell) break;
-      AssignValue(s.node->Value, cell->Value);
+      AssignValue(s.node->Value, cell->Value());
       return true;
     }
     case TDecodedStep::AssignElement: {
       TInstancjaZmiennej *cell = ExistingCell(s);
       const Variant *v = Ready(s.b);
       if (!cell || !v) break;
-      return Store(s, *v, cell->Value);
+      return Store(s, *v, cell->Value());
     }
     case TDecodedStep::General:
       break;

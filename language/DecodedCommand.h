@@ -49,7 +49,7 @@ struct TDecodedStep {
   TDecodedOperand a, b;         // Binary: the sides; assignments: `b` is the value
   bool fixed = false;           // Binary: both sides Fixed; ReadElement1: the index Fixed
   Variant *cell = nullptr;      // AssignVariable: the variable's cell
-  TInstancjaZmiennej *root = nullptr;  // ReadElement, AssignElement: the variable's root cell
+  TCellList *elements = nullptr;  // ReadElement, AssignElement: the children of the variable's root
   int32_t variable = -1;        // the variable an assignment changes or an element belongs to
   uint32_t firstIndex = 0;      // ReadElement, AssignElement: the index operands
   uint32_t indexCount = 0;

@@ -124,6 +124,7 @@ class Trozkaz : public TObject {
   TInstancjaZmiennej *ExistingCell(const TDecodedStep &step);
   TInstancjaZmiennej *ExistingCell1(const TDecodedStep &step);
   bool GeneralStep(const TDecodedStep &step);
+  bool CellsMoved(const TDecodedStep &step);
   template <TokenOp Op>
   bool BinaryStep(const TDecodedStep &step);
   template <TokenOp Op>

@@ -179,7 +179,7 @@ bool Trozkaz::StepRead(TwrTree *node) {
   node->Text = std::move(answer);
   // The input handler may have ended the run or cleared the table meanwhile.
   if (!ValidVariable(k, ai)) return true;
-  k.Zmienne[ai]->GetInstance(path.Data(), path.Last())->Value.SetText(node->Text);
+  k.Zmienne[ai]->GetInstance(path.Data(), path.Last())->Value().SetText(node->Text);
   VariableChanged(ai);
   return true;
 }
@@ -298,7 +298,7 @@ bool Trozkaz::StepAssign(TwrTree *node) {
       k.RunTimeError("Assignment error. Cannot assign value to value.");
       return false;
     }
-    AssignValue(k.Zmienne[vi]->GetInstance(path.Data(), path.Last())->Value, node->Value);
+    AssignValue(k.Zmienne[vi]->GetInstance(path.Data(), path.Last())->Value(), node->Value);
     VariableChanged(vi);
     return true;
   }
@@ -316,7 +316,7 @@ bool Trozkaz::StepAssign(TwrTree *node) {
     }
     const Variant &v = ValueOf(node->Right, node, scratch);
     AssignValue(node->Value, v);
-    AssignValue(k.Zmienne[number]->First()->Value, node->Value);
+    AssignValue(k.Zmienne[number]->First()->Value(), node->Value);
     VariableChanged(-1);
     return true;
   }
@@ -324,7 +324,7 @@ bool Trozkaz::StepAssign(TwrTree *node) {
     const int32_t vi = target->VariableIndex;
     const Variant &v = ValueOf(node->Right, node, scratch);
     AssignValue(node->Value, v);
-    if (ValidVariable(k, vi)) AssignValue(k.Zmienne[vi]->First()->Value, node->Value);
+    if (ValidVariable(k, vi)) AssignValue(k.Zmienne[vi]->First()->Value(), node->Value);
     VariableChanged(vi);
     return true;
   }

@@ -137,7 +137,7 @@ const Variant &Trozkaz::EvaluateArrayElement(TwrTree *node) {
   int32_t vi = node->Left ? node->Left->VariableIndex : -1;
   if (vi < 0 || vi >= static_cast<int32_t>(k.Zmienne.size())) return node->Value;
   TInstancjaZmiennej *cell = k.Zmienne[vi]->GetInstance(k.Indices);
-  AssignValue(node->Value, cell->Value);
+  AssignValue(node->Value, cell->Value());
   return node->Value;
 }
 
@@ -189,7 +189,7 @@ const Variant &Trozkaz::ValueOf(TwrTree *node, TwrTree *parent, Variant &scratch
   if (vi == -1) return node->Value;
   TKompilatorVX &k = *Owner;
   if (vi < 0 || vi >= static_cast<int32_t>(k.Zmienne.size())) return node->Value;
-  Variant &cell = k.Zmienne[vi]->First()->Value;
+  Variant &cell = k.Zmienne[vi]->First()->Value();
   switch (node->IncDec) {
     case 0: return cell;
     case 1:  // x--

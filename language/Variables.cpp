@@ -70,15 +70,30 @@ bool TCellList::Reserve(int32_t n) {
   auto *chunk = static_cast<TInstancjaZmiennej *>(::operator new((size_t{1} << bits) * sizeof(TInstancjaZmiennej)));
   TInstancjaZmiennej *old = store_->chunks[0];
   for (int32_t i = 0; i < store_->count; ++i) {
-    TInstancjaZmiennej *cell = new (&chunk[i]) TInstancjaZmiennej;
-    cell->Value = std::move(old[i].Value);
-    std::swap(cell->Children.store_, old[i].Children.store_);
+    TInstancjaZmiennej::Relocate(*new (&chunk[i]) TInstancjaZmiennej, old[i]);
     old[i].~TInstancjaZmiennej();
   }
   ::operator delete(old);
   store_->chunks[0] = chunk;
   store_->firstBits = bits;
   return true;
+}
+
+// ---- TInstancjaZmiennej ----
+
+TCellList &TInstancjaZmiennej::MakeChildren(bool &moved) {
+  moved = !IsInner();
+  if (moved) {
+    auto *inner = new InnerCell;
+    inner->value = std::move(word_);
+    word_.bits_ = Variant::kCellTag | (reinterpret_cast<uintptr_t>(inner) & Variant::kPayload);
+  }
+  return Inner()->children;
+}
+
+const TCellList &TInstancjaZmiennej::NoChildren() {
+  static const TCellList none;
+  return none;
 }
 
 // ---- Tzmienna ----
@@ -99,20 +114,27 @@ TInstancjaZmiennej *Tzmienna::GetInstance(const int32_t *path, int32_t last, con
   for (int32_t k = 0; k <= last; ++k) {
     int32_t i = path[k];
     if (i < 1) return Owner->FallbackInstance.get();  // callers reject these first
-    if (cell->Children.Count() < i) {
+    TCellList *list = cell->ChildList();
+    const int32_t count = list ? list->Count() : 0;
+    if (count < i) {
       if (!Owner->DynamiczneTablice) {
         Owner->RunTimeError(kMsgIndexOutOfBound);
         return Owner->FallbackInstance.get();
       }
-      int64_t added = int64_t{i} - cell->Children.Count();
+      int64_t added = int64_t{i} - count;
       if (CellCount + added > kMaxCellsPerVariable) {
         Owner->RunTimeError(kMsgArrayTooLarge);
         return Owner->FallbackInstance.get();
       }
-      cell->Children.GrowTo(i, expected ? expected[k] : 0);
+      if (!list) {
+        bool moved;
+        list = &cell->MakeChildren(moved);
+        if (moved) ++Owner->VariableGeneration;
+      }
+      list->GrowTo(i, expected ? expected[k] : 0);
       CellCount += added;
     }
-    cell = &cell->Children[i - 1];
+    cell = &(*list)[i - 1];
   }
   return cell;
 }
@@ -128,15 +150,16 @@ bool AppendCellText(std::string &out, const TInstancjaZmiennej *cell, size_t lim
     out += c;
     return true;
   };
-  if (!cell->Children.Empty()) {
+  const TCellList &children = cell->Children();
+  if (!children.Empty()) {
     if (!put('(')) return false;
-    for (int32_t i = 0; i < cell->Children.Count(); ++i) {
+    for (int32_t i = 0; i < children.Count(); ++i) {
       if (i && !put(',')) return false;
-      if (!AppendCellText(out, &cell->Children[i], limit)) return false;
+      if (!AppendCellText(out, &children[i], limit)) return false;
     }
     return put(')');
   }
-  const Variant &v = cell->Value;
+  const Variant &v = cell->Value();
   if (v.IsEmpty()) return put('?');
   if (ValuesEqual(v, Variant())) return put('0');
   if (v.IsText()) {
@@ -158,11 +181,11 @@ bool AppendCellText(std::string &out, const TInstancjaZmiennej *cell, size_t lim
 // One real on every level: its regional decimal comma does not make it an array, so the outer
 // brackets go as they do with a decimal point.
 bool SingleReal(const TInstancjaZmiennej *root) {
-  if (!root || root->Children.Count() != 1) return false;
-  const TInstancjaZmiennej *leaf = &root->Children[0];
-  for (; !leaf->Children.Empty(); leaf = &leaf->Children[0])
-    if (leaf->Children.Count() != 1) return false;
-  return leaf->Value.IsReal();
+  if (!root || root->Children().Count() != 1) return false;
+  const TInstancjaZmiennej *leaf = &root->Children()[0];
+  for (; !leaf->Children().Empty(); leaf = &leaf->Children()[0])
+    if (leaf->Children().Count() != 1) return false;
+  return leaf->Value().IsReal();
 }
 
 }  // namespace
@@ -212,7 +235,7 @@ int32_t TKompilatorVX::DeclareVariable(const std::string &name) {
   bool dynamic = DynamiczneTablice;
   DynamiczneTablice = true;
   static const int32_t one = 1;
-  v->GetInstance(&one, 0)->Value.Clear();
+  v->GetInstance(&one, 0)->Value().Clear();
   DynamiczneTablice = dynamic;
   Zmienne.push_back(std::move(v));
   return count;
@@ -243,13 +266,14 @@ void TKompilatorVX::DimInit(int32_t variableIndex, const std::vector<int32_t> &b
     }
   }
   // The elements in one block: a DIM usually follows the declaration's single cell.
-  if (var.Root && var.Root->Children.Reserve(bounds[0])) ++VariableGeneration;
+  if (TCellList *list = var.Root ? var.Root->ChildList() : nullptr; list && list->Reserve(bounds[0]))
+    ++VariableGeneration;
   std::vector<int32_t> counter(bounds.size(), 1);
   const int32_t last = static_cast<int32_t>(bounds.size()) - 1;
   for (;;) {
     TInstancjaZmiennej *cell = var.GetInstance(counter.data(), last, bounds.data());
     if (cell == FallbackInstance.get()) return;  // reported by GetInstance
-    cell->Value.Clear();
+    cell->Value().Clear();
     size_t k = 0;
     while (k < counter.size()) {
       if (++counter[k] <= bounds[k]) break;
@@ -324,7 +348,7 @@ void TKompilatorVX::AssignList(int32_t variableIndex, const std::string &textIn)
       }
       if (var && !path.empty()) {
         TInstancjaZmiennej *cell = var->GetInstance(path);
-        cell->Value = std::move(value);
+        cell->Value() = std::move(value);
       }
     }
     if (c == ')') {

@@ -77,10 +77,47 @@ class TCellList {
   Store *store_ = nullptr;
 };
 
+// One cell: eight bytes while it has no children, so the cells of a vector cost no more than
+// their values. A cell that gets children keeps them, with its value, in a block of its own;
+// its value then moves there once, and pointers to the old place go stale (the owner's
+// VariableGeneration tells).
 class TInstancjaZmiennej {
  public:
-  TCellList Children;  // element i-1 is the cell of index i one level down
-  Variant Value;
+  TInstancjaZmiennej() = default;
+  TInstancjaZmiennej(const TInstancjaZmiennej &) = delete;
+  TInstancjaZmiennej &operator=(const TInstancjaZmiennej &) = delete;
+  ~TInstancjaZmiennej() {
+    if (IsInner()) delete Inner();
+  }
+
+  Variant &Value() { return IsInner() ? Inner()->value : word_; }
+  const Variant &Value() const { return IsInner() ? Inner()->value : word_; }
+  // Element i-1 is the cell of index i one level down; empty until the cell gets children.
+  const TCellList &Children() const { return IsInner() ? Inner()->children : NoChildren(); }
+  TCellList *ChildList() { return IsInner() ? &Inner()->children : nullptr; }
+  // Child i (0-based) when it exists.
+  TInstancjaZmiennej *Child(int32_t i) { return IsInner() ? Inner()->children.Find(i) : nullptr; }
+  // The child list, made on first use; true in `moved` when the value moved for it.
+  TCellList &MakeChildren(bool &moved);
+
+ private:
+  friend class TCellList;
+  struct InnerCell {
+    TCellList children;
+    Variant value;
+  };
+  bool IsInner() const { return (word_.bits_ >> 48) == (Variant::kCellTag >> 48); }
+  InnerCell *Inner() const {
+    return reinterpret_cast<InnerCell *>(static_cast<uintptr_t>(word_.bits_ & Variant::kPayload));
+  }
+  // Hands the cell's contents to a fresh cell at another place; `from` is left empty.
+  static void Relocate(TInstancjaZmiennej &to, TInstancjaZmiennej &from) {
+    to.word_.bits_ = from.word_.bits_;
+    from.word_.bits_ = Variant::kEmpty;
+  }
+  static const TCellList &NoChildren();
+
+  Variant word_;  // the value, or the marked address of the InnerCell
 };
 
 class Tzmienna : public TObject {
@@ -97,7 +134,7 @@ class Tzmienna : public TObject {
   }
   // Element 1, the cell that a plain use of the name stands for.
   TInstancjaZmiennej *First() {
-    if (Root && !Root->Children.Empty()) return &Root->Children[0];
+    if (TInstancjaZmiennej *first = Root ? Root->Child(0) : nullptr) return first;
     static const int32_t one = 1;
     return GetInstance(&one, 0);
   }

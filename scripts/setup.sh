@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-charts-dev libgl-dev
   libmspack-dev gcab libjpeg62-turbo-dev desktop-file-utils shared-mime-info
   fonts-liberation2 xvfb xauth
-  lua5.4 python3
+  lua5.4 python3 time
   poppler-utils emf2svg
   clang libclang-rt-dev
 )

@@ -3,7 +3,8 @@
 # flowcharts if needed, checks that all three languages print the same numbers, then prints
 # quilo-run's time divided by python3's and by lua's for each program. Each program runs
 # QUILO_RUNS times (default 3) as a pair of runs, one per language in turn; the times and the
-# ratios shown are the medians over those rounds, so a busy machine skews them less.
+# ratios shown are the medians over those rounds, so a busy machine skews them less. Then the
+# peak memory of one run of each.
 #   bench/compare/run.sh [PROGRAM...]   (QUILO_BUILD_DIR picks another build folder)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -83,4 +84,19 @@ for name in "${programs[@]}"; do
   fi
   printf '%-8s %8ss %8ss %8ss %10.2f %10s\n' "$name" "$tq" "$tp" "$tl" "$rp" "$rl"
 done
+
+# Peak resident memory of one run of each, as /usr/bin/time -v reports it.
+peak() {
+  /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }'
+}
+if [ -x /usr/bin/time ]; then
+  printf '\n%-8s %12s %12s %12s\n' program "quilo KiB" "python3 KiB" "lua KiB"
+  for name in "${programs[@]}"; do
+    mq=$(peak "$run" "$work/$name.alg")
+    mp=$(peak python3 "$here/$name.py")
+    ml="-"
+    if [ -n "$lua" ]; then ml=$(peak "$lua" "$here/$name.lua"); fi
+    printf '%-8s %12s %12s %12s\n' "$name" "$mq" "$mp" "$ml"
+  done
+fi
 exit $status

@@ -296,8 +296,9 @@ TEST_P(DecodedCommands, BehaveAsTheMicroSteps) {
   }
 }
 
-// A loop whose body runs from the decoded form a few times, then fails or asks part way
-// through a command: the nodes after that point must look as a fresh run of it leaves them.
+// A loop whose body runs from the decoded form a few times, then fails, asks or gives a plain
+// cell its first children part way through a command: what comes after that point must look
+// as a fresh run of it leaves it.
 struct LateFailureCase {
   const char *name;
   const char *init;
@@ -332,6 +333,17 @@ INSTANTIATE_TEST_SUITE_P(
                       LateFailureCase{"RealOverflow", "x:=1.5e10\r\ni:=1", "i<=9", "y:=x*x+i\r\nx:=y*y\r\ni:=i+1", true},
                       LateFailureCase{"TextIndex", "dim a[3]\r\ni:=1\r\nk:=1", "i<=3", "x:=a[k]+i\r\nk:='z'\r\ni:=i+1", true},
                       LateFailureCase{"ReadsInALoop", "i:=1", "i<=4", "read v\r\nx:=v+i*2\r\ni:=i+1", true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The cell of x, read or written by a later step of the same command, moves when x[1,i]
+// gives it children.
+INSTANTIATE_TEST_SUITE_P(
+    CellsGetChildren, DecodedCommandsLateFailure,
+    ::testing::Values(LateFailureCase{"ReadAfterwards", "x:=5\r\ni:=1", "i<=3", "y:=x[1,i]+x\r\ni:=i+1", true},
+                      LateFailureCase{"AssignedAfterwards", "x:=5\r\ni:=1", "i<=3", "x:=x[1,i]+i\r\ni:=i+1", true},
+                      LateFailureCase{"ElementTarget", "x:=5\r\ni:=1", "i<=3", "x[1,i]:=x*2+i\r\ni:=i+1", true},
+                      LateFailureCase{"DeeperLevel", "dim a[2,2]\r\ni:=1", "i<=3", "y:=a[2,1,i]+a[2,1]\r\ni:=i+1", true},
+                      LateFailureCase{"AfterADim", "x:=7\r\ni:=1", "i<=2", "dim x[2,2]\r\ny:=x+i\r\ni:=i+1", true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 std::vector<DifferentialCase> Seeds() {

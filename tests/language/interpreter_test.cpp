@@ -131,8 +131,8 @@ TEST_F(InterpreterTest, RandomStaysInItsRange) {
   Load({"x := Random(10)", "y := Random(-3, 3)"});
   for (int i = 0; i < 200; ++i) {
     RunAll();
-    int32_t x = k.Zmienne[k.FindVariable("x")]->First()->Value.Int();
-    int32_t y = k.Zmienne[k.FindVariable("y")]->First()->Value.Int();
+    int32_t x = k.Zmienne[k.FindVariable("x")]->First()->Value().Int();
+    int32_t y = k.Zmienne[k.FindVariable("y")]->First()->Value().Int();
     ASSERT_GE(x, 0);
     ASSERT_LT(x, 10);
     ASSERT_GE(y, -3);

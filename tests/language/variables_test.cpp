@@ -82,7 +82,7 @@ TEST_F(VariablesTest, FailedDimOrSetRestoresDynamicArrays) {
 
 TEST_F(VariablesTest, DynamicArraysOffUsesTheSpareCell) {
   k.DynamiczneTablice = false;
-  k.FallbackInstance->Value = Variant::FromInt(77);
+  k.FallbackInstance->Value() = Variant::FromInt(77);
   Run({"x := a[5]", "y := 1"});
   EXPECT_EQ(Errors(), "Array index out of bound (dynamic arrays are turned off)");
   // The element's node holds the spare cell's value, but the run ended before the assignment.
@@ -101,16 +101,16 @@ TEST_F(VariablesTest, CellsKeepTheirAddressesWhileArraysGrow) {
   Load({"a := 1"});
   Tzmienna &a = *k.Zmienne[0];
   TInstancjaZmiennej *first = a.First();
-  first->Value = Variant::FromInt(42);
+  first->Value() = Variant::FromInt(42);
   std::vector<int32_t> path{1000};
-  a.GetInstance(path)->Value = Variant::FromInt(7);
+  a.GetInstance(path)->Value() = Variant::FromInt(7);
   EXPECT_EQ(a.First(), first);
-  EXPECT_EQ(a.Root->Children.Count(), 1000);
+  EXPECT_EQ(a.Root->Children().Count(), 1000);
   EXPECT_EQ(a.CellCount, 1000);
-  EXPECT_EQ(first->Value.Int(), 42);
+  EXPECT_EQ(first->Value().Int(), 42);
   path = {3, 2};
-  a.GetInstance(path)->Value = Variant::FromInt(9);
-  EXPECT_EQ(a.Root->Children[2].Children.Count(), 2);
+  a.GetInstance(path)->Value() = Variant::FromInt(9);
+  EXPECT_EQ(a.Root->Children()[2].Children().Count(), 2);
   EXPECT_EQ(a.CellCount, 1002);
 }
 
@@ -223,7 +223,7 @@ TEST_F(VariablesTest, ClearingReportsTheWholeTable) {
 TEST_F(VariablesTest, FillingALargeArrayInALoop) {
   // One command run many times, as a loop would: growth must be amortised.
   Load({"a[i] := i", "i := i + 1"});
-  k.Zmienne[k.FindVariable("i")]->First()->Value = Variant::FromInt(1);
+  k.Zmienne[k.FindVariable("i")]->First()->Value() = Variant::FromInt(1);
   for (int n = 0; n < 100000; ++n) {
     for (int32_t c = 0; c < 2; ++c) {
       k.ProgramCounter = c;
@@ -231,8 +231,8 @@ TEST_F(VariablesTest, FillingALargeArrayInALoop) {
     }
   }
   Tzmienna &a = *k.Zmienne[k.FindVariable("a")];
-  EXPECT_EQ(a.Root->Children.Count(), 100000);
-  EXPECT_EQ(a.Root->Children[99999].Value.Int(), 100000);
+  EXPECT_EQ(a.Root->Children().Count(), 100000);
+  EXPECT_EQ(a.Root->Children()[99999].Value().Int(), 100000);
   std::string text = Var("a");
   EXPECT_EQ(text.substr(0, 8), "(1,2,3,4");
   EXPECT_EQ(text.substr(text.size() - 7), "100000)");

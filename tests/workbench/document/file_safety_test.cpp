@@ -175,9 +175,14 @@ TEST(SettingsSave, AFullDiskLeavesTheOldFileWhole) {
         rlimit size;
         size.rlim_cur = size.rlim_max = 4096;
         ::setrlimit(RLIMIT_FSIZE, &size);
-        TConfig config(path);
-        config.SetValue("NazwaCzcionki", Variant::FromText(std::string(10000, 'x')));
-        std::exit(config.SaveToFile() ? 1 : 0);
+        bool saved;
+        {
+          // Gone before exit: the leak checker does not see the text inside a live value.
+          TConfig config(path);
+          config.SetValue("NazwaCzcionki", Variant::FromText(std::string(10000, 'x')));
+          saved = config.SaveToFile();
+        }
+        std::exit(saved ? 1 : 0);
       },
       ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(FileContents(path), before);

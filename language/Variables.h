@@ -120,6 +120,8 @@ class TInstancjaZmiennej {
   Variant word_;  // the value, or the marked address of the InnerCell
 };
 
+static_assert(sizeof(TInstancjaZmiennej) == sizeof(Variant));
+
 class Tzmienna : public TObject {
  public:
   explicit Tzmienna(TKompilatorVX *owner);

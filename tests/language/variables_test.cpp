@@ -114,6 +114,26 @@ TEST_F(VariablesTest, CellsKeepTheirAddressesWhileArraysGrow) {
   EXPECT_EQ(a.CellCount, 1002);
 }
 
+// A cell holds a value and children at once; its first child moves its value, so whoever
+// may point at the old place is told through the variable generation.
+TEST_F(VariablesTest, ACellKeepsItsValueWhenItGetsChildren) {
+  Load({"a := 1"});
+  Tzmienna &a = *k.Zmienne[0];
+  a.First()->Value().SetText("kept");
+  const uint64_t generation = k.VariableGeneration;
+  const std::vector<int32_t> path{1, 3};
+  a.GetInstance(path)->Value() = Variant::FromInt(5);
+  EXPECT_NE(k.VariableGeneration, generation);
+  EXPECT_EQ(a.First()->Value().Text(), "kept");
+  EXPECT_EQ(a.First()->Children().Count(), 3);
+  EXPECT_EQ(k.GetVariableText(0), "((?,?,5))");
+  const uint64_t grown = k.VariableGeneration;
+  a.GetInstance(std::vector<int32_t>{1, 7});  // more children: nothing moves
+  a.GetInstance(std::vector<int32_t>{2});
+  EXPECT_EQ(k.VariableGeneration, grown);
+  EXPECT_EQ(a.First()->Value().Text(), "kept");
+}
+
 TEST_F(VariablesTest, Declaration) {
   k.AnnotatedCommand = -1;
   EXPECT_EQ(k.DeclareVariable("suma"), 0);

@@ -88,8 +88,11 @@ int main(int argc, char **argv) {
   html.replace("<!--OPERATORS-->", OperatorTableHtml());
   html.replace("<!--FUNCTIONS-->", FunctionTableHtml());
 
+  // A short write (a full disk) must fail the build rather than ship a cut page.
+  const QByteArray pageBytes = html.toUtf8();
   QFile page(QString::fromLocal8Bit(argv[2]));
-  if (!page.open(QIODevice::WriteOnly | QIODevice::Truncate) || page.write(html.toUtf8()) < 0) {
+  if (!page.open(QIODevice::WriteOnly | QIODevice::Truncate) || page.write(pageBytes) != pageBytes.size() ||
+      !page.flush()) {
     std::fprintf(stderr, "make_manual: cannot write %s\n", argv[2]);
     return 1;
   }
@@ -110,7 +113,8 @@ int main(int argc, char **argv) {
   }
   FixCreationDate(bytes);
   QFile manual(QString::fromLocal8Bit(argv[3]));
-  if (bytes.isEmpty() || !manual.open(QIODevice::WriteOnly | QIODevice::Truncate) || manual.write(bytes) != bytes.size()) {
+  if (bytes.isEmpty() || !manual.open(QIODevice::WriteOnly | QIODevice::Truncate) || manual.write(bytes) != bytes.size() ||
+      !manual.flush()) {
     std::fprintf(stderr, "make_manual: cannot write %s\n", argv[3]);
     return 1;
   }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <QFile>
+#include <csignal>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -53,6 +56,30 @@ TEST_F(ManualBuild, WritesTheSameManualInEveryBuild) {
   QFile again(QString::fromStdString(File("again.pdf")));
   ASSERT_TRUE(again.open(QIODevice::ReadOnly));
   EXPECT_TRUE(again.readAll() == first);
+}
+
+// A disk that fills up part way fails the build instead of leaving a cut help page or manual:
+// the page (about 17 KB) is written first, the manual (about 56 KB) second.
+TEST_F(ManualBuild, AShortWriteFails) {
+  const struct {
+    rlim_t limit;
+    const char *cut;
+  } cases[] = {{4096, "Helph.htm"}, {32768, "cut.pdf"}};
+  for (const auto &c : cases) {
+    QProcess maker;
+    const rlim_t limit = c.limit;
+    maker.setChildProcessModifier([limit] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit size;
+      size.rlim_cur = size.rlim_max = limit;
+      ::setrlimit(RLIMIT_FSIZE, &size);
+    });
+    maker.start(QString::fromStdString(kBin + "/make_manual"),
+                {QUILO_MANUAL_SOURCE, QString::fromStdString(File("Helph.htm")), QString::fromStdString(File("cut.pdf"))});
+    ASSERT_TRUE(maker.waitForFinished(60000));
+    EXPECT_EQ(maker.exitCode(), 1) << c.cut;
+    EXPECT_TRUE(maker.readAllStandardError().contains(c.cut)) << c.cut;
+  }
 }
 
 class ReleaseSwitch : public AppFolderFixture {};

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "tests/language/ProgramHarness.h"
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/run/RunController.h"
 #include "workbench/document/AlgDocument.h"
@@ -24,21 +25,9 @@ namespace {
 
 constexpr int kIterations = 2000000;
 
-Tobj MakeBlock(int32_t kind, const std::string &kod, int32_t link1 = -1, int32_t link2 = -1) {
-  Tobj o;
-  o.Kind = kind;
-  o.Kod = kod;
-  o.Link1 = link1;
-  o.Link2 = link2;
-  o.NoYes = 1;
-  return o;
-}
-
 // start -> s:=0; i:=1 -> [i<=N] yes -> s:=s+i; i:=i+1 -> back; no -> end
 TBlockArray SumLoop() {
-  return {MakeBlock(bkStart, " ", 1), MakeBlock(bkPrzetwarzanie, "s:=0\r\ni:=1", 2),
-          MakeBlock(bkWarunek, "i<=" + std::to_string(kIterations), 4, 3),
-          MakeBlock(bkPrzetwarzanie, "s:=s+i\r\ni:=i+1", 2), MakeBlock(bkKoniec, " ")};
+  return testing_support::Loop("s:=0\r\ni:=1", "i<=" + std::to_string(kIterations), "s:=s+i\r\ni:=i+1");
 }
 
 class BenchMain : public Tmain {

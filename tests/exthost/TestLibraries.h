@@ -4,6 +4,7 @@
 #include <string>
 
 #include "language/ExtensionModules.h"
+#include "language/PlugInEntry.h"
 
 namespace quilo::testing {
 
@@ -19,6 +20,19 @@ class LoadedModule {
 
  private:
   uint32_t id_;
+};
+
+// The framework-built test library loaded for the test, and its enabled entry "Test".
+struct LoadedTestExtension {
+  LoadedTestExtension() : module("QuiloTestExt.so") {
+    entry.Name.Assign("Test");
+    entry.FileName.Assign("QuiloTestExt.so");
+    entry.Enabled = 1;
+    entry.Handle = module.id();
+  }
+
+  LoadedModule module;
+  TPlugInEntry entry;
 };
 
 }  // namespace quilo::testing

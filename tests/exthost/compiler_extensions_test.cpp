@@ -8,31 +8,16 @@
 #include "language/ExpressionParser.h"
 #include "language/KompilatorVX.h"
 #include "tests/exthost/TestLibraries.h"
+#include "tests/language/ProgramHarness.h"
 
 namespace quilo {
 namespace {
 
-Tobj Block(int32_t kind, std::string kod, int32_t link1 = -1) {
-  Tobj o;
-  o.Kind = kind;
-  o.Kod = std::move(kod);
-  o.Link1 = link1;
-  return o;
-}
+using testing_support::Block;
+using testing_support::Straight;
 
-TBlockArray Straight(const std::string &body) {
-  return {Block(bkStart, " ", 1), Block(bkPrzetwarzanie, body, 2), Block(bkKoniec, " ")};
-}
-
-class CompilerWithExtension : public ::testing::Test {
+class CompilerWithExtension : public ::testing::Test, protected testing::LoadedTestExtension {
  protected:
-  CompilerWithExtension() : module("QuiloTestExt.so") {
-    entry.Name.Assign("Test");
-    entry.FileName.Assign("QuiloTestExt.so");
-    entry.Enabled = 1;
-    entry.Handle = module.id();
-  }
-
   // The hooks the library has seen so far, asked without marking it used again.
   std::string Hooks() {
     TKompilatorVX probe;
@@ -44,8 +29,6 @@ class CompilerWithExtension : public ::testing::Test {
     return text;
   }
 
-  testing::LoadedModule module;
-  TPlugInEntry entry;
   int hooksSeen = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TestLibraries.h"
+#include "tests/language/ProgramHarness.h"
 #include "language/ExtensionCalls.h"
 #include "language/ExtensionModules.h"
 #include "language/KompilatorVX.h"
@@ -78,31 +79,9 @@ TEST_F(RawCalls, AFailedCallHasAnEmptyResultWhateverCameBefore) {
   EXPECT_EQ(Call("Pusty", {}, &error), "integer:7");
 }
 
-TBlockArray Straight(const std::string &body) {
-  Tobj start, block, end;
-  start.Kind = bkStart;
-  start.Kod = " ";
-  start.Link1 = 1;
-  block.Kind = bkPrzetwarzanie;
-  block.Kod = body;
-  block.Link1 = 2;
-  end.Kind = bkKoniec;
-  end.Kod = " ";
-  return {start, block, end};
-}
+using testing_support::Straight;
 
-class CompiledCalls : public ::testing::TestWithParam<FailureCase> {
- protected:
-  CompiledCalls() : module("QuiloTestExt.so") {
-    entry.Name.Assign("Test");
-    entry.FileName.Assign("QuiloTestExt.so");
-    entry.Enabled = 1;
-    entry.Handle = module.id();
-  }
-
-  testing::LoadedModule module;
-  TPlugInEntry entry;
-};
+class CompiledCalls : public ::testing::TestWithParam<FailureCase>, protected testing::LoadedTestExtension {};
 
 TEST_P(CompiledCalls, TheRunStopsWithTheLibrarysOwnMessage) {
   const FailureCase &c = GetParam();

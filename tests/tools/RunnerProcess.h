@@ -1,5 +1,5 @@
 // Runs the built quilo-run in a temporary folder of the test's own, with standard input,
-// output and error in files there.
+// output and error in files there; writes the flowcharts and the extension list it is given.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,10 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "language/PlugInEntry.h"
+#include "tests/language/ProgramHarness.h"
+#include "workbench/document/AlgDocument.h"
 
 namespace quilo::test {
 
@@ -33,6 +37,14 @@ inline std::string Quote(const std::string &s) {
   return r + "'";
 }
 
+// A block of a written flowchart, in the font the workbench gives new blocks.
+inline Tobj FlowBlock(int32_t kind, const std::string &kod, int32_t link1 = -1, int32_t link2 = -1) {
+  Tobj o = testing_support::Block(kind, kod, link1, link2);
+  o.Styl.NazwaCzcionki = "Courier New";
+  o.Styl.RozmiarCzcionki = 9;
+  return o;
+}
+
 class RunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -43,11 +55,55 @@ class RunnerTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir); }
 
   RunResult Run(const std::vector<std::string> &args, const std::string &input = "") {
-    const std::string in = dir + "/stdin.txt", out = dir + "/stdout.txt", err = dir + "/stderr.txt";
+    const std::string in = dir + "/stdin.txt";
     std::ofstream(in, std::ios::binary) << input;
-    std::string cmd = Quote(std::string(QUILO_BIN_DIR) + "/quilo-run");
+    return RunAfter("", args, in);
+  }
+  // quilo-run after a shell prefix (limits, a time-out), reading nothing.
+  RunResult RunUnder(const std::string &prefix, const std::vector<std::string> &args) {
+    return RunAfter(prefix, args, "/dev/null");
+  }
+
+  // Writes the blocks as a version 1.1 document of a name of its own in the folder; its path.
+  std::string WriteFlowchart(const TBlockArray &blocks) {
+    const std::string path = dir + "/doc" + std::to_string(++documents_) + ".alg";
+    std::string error;
+    EXPECT_TRUE(WriteAlgorithmFile(path, blocks, "1.1.0.0", &error)) << error;
+    return path;
+  }
+  // start -> one processing block with this code (code page 1250) -> end, written as above.
+  std::string WriteStraightProgram(const std::string &body) {
+    return WriteFlowchart({FlowBlock(bkStart, " ", 1), FlowBlock(bkPrzetwarzanie, body, 2), FlowBlock(bkKoniec, " ")});
+  }
+
+  // The framework-built test extension in the folder's "Extensions", listed enabled as "Test"
+  // in its "vxdllin.dat"; only its first keepBytes when given. False when it is not built.
+  bool InstallTestExtension(size_t keepBytes = std::string::npos) const {
+    namespace fs = std::filesystem;
+    const fs::path library = fs::path(QUILO_BIN_DIR) / "TestExtensions" / "QuiloTestExt.so";
+    if (!fs::exists(library)) return false;
+    fs::create_directories(fs::path(dir) / "Extensions");
+    std::ofstream(fs::path(dir) / "Extensions" / "QuiloTestExt.so", std::ios::binary)
+        << Slurp(library.string()).substr(0, keepBytes);
+    TPlugInEntry entry;
+    entry.Name.Assign("Test");
+    entry.FileName.Assign("QuiloTestExt.so");
+    entry.Enabled = 1;
+    unsigned char record[kPlugInEntrySize];
+    PlugInEntryToBytes(entry, record);
+    std::ofstream(fs::path(dir) / "vxdllin.dat", std::ios::binary)
+        .write(reinterpret_cast<const char *>(record), sizeof record);
+    return true;
+  }
+
+  std::string dir;
+
+ private:
+  RunResult RunAfter(const std::string &prefix, const std::vector<std::string> &args, const std::string &input) {
+    const std::string out = dir + "/stdout.txt", err = dir + "/stderr.txt";
+    std::string cmd = prefix + Quote(std::string(QUILO_BIN_DIR) + "/quilo-run");
     for (const std::string &a : args) cmd += " " + Quote(a);
-    cmd += " <" + Quote(in) + " >" + Quote(out) + " 2>" + Quote(err);
+    cmd += " <" + Quote(input) + " >" + Quote(out) + " 2>" + Quote(err);
     const int st = std::system(cmd.c_str());
     RunResult r;
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -56,7 +112,7 @@ class RunnerTest : public ::testing::Test {
     return r;
   }
 
-  std::string dir;
+  int documents_ = 0;
 };
 
 }  // namespace quilo::test

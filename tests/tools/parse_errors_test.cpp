@@ -32,23 +32,7 @@ const BadText kBadTexts[] = {
 
 class RunnerParseErrors : public test::RunnerTest, public ::testing::WithParamInterface<BadText> {
  protected:
-  std::string Program(const std::string &bodyUtf8) {
-    auto block = [](int32_t kind, const std::string &kod, int32_t link1) {
-      Tobj o;
-      o.Kind = kind;
-      o.Kod = Utf8ToCp1250(kod);
-      o.Link1 = link1;
-      o.Styl.NazwaCzcionki = "Courier New";
-      o.Styl.RozmiarCzcionki = 9;
-      return o;
-    };
-    const std::string path = dir + "/doc.alg";
-    std::string error;
-    EXPECT_TRUE(WriteAlgorithmFile(
-        path, {block(bkStart, " ", 1), block(bkPrzetwarzanie, bodyUtf8, 2), block(bkKoniec, " ", -1)}, "1.1.0.0", &error))
-        << error;
-    return path;
-  }
+  std::string Program(const std::string &bodyUtf8) { return WriteStraightProgram(Utf8ToCp1250(bodyUtf8)); }
 };
 
 TEST_P(RunnerParseErrors, TheCompilationFails) {

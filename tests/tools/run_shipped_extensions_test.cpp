@@ -15,24 +15,7 @@ namespace {
 
 class ShippedExtensionsInRunner : public test::RunnerTest {
  protected:
-  std::string Program(const std::string &bodyUtf8) {
-    TBlockArray blocks;
-    for (auto [kind, kod, link] : {std::tuple{bkStart, std::string(" "), 1}, {bkPrzetwarzanie, bodyUtf8, 2}, {bkKoniec, std::string(" "), -1}}) {
-      Tobj o;
-      o.Kind = kind;
-      o.Kod = Utf8ToCp1250(kod);
-      o.Link1 = link;
-      o.Link2 = -1;
-      o.NoYes = 1;
-      o.Styl.NazwaCzcionki = "Courier New";
-      o.Styl.RozmiarCzcionki = 9;
-      blocks.push_back(o);
-    }
-    const std::string path = dir + "/doc.alg";
-    std::string error;
-    EXPECT_TRUE(WriteAlgorithmFile(path, blocks, "1.1.0.0", &error)) << error;
-    return path;
-  }
+  std::string Program(const std::string &bodyUtf8) { return WriteStraightProgram(Utf8ToCp1250(bodyUtf8)); }
 };
 
 TEST_F(ShippedExtensionsInRunner, WindowFunctionsEndTheRunWithAClearError) {

@@ -17,34 +17,15 @@
 namespace quilo {
 namespace {
 
+using test::FlowBlock;
 using test::RunResult;
-
-Tobj MakeBlock(int32_t kind, const std::string &kodUtf8, int32_t link1 = -1, int32_t link2 = -1) {
-  Tobj o;
-  o.Kind = kind;
-  o.Kod = Utf8ToCp1250(kodUtf8);
-  o.Link1 = link1;
-  o.Link2 = link2;
-  o.NoYes = 1;
-  o.Styl.NazwaCzcionki = "Courier New";
-  o.Styl.RozmiarCzcionki = 9;
-  return o;
-}
 
 class QuiloRun : public test::RunnerTest {
  protected:
   // start -> one processing block -> end, written as a version 1.1 document.
   std::string Program(const std::string &bodyUtf8) {
-    return Document({MakeBlock(bkStart, " ", 1), MakeBlock(bkPrzetwarzanie, bodyUtf8, 2), MakeBlock(bkKoniec, " ")});
+    return WriteStraightProgram(Utf8ToCp1250(bodyUtf8));
   }
-  std::string Document(const TBlockArray &blocks) {
-    const std::string path = dir + "/doc" + std::to_string(++count) + ".alg";
-    std::string error;
-    EXPECT_TRUE(WriteAlgorithmFile(path, blocks, "1.1.0.0", &error)) << error;
-    return path;
-  }
-
-  int count = 0;
 };
 
 struct RunCase {
@@ -133,29 +114,17 @@ TEST_F(QuiloRun, ADocumentThatCannotBeReadExitsWithThree) {
 
 TEST_F(QuiloRun, AConditionLoopAndAProgramFolderWithoutExtensions) {
   // sum of 1..10 through a condition block; the folder has no "vxdllin.dat".
-  const std::string doc = Document({MakeBlock(bkStart, " ", 1), MakeBlock(bkPrzetwarzanie, "s:=0\r\ni:=1", 2),
-                                    MakeBlock(bkWarunek, "i<=10", 4, 3),
-                                    MakeBlock(bkPrzetwarzanie, "s:=s+i\r\ni:=i+1", 2),
-                                    MakeBlock(bkWeWY, "write s", 5), MakeBlock(bkKoniec, " ")});
+  const std::string doc = WriteFlowchart({FlowBlock(bkStart, " ", 1), FlowBlock(bkPrzetwarzanie, "s:=0\r\ni:=1", 2),
+                                          FlowBlock(bkWarunek, "i<=10", 4, 3),
+                                          FlowBlock(bkPrzetwarzanie, "s:=s+i\r\ni:=i+1", 2),
+                                          FlowBlock(bkWeWY, "write s", 5), FlowBlock(bkKoniec, " ")});
   const RunResult r = Run({"--program-dir", dir, doc});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "s = 55\n");
 }
 
 TEST_F(QuiloRun, ProgramDirLoadsTheListedExtensions) {
-  namespace fs = std::filesystem;
-  const fs::path library = fs::path(QUILO_BIN_DIR) / "TestExtensions" / "QuiloTestExt.so";
-  if (!fs::exists(library)) GTEST_SKIP() << "the test extension is not built";
-  fs::create_directories(fs::path(dir) / "Extensions");
-  fs::copy_file(library, fs::path(dir) / "Extensions" / "QuiloTestExt.so");
-  TPlugInEntry entry;
-  entry.Name.Assign("Test");
-  entry.FileName.Assign("QuiloTestExt.so");
-  entry.Enabled = 1;
-  unsigned char bytes[kPlugInEntrySize];
-  PlugInEntryToBytes(entry, bytes);
-  std::ofstream(fs::path(dir) / "vxdllin.dat", std::ios::binary).write(reinterpret_cast<const char *>(bytes), sizeof bytes);
-
+  if (!InstallTestExtension()) GTEST_SKIP() << "the test extension is not built";
   const std::string doc = Program("x:=Echo(41)+1\r\nwrite x, Polskie()");
   RunResult r = Run({"--program-dir", dir, doc});
   EXPECT_EQ(r.status, 0) << r.err;

@@ -30,25 +30,6 @@ class ExtensionKitBuild : public test::RunnerTest {
     return status == 0;
   }
 
-  std::string Algorithm(const std::string &body) {
-    TBlockArray blocks;
-    for (auto [kind, kod, link] : {std::tuple{bkStart, std::string(" "), 1}, {bkPrzetwarzanie, body, 2},
-                                   {bkKoniec, std::string(" "), -1}}) {
-      Tobj o;
-      o.Kind = kind;
-      o.Kod = kod;
-      o.Link1 = link;
-      o.Link2 = -1;
-      o.NoYes = 1;
-      o.Styl.NazwaCzcionki = "Courier New";
-      o.Styl.RozmiarCzcionki = 9;
-      blocks.push_back(o);
-    }
-    const std::string path = dir + "/algorithm.alg";
-    std::string error;
-    EXPECT_TRUE(WriteAlgorithmFile(path, blocks, "1.1.0.0", &error)) << error;
-    return path;
-  }
 };
 
 TEST_F(ExtensionKitBuild, GeneratedProjectBuildsLoadsAndRunsFromAnAlgorithm) {
@@ -99,12 +80,12 @@ TEST_F(ExtensionKitBuild, GeneratedProjectBuildsLoadsAndRunsFromAnAlgorithm) {
 
   const test::RunResult r =
       Run({"--program-dir", program.string(),
-           Algorithm("a:=Dodaj(2, 3)\r\nb:=Dodaj(1.5, 2)\r\nc:=Dodaj(2147483647, 1)\r\nwrite a, b, c")});
+           WriteStraightProgram("a:=Dodaj(2, 3)\r\nb:=Dodaj(1.5, 2)\r\nc:=Dodaj(2147483647, 1)\r\nwrite a, b, c")});
   EXPECT_EQ(r.status, 0) << r.err;
   // An integer sum that leaves the integer range comes back real; real variables show four decimals.
   EXPECT_EQ(r.out, "a = 5\nb = 3.5000\nc = 2147483648.0000\n") << r.err;
 
-  const test::RunResult bad = Run({"--program-dir", program.string(), Algorithm("a:=Dodaj('x')\r\nwrite a")});
+  const test::RunResult bad = Run({"--program-dir", program.string(), WriteStraightProgram("a:=Dodaj('x')\r\nwrite a")});
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("Dodaj needs two numbers"), std::string::npos) << bad.err;
   EXPECT_EQ(bad.out, "");

@@ -15,12 +15,21 @@
 
 namespace quilo::testing_support {
 
-class Interpreter : public ::testing::Test {
+// Numbers read and written with a dot during the test; the separator in force before comes back.
+class DotSeparatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedSeparator_ = DecimalSeparator();
+    saved_ = DecimalSeparator();
     SetDecimalSeparator('.');
   }
+  void TearDown() override { SetDecimalSeparator(saved_); }
+
+ private:
+  char saved_ = '.';
+};
+
+class Interpreter : public DotSeparatorTest {
+ protected:
   void TearDown() override {
     // The compiler outlives the test body; its destructor must not call into the body's locals.
     k.OnStateChange = nullptr;
@@ -28,7 +37,7 @@ class Interpreter : public ::testing::Test {
     k.OnStep = nullptr;
     k.OnInputOutput = nullptr;
     k.OnConversion = nullptr;
-    SetDecimalSeparator(savedSeparator_);
+    DotSeparatorTest::TearDown();
   }
 
   // Statements separated by ";" become one command each, annotated and resolved.
@@ -89,9 +98,6 @@ class Interpreter : public ::testing::Test {
   }
 
   TKompilatorVX k;
-
- private:
-  char savedSeparator_ = '.';
 };
 
 inline std::string Describe(const Variant &v) {

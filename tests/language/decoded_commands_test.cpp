@@ -233,15 +233,8 @@ struct DifferentialCase {
 
 void PrintTo(const DifferentialCase &c, std::ostream *os) { *os << "seed " << c.seed; }
 
-class DecodedCommands : public ::testing::TestWithParam<DifferentialCase> {
- protected:
-  void SetUp() override {
-    saved_ = DecimalSeparator();
-    SetDecimalSeparator('.');
-  }
-  void TearDown() override { SetDecimalSeparator(saved_); }
-  char saved_ = '.';
-};
+class DecodedCommands : public testing_support::DotSeparatorTest,
+                        public ::testing::WithParamInterface<DifferentialCase> {};
 
 void ExpectSame(const std::vector<std::string> &decoded, const std::vector<std::string> &stepped,
                 const std::string &what) {

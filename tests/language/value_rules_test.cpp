@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "InterpreterFixture.h"
 #include "language/DecimalSeparator.h"
 #include "language/RunErrors.h"
 #include "language/ValueRules.h"
@@ -11,22 +12,13 @@
 namespace quilo {
 namespace {
 
+using testing_support::Describe;
+
 Variant I(int32_t v) { return Variant::FromInt(v); }
 Variant R(double v) { return Variant::FromReal(v); }
 Variant B(bool v) { return Variant::FromBool(v); }
 Variant T(const char *v) { return Variant::FromText(v); }
 Variant E() { return Variant(); }
-
-std::string Describe(const Variant &v) {
-  switch (v.Type()) {
-    case VarType::Empty: return "empty";
-    case VarType::Integer: return "int " + std::to_string(v.Int());
-    case VarType::Real: return "real " + ValueToText(v);
-    case VarType::Boolean: return v.Bool() ? "bool true" : "bool false";
-    case VarType::String: return "text '" + v.Text() + "'";
-  }
-  return "?";
-}
 
 std::string Apply(TokenOp op, const Variant &a, const Variant &b) {
   try {
@@ -38,17 +30,7 @@ std::string Apply(TokenOp op, const Variant &a, const Variant &b) {
   }
 }
 
-class DotSeparator : public testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = DecimalSeparator();
-    SetDecimalSeparator('.');
-  }
-  void TearDown() override { SetDecimalSeparator(saved_); }
-  char saved_ = '.';
-};
-
-using ValueRulesTest = DotSeparator;
+using ValueRulesTest = testing_support::DotSeparatorTest;
 
 struct BinaryCase {
   TokenOp op;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/workbench/QuietMainWindow.h"
 #include "workbench/canvasview/MainCanvas.h"
 #include "workbench/editor/BlockEditorPanel.h"
 #include "workbench/editor/CodeEditor.h"
@@ -17,14 +18,6 @@
 
 namespace quilo {
 namespace {
-
-class QuietMain : public Tmain {
- public:
-  void SendUsageStatistic(const QString &, const QString &, bool) override {}
-  void StartUpdateCheck() override {}
-  void ShowStartupAbout() override {}
-  void NavigateHelpPage(const QString &) override {}
-};
 
 QApplication &App() {
   static int argc = 1;
@@ -42,13 +35,8 @@ void Key(QWidget *to, int key, const QString &text) {
 
 void BM_KeystrokeInLargeBlock(benchmark::State &state) {
   App();
-  auto w = std::make_unique<QuietMain>();
-  main = w.get();
-  w->FormCreate();
-  w->CreateToolWindows();
-  w->resize(1100, 760);
-  w->show();
-  QCoreApplication::processEvents();
+  auto w = test::MakeMainWindow(true);
+  test::ShowMainWindow(*w);
   w->ActionNowySchemat->trigger();
   std::string text;
   for (int i = 0; i < state.range(0); ++i) text += (i ? "\r\n" : "") + std::string("value") + std::to_string(i) + " := value + 1";

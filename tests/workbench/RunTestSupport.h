@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -22,8 +23,10 @@
 #include "WorkbenchTestSupport.h"
 #include "tests/workbench/QuietMainWindow.h"
 #include "language/KompilatorVX.h"
+#include "platform/Themes.h"
 #include "tests/language/ProgramHarness.h"
 #include "workbench/analysis/AnalysisPanel.h"
+#include "workbench/document/ConfigStore.h"
 #include "workbench/run/InputOutputDialog.h"
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/mainwindow/MessageDialogs.h"
@@ -170,5 +173,71 @@ class WholeMainFixture : public ProgramFolderFixture {
   SilentPresenter presenter_;
   DialogPresenter *previous_ = nullptr;
 };
+
+// A main window of the test's own on top of WholeMainFixture, made when the test asks and gone
+// before the fixture's tear-down.
+template <class Main = QuietMain>
+class MainWindowFixtureOf : public WholeMainFixture {
+ protected:
+  void TearDown() override {
+    w.reset();
+    main = nullptr;
+    WholeMainFixture::TearDown();
+  }
+  void MakeWindow(bool toolWindows = false) { w = MakeMainWindow<Main>(toolWindows); }
+  void ShowWindow() { ShowMainWindow(*w); }
+
+  std::unique_ptr<Main> w;
+};
+
+using MainWindowFixture = MainWindowFixtureOf<>;
+
+// The start of the main window from the test's settings files: each test begins with the default
+// block colours and theme and leaves the default theme behind.
+class SettingsFixture : public WholeMainFixture {
+ protected:
+  void SetUp() override {
+    WholeMainFixture::SetUp();
+    KolorWypelnienia = 0xBBFFFF;
+    KolorObrysu = 0;
+    SwitchTheme("Default");
+  }
+  void TearDown() override {
+    main = nullptr;
+    SwitchTheme("Default");
+    WholeMainFixture::TearDown();
+  }
+  // Start-up as far as the layout: creation, settings, layout.
+  template <class Main>
+  std::unique_ptr<Tmain> StartAs() {
+    std::unique_ptr<Tmain> w = std::make_unique<Main>();
+    main = w.get();
+    w->FormCreate();
+    w->LoadWindowLayout();
+    return w;
+  }
+  // The settings file with these values, in this order.
+  void WriteSettings(const std::vector<std::pair<std::string, Variant>> &values) {
+    TConfig c(File("vxset.dat"));
+    for (const auto &[k, v] : values) c.SetValue(k, v);
+    ASSERT_TRUE(c.SaveToFile());
+  }
+};
+
+// The squares loop, s := sum of i*i for i = 1..3, at the given places: the start and the end
+// 100 wide, the others 160, all 50 high, in the default fill.
+inline TBlockArray SquaresLoop(const std::array<int32_t, 5> &xs, const std::array<int32_t, 5> &ys) {
+  TBlockArray blocks = testing_support::Loop("s:=0\r\ni:=1", "i<=3", "s:=s+i*i\r\ni:=i+1");
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    blocks[i].X = xs[i];
+    blocks[i].Y = ys[i];
+    blocks[i].Width = i == 0 || i == 4 ? 100 : 160;
+    blocks[i].Height = 50;
+    blocks[i].Styl.KolorWypelnienia = 0xBBFFFF;
+    blocks[i].Styl.NazwaCzcionki = "Arial";
+    blocks[i].Styl.RozmiarCzcionki = 10;
+  }
+  return blocks;
+}
 
 }  // namespace quilo::test

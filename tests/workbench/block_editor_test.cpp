@@ -32,8 +32,6 @@
 namespace quilo {
 namespace {
 
-using test::QuietMain;
-
 Tobj Block(int32_t kind, int32_t x, int32_t y, const std::string &text) {
   Tobj b;
   b.X = x, b.Y = y, b.Width = 100, b.Height = 40, b.Kind = kind, b.Kod = text, b.NoYes = 1;
@@ -43,24 +41,14 @@ Tobj Block(int32_t kind, int32_t x, int32_t y, const std::string &text) {
   return b;
 }
 
-class BlockEditorTest : public test::WholeMainFixture {
+class BlockEditorTest : public test::MainWindowFixture {
  protected:
   void SetUp() override {
-    WholeMainFixture::SetUp();
-    w = std::make_unique<QuietMain>();
-    main = w.get();
-    w->FormCreate();
-    w->CreateToolWindows();
-    w->resize(1100, 760);
-    w->show();
-    QCoreApplication::processEvents();
+    MainWindowFixtureOf::SetUp();
+    MakeWindow(true);
+    ShowWindow();
     ASSERT_NE(tools, nullptr);
     editor = tools->CodeEditor;
-  }
-  void TearDown() override {
-    w.reset();
-    main = nullptr;
-    WholeMainFixture::TearDown();
   }
 
   TWorkbenchState &ws() { return w->Documents; }
@@ -114,7 +102,6 @@ class BlockEditorTest : public test::WholeMainFixture {
   }
   QMenu *Submenu(int index) { return tools->InsertMenu->actions().at(index)->menu(); }
 
-  std::unique_ptr<QuietMain> w;
   TCodeEditor *editor = nullptr;
 };
 

@@ -110,48 +110,26 @@ TEST(BreakpointItemText, PlainConditionalDisabledAndStopOnEntry) {
             "Breakpoint (line 3) - EnabledFor every instruction");
 }
 
-class BreakpointWindowTest : public test::WholeMainFixture {
+class BreakpointWindowTest : public test::MainWindowFixture {
  protected:
   void SetUp() override {
-    WholeMainFixture::SetUp();
-    w = std::make_unique<test::QuietMain>();
-    main = w.get();
-    w->FormCreate();
-    w->CreateToolWindows();
-    w->resize(1100, 760);
-    w->show();
-    QCoreApplication::processEvents();
+    MainWindowFixtureOf::SetUp();
+    MakeWindow(true);
+    ShowWindow();
     ASSERT_NE(code, nullptr);
     list = code->ListBoxBreakBoint;
   }
   void TearDown() override {
     SetModalRunner(nullptr);
-    w.reset();
-    main = nullptr;
-    TinputEdit::TestModal = nullptr;
-    WholeMainFixture::TearDown();
+    MainWindowFixtureOf::TearDown();
   }
   TWorkbenchState &ws() { return w->Documents; }
   std::vector<TBreakPoint> &Points() { return *ws().ActiveRecord()->BreakPoints; }
 
   // The squares loop: s := sum of i*i for i = 1..3.
   void NewLoopDocument() {
-    using testing_support::Block;
-    TBlockArray blocks = {Block(bkStart, " ", 1), Block(bkPrzetwarzanie, "s:=0\r\ni:=1", 2),
-                          Block(bkWarunek, "i<=3", 4, 3), Block(bkPrzetwarzanie, "s:=s+i*i\r\ni:=i+1", 2),
-                          Block(bkKoniec, " ")};
-    const int xs[] = {160, 130, 130, 320, 160}, ys[] = {20, 90, 190, 270, 370};
-    for (size_t i = 0; i < blocks.size(); ++i) {
-      blocks[i].X = xs[i];
-      blocks[i].Y = ys[i];
-      blocks[i].Width = i == 0 || i == 4 ? 100 : 160;
-      blocks[i].Height = 50;
-      blocks[i].Styl.KolorWypelnienia = 0xBBFFFF;
-      blocks[i].Styl.NazwaCzcionki = "Arial";
-      blocks[i].Styl.RozmiarCzcionki = 10;
-    }
     w->ActionNowySchemat->trigger();
-    ws().Bloki = blocks;
+    ws().Bloki = test::SquaresLoop({160, 130, 130, 320, 160}, {20, 90, 190, 270, 370});
     ws().OffsetX = ws().OffsetY = 0;
     ws().ZoomPercent = 100;
     ws().PushUndoSnapshot();
@@ -183,7 +161,6 @@ class BreakpointWindowTest : public test::WholeMainFixture {
     if (w->ActionZakonczWykonywanie->isEnabled()) w->ActionZakonczWykonywanie->trigger();
   }
 
-  std::unique_ptr<test::QuietMain> w;
   QListWidget *list = nullptr;
 };
 

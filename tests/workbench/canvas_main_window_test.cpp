@@ -17,26 +17,13 @@
 namespace quilo {
 namespace {
 
-using test::QuietMain;
-
-class CanvasInMainWindowTest : public test::WholeMainFixture {
+class CanvasInMainWindowTest : public test::MainWindowFixture {
  protected:
   void SetUp() override {
-    WholeMainFixture::SetUp();
-    w = std::make_unique<QuietMain>();
-    main = w.get();
-    w->FormCreate();
-    w->resize(1100, 760);
-    w->show();
-    QCoreApplication::processEvents();
+    MainWindowFixtureOf::SetUp();
+    MakeWindow();
+    ShowWindow();
   }
-  void TearDown() override {
-    w.reset();
-    main = nullptr;
-    WholeMainFixture::TearDown();
-  }
-
-  std::unique_ptr<QuietMain> w;
 };
 
 TEST_F(CanvasInMainWindowTest, ScaleLabelStandsBeforeTheZoomList) {

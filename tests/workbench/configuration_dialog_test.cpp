@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "QuietMainWindow.h"
-#include "WorkbenchTestSupport.h"
+#include "RunTestSupport.h"
 #include "language/text/Cp1250.h"
 #include "platform/Themes.h"
 #include "workbench/app/ModalRunner.h"
@@ -31,12 +31,6 @@
 namespace quilo {
 namespace {
 
-// Answers the questions from a queue (Yes when it runs dry) and keeps what was asked.
-class ScriptedPresenter : public test::FakePresenter {
- public:
-  ScriptedPresenter() : FakePresenter(drYes) {}
-};
-
 const char *const kPilotQuestion =
     "Enabling the \"pilot mode\" will cause the program to submit debugging information. Do you want to enable it?";
 const char *const kLayoutQuestion =
@@ -45,15 +39,28 @@ const char *const kLayoutQuestion =
 const char *const kFontQuestion =
     "Changing the font size, will also change the size and layout of the blocks. Do you wish to proceed?";
 
-class ConfigurationDialogTest : public test::ProgramFolderFixture {
+// Every option stored away from its default, but the case rule: that one as given.
+std::vector<std::pair<std::string, Variant>> ChangedSettings(bool caseSensitive) {
+  return {{"ZamieniajOperator", Variant::FromBool(false)},
+          {"DynamiczneTablice", Variant::FromBool(false)},
+          {"WielkoscLiter", Variant::FromBool(caseSensitive)},
+          {"PodswietlajBloki", Variant::FromBool(false)},
+          {"KonsolaWejscie", Variant::FromBool(true)},
+          {"KonsolaWyjscie", Variant::FromBool(true)},
+          {"NazwaCzcionki", Variant::FromText("Arial")},
+          {"RozmiarCzcionki", Variant::FromInt(12)},
+          {"KolorWypelnienia", Variant::FromInt(0x123456)},
+          {"KolorObrysu", Variant::FromInt(0x0000FF)},
+          {"WersjaPilotazowa", Variant::FromBool(true)},
+          {"Interface", Variant::FromText("Aluminum")}};
+}
+
+class ConfigurationDialogTest : public test::SettingsFixture {
  protected:
   void SetUp() override {
-    ProgramFolderFixture::SetUp();
-    previous_ = SetDialogPresenter(&presenter_);
-    CommandLineArguments().clear();
-    KolorWypelnienia = 0xBBFFFF;
-    KolorObrysu = 0;
-    SwitchTheme("Default");
+    SettingsFixture::SetUp();
+    // The questions are answered from presenter_.answers, Yes when it runs dry.
+    presenter_.answer = drYes;
     SetModalRunner([this](QDialog &d) -> int {
       if (d.objectName() == "konfiguracja") {
         EXPECT_EQ(konfiguracja, &d);
@@ -75,23 +82,9 @@ class ConfigurationDialogTest : public test::ProgramFolderFixture {
   }
   void TearDown() override {
     SetModalRunner({});
-    main = nullptr;
-    SetDialogPresenter(previous_);
-    SwitchTheme("Default");
-    ProgramFolderFixture::TearDown();
+    SettingsFixture::TearDown();
   }
-  std::unique_ptr<Tmain> Start() {
-    auto w = std::make_unique<test::QuietMain>();
-    main = w.get();
-    w->FormCreate();
-    w->LoadWindowLayout();
-    return w;
-  }
-  void WriteSettings(const std::vector<std::pair<std::string, Variant>> &values) {
-    TConfig c(File("vxset.dat"));
-    for (const auto &[k, v] : values) c.SetValue(k, v);
-    ASSERT_TRUE(c.SaveToFile());
-  }
+  std::unique_ptr<Tmain> Start() { return StartAs<test::QuietMain>(); }
   Variant Saved(const std::string &key) {
     TConfig c(File("vxset.dat"));
     EXPECT_TRUE(c.LoadFromFile());
@@ -105,8 +98,6 @@ class ConfigurationDialogTest : public test::ProgramFolderFixture {
     EXPECT_EQ(konfiguracja, nullptr);
   }
 
-  ScriptedPresenter presenter_;
-  DialogPresenter *previous_ = nullptr;
   std::function<void(Tkonfiguracja &)> script_;
   QColor chosenColor_;
   QFont chosenFont_;
@@ -114,18 +105,7 @@ class ConfigurationDialogTest : public test::ProgramFolderFixture {
 };
 
 TEST_F(ConfigurationDialogTest, ControlsShowNonDefaultOptionsWithoutSwitchingTheTheme) {
-  WriteSettings({{"ZamieniajOperator", Variant::FromBool(false)},
-                 {"DynamiczneTablice", Variant::FromBool(false)},
-                 {"WielkoscLiter", Variant::FromBool(false)},
-                 {"PodswietlajBloki", Variant::FromBool(false)},
-                 {"KonsolaWejscie", Variant::FromBool(true)},
-                 {"KonsolaWyjscie", Variant::FromBool(true)},
-                 {"NazwaCzcionki", Variant::FromText("Arial")},
-                 {"RozmiarCzcionki", Variant::FromInt(12)},
-                 {"KolorWypelnienia", Variant::FromInt(0x123456)},
-                 {"KolorObrysu", Variant::FromInt(0x0000FF)},
-                 {"WersjaPilotazowa", Variant::FromBool(true)},
-                 {"Interface", Variant::FromText("Aluminum")}});
+  WriteSettings(ChangedSettings(false));
   auto w = Start();
   bool opened = false;
   Open(*w, [&](Tkonfiguracja &d) {
@@ -196,18 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Radios, ThemeRadioTest,
                          [](const auto &info) { return std::string(info.param.Radio); });
 
 TEST_F(ConfigurationDialogTest, RestoreDefaultsResetsTheControlsOnlyAndOkSavesThem) {
-  WriteSettings({{"ZamieniajOperator", Variant::FromBool(false)},
-                 {"DynamiczneTablice", Variant::FromBool(false)},
-                 {"WielkoscLiter", Variant::FromBool(true)},
-                 {"PodswietlajBloki", Variant::FromBool(false)},
-                 {"KonsolaWejscie", Variant::FromBool(true)},
-                 {"KonsolaWyjscie", Variant::FromBool(true)},
-                 {"NazwaCzcionki", Variant::FromText("Arial")},
-                 {"RozmiarCzcionki", Variant::FromInt(12)},
-                 {"KolorWypelnienia", Variant::FromInt(0x123456)},
-                 {"KolorObrysu", Variant::FromInt(0x0000FF)},
-                 {"WersjaPilotazowa", Variant::FromBool(true)},
-                 {"Interface", Variant::FromText("Aluminum")}});
+  WriteSettings(ChangedSettings(true));
   auto w = Start();
   const std::vector<uint8_t> before = Bytes("vxset.dat");
   Open(*w, [&](Tkonfiguracja &d) {

@@ -21,21 +21,14 @@ namespace {
 
 using testing_support::Block;
 
-class ConversionPanelTest : public test::WholeMainFixture {
+class ConversionPanelTest : public test::MainWindowFixture {
  protected:
   void SetUp() override {
-    WholeMainFixture::SetUp();
-    w = std::make_unique<test::QuietMain>();
-    main = w.get();
-    w->FormCreate();
+    MainWindowFixtureOf::SetUp();
+    MakeWindow();
     w->resize(1000, 700);
     p = w->ConversionPanel;
     ASSERT_NE(p, nullptr);
-  }
-  void TearDown() override {
-    w.reset();
-    main = nullptr;
-    WholeMainFixture::TearDown();
   }
   bool Drawn(const std::string &text) const {
     for (const std::string &t : p->KonwersjaSystemow->Buffer().Texts)
@@ -57,7 +50,6 @@ class ConversionPanelTest : public test::WholeMainFixture {
     w->ActionUruchom->trigger();
   }
 
-  std::unique_ptr<test::QuietMain> w;
   TConversionPanel *p = nullptr;
 };
 

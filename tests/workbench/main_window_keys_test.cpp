@@ -43,15 +43,12 @@ class QuietMain : public test::QuietMain {
   void SaveWindowLayout() override {}
 };
 
-class MainWindowKeysTest : public test::WholeMainFixture {
+class MainWindowKeysTest : public test::MainWindowFixtureOf<QuietMain> {
  protected:
   void SetUp() override {
-    WholeMainFixture::SetUp();
-    w = std::make_unique<QuietMain>();
-    main = w.get();
-    w->FormCreate();
-    w->resize(1100, 760);
-    w->show();
+    MainWindowFixtureOf::SetUp();
+    MakeWindow();
+    ShowWindow();
     QApplication::setActiveWindow(w.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
   }
@@ -59,10 +56,8 @@ class MainWindowKeysTest : public test::WholeMainFixture {
     TinputEdit::TestModal = nullptr;
     if (code) code->ConsoleInputMode = false;
     w->Documents.DocumentModified = false;
-    w.reset();
-    main = nullptr;
+    MainWindowFixtureOf::TearDown();
     QApplication::clipboard()->clear();
-    WholeMainFixture::TearDown();
   }
   void Open(TBlockArray blocks) {
     int y = 20;
@@ -92,8 +87,6 @@ class MainWindowKeysTest : public test::WholeMainFixture {
     // What an X server's empty clipboard hands over: data without any format.
     QApplication::clipboard()->setMimeData(new QMimeData);
   }
-
-  std::unique_ptr<QuietMain> w;
 };
 
 TEST_F(MainWindowKeysTest, CtrlKeysInTheConsoleGoToTheWindowsActions) {

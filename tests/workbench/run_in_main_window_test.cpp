@@ -23,32 +23,15 @@
 namespace quilo {
 namespace {
 
-using testing_support::Block;
-
 using WholeMain = test::QuietMain;
 
 using RunInMainWindowTest = test::WholeMainFixture;
 
 TEST_F(RunInMainWindowTest, LoadedDocumentRunsHighlightedAndSteps) {
-  TBlockArray blocks = {Block(bkStart, " ", 1), Block(bkPrzetwarzanie, "s:=0\r\ni:=1", 2),
-                        Block(bkWarunek, "i<=3", 4, 3), Block(bkPrzetwarzanie, "s:=s+i*i\r\ni:=i+1", 2),
-                        Block(bkKoniec, " ")};
-  const int xs[] = {160, 130, 130, 300, 160}, ys[] = {20, 90, 170, 250, 330};
-  for (size_t i = 0; i < blocks.size(); ++i) {
-    blocks[i].X = xs[i];
-    blocks[i].Y = ys[i];
-    blocks[i].Width = i == 0 || i == 4 ? 100 : 160;
-    blocks[i].Height = 50;
-    blocks[i].Styl.KolorWypelnienia = 0xBBFFFF;
-    blocks[i].Styl.NazwaCzcionki = "Arial";
-    blocks[i].Styl.RozmiarCzcionki = 10;
-  }
-  blocks[4].X = 160;
+  const TBlockArray blocks = test::SquaresLoop({160, 130, 130, 300, 160}, {20, 90, 170, 250, 330});
   ASSERT_TRUE(WriteAlgorithmFile(File("squares.alg"), blocks, "1.1.0.0"));
 
-  auto w = std::make_unique<WholeMain>();
-  main = w.get();
-  w->FormCreate();
+  auto w = test::MakeMainWindow<WholeMain>();
   w->resize(1100, 760);
   w->show();
   w->OpenAlgorithmFile(QString::fromStdString(File("squares.alg")));

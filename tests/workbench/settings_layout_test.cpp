@@ -6,7 +6,7 @@
 #include <QToolBar>
 #include <memory>
 
-#include "WorkbenchTestSupport.h"
+#include "RunTestSupport.h"
 #include "platform/Themes.h"
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/mainwindow/MessageDialogs.h"
@@ -17,44 +17,14 @@
 namespace quilo {
 namespace {
 
-using SilentPresenter = test::FakePresenter;
-
-class SettingsLayoutTest : public test::ProgramFolderFixture {
+class SettingsLayoutTest : public test::SettingsFixture {
  protected:
-  void SetUp() override {
-    ProgramFolderFixture::SetUp();
-    previous_ = SetDialogPresenter(&presenter_);
-    CommandLineArguments().clear();
-    KolorWypelnienia = 0xBBFFFF;
-    KolorObrysu = 0;
-    SwitchTheme("Default");
-  }
-  void TearDown() override {
-    main = nullptr;
-    SetDialogPresenter(previous_);
-    ProgramFolderFixture::TearDown();
-  }
-  // Start-up as far as the layout: creation, settings, layout.
-  std::unique_ptr<Tmain> Start() {
-    auto w = std::make_unique<Tmain>();
-    main = w.get();
-    w->FormCreate();
-    w->LoadWindowLayout();
-    return w;
-  }
+  std::unique_ptr<Tmain> Start() { return StartAs<Tmain>(); }
   static std::vector<std::string> Names(const TConfig &c) {
     std::vector<std::string> n;
     for (const TVariable &v : c.Variables) n.push_back(v.Name);
     return n;
   }
-  void WriteSettings(const std::vector<std::pair<std::string, Variant>> &values) {
-    TConfig c(File("vxset.dat"));
-    for (const auto &[k, v] : values) c.SetValue(k, v);
-    ASSERT_TRUE(c.SaveToFile());
-  }
-
-  SilentPresenter presenter_;
-  DialogPresenter *previous_ = nullptr;
 };
 
 TEST_F(SettingsLayoutTest, FirstStartTakesTheDefaultsAndWritesTheEmptyLayoutFile) {

@@ -2,7 +2,6 @@
 // reader against "gcab -x" on the same cabinet (bytes are the files' uncompressed sizes). Run
 // after the package is built.
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,10 +10,12 @@
 #include <vector>
 
 #include "installer/cabinet/CabinetReader.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using quilo::test::RunProgram;
 
 const std::string kPayload = std::string(QUILO_PACKAGE_DIR) + "/vx.cab";
 
@@ -23,21 +24,6 @@ fs::path Scratch(const std::string &name = "out") {
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
-}
-
-bool Spawn(const std::vector<std::string> &args, const fs::path &folder) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    std::vector<char *> argv;
-    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // 32 MB of program-like text in eight files, packed by gcab: a size where start-up costs vanish.
@@ -56,7 +42,7 @@ const std::string &LargeCabinet() {
       std::ofstream(src / name, std::ios::binary) << text;
       args.push_back(name);
     }
-    return Spawn(args, src) ? args[3] : std::string();
+    return RunProgram(args, src.string()) == 0 ? args[3] : std::string();
   }();
   return path;
 }
@@ -95,7 +81,8 @@ void BM_GcabExtract(benchmark::State &state) {
   const int64_t bytes = PayloadBytes(cabinet);
   const fs::path dir = Scratch();
   for (auto _ : state) {
-    if (!Spawn({"gcab", "-x", "-C", dir.string(), cabinet}, dir)) return state.SkipWithError("gcab -x failed");
+    if (RunProgram({"gcab", "-x", "-C", dir.string(), cabinet}, dir.string()) != 0)
+      return state.SkipWithError("gcab -x failed");
   }
   state.SetBytesProcessed(state.iterations() * bytes);
   fs::remove_all(dir);

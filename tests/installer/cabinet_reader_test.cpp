@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -14,6 +13,7 @@
 
 #include "installer/cabinet/CabinetMessages.h"
 #include "tests/installer/CabinetBuilder.h"
+#include "tests/support/ChildProcess.h"
 
 namespace quilo {
 namespace {
@@ -22,24 +22,9 @@ namespace fs = std::filesystem;
 using test::BuildStoreCabinet;
 using test::CabinetLayout;
 using test::ReadFile;
+using test::RunProgram;
 using test::StoredEntry;
 using test::WriteFile;
-
-// Runs a program without a shell; its exit status.
-int RunProgram(const std::vector<std::string> &args, const std::string &folder) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    std::vector<char *> argv;
-    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 class CabinetReaderTest : public ::testing::Test {
  protected:

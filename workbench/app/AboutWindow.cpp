@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QUrl>
 
+#include "platform/FormControls.h"
 #include "workbench/app/ExternalLinks.h"
 #include "workbench/app/ModalRunner.h"
 #include "workbench/mainwindow/MainWindow.h"
@@ -37,14 +38,6 @@ QPixmap Banner(const QSize &size) {
   p.drawText(QRect(22, 95, size.width() - 40, 24), Qt::AlignLeft | Qt::AlignVCenter,
              "design and analysis of algorithms");
   return picture;
-}
-
-QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, int x, int y) {
-  auto *label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->adjustSize();
-  label->move(x, y);
-  return label;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "exthost/ExtensionProject.h"
 #include "language/text/Cp1250.h"
+#include "platform/FormControls.h"
 #include "platform/ProgramFolder.h"
 #include "workbench/mainwindow/MessageDialogs.h"
 
@@ -19,14 +20,6 @@ namespace quilo {
 TPlugInKreator *PlugInKreator = nullptr;
 
 namespace {
-
-QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, int x, int y) {
-  auto *label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->move(x, y);
-  label->adjustSize();
-  return label;
-}
 
 // The blue, centred notes under the fields. A stand-in font wider than Tahoma widens the note
 // about its centre (inside the window) instead of cutting its lines off.
@@ -53,13 +46,6 @@ QLineEdit *MakeEdit(QWidget *parent, const char *name, const QString &text, cons
   edit->setGeometry(geometry);
   edit->setFrame(false);
   return edit;
-}
-
-QPushButton *MakeButton(QWidget *parent, const char *name, const QString &text, const QRect &geometry) {
-  auto *button = new QPushButton(text, parent);
-  button->setObjectName(name);
-  button->setGeometry(geometry);
-  return button;
 }
 
 QRadioButton *MakeRadio(QWidget *parent, const char *name, const QString &text, int x, int y, bool enabled) {

@@ -13,6 +13,7 @@
 #include "exthost/ExtensionList.h"
 #include "language/ExtensionCalls.h"
 #include "language/text/Cp1250.h"
+#include "platform/FormControls.h"
 #include "workbench/app/ModalRunner.h"
 #include "workbench/editor/BlockEditorPanel.h"
 #include "workbench/extensions/ExtensionCreator.h"
@@ -58,22 +59,6 @@ QTextEdit *MakeView(QWidget *parent, const char *name, const QRect &geometry) {
   return view;
 }
 
-QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, int x, int y) {
-  auto *label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->move(x, y);
-  label->adjustSize();
-  return label;
-}
-
-QPushButton *MakeButton(QWidget *parent, const char *name, const QString &text, const QRect &geometry) {
-  auto *button = new QPushButton(text, parent);
-  button->setObjectName(name);
-  button->setGeometry(geometry);
-  button->setAutoDefault(false);
-  return button;
-}
-
 }  // namespace
 
 TPlugInMGR::TPlugInMGR(ExtensionHost &host, QWidget *parent) : QDialog(parent), host_(host) {
@@ -97,6 +82,7 @@ TPlugInMGR::TPlugInMGR(ExtensionHost &host, QWidget *parent) : QDialog(parent), 
   btnNoweRozszerzenie = MakeButton(this, "btnNoweRozszerzenie", "New extension creator", QRect(8, 344, 177, 25));
   btnAnuluj = MakeButton(this, "btnAnuluj", "Cancel", QRect(551, 345, 75, 25));
   btnZastosuj = MakeButton(this, "btnZastosuj", "Ok", QRect(632, 345, 75, 25));
+  for (QPushButton *button : {btnDodaj, btnNoweRozszerzenie, btnAnuluj, btnZastosuj}) button->setAutoDefault(false);
   FileListBox = new QListWidget(this);
   FileListBox->setObjectName("FileListBox");
   FileListBox->hide();

@@ -72,6 +72,16 @@ class ExtensionList : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   fs::path ListFile() { return dir / "vxdllin.dat"; }
+  // The handle that the one entry of the folder's list gets from a host's load; the host unloads
+  // its libraries again.
+  uint32_t HandleOfTheOneEntry() {
+    ExtensionHost host(dir);
+    EXPECT_TRUE(host.LoadExtensions());
+    EXPECT_EQ(host.ExtensionList.size(), 1u);
+    const uint32_t handle = host.ExtensionList.size() == 1 ? host.ExtensionList[0].Handle : 0;
+    host.UnloadExtensions();
+    return handle;
+  }
 
   int modulesBefore = 0;
 };
@@ -109,11 +119,7 @@ TEST_F(ExtensionList, LoadKeepsEnabledRecordsWhoseLibraryExistsAndStartsThem) {
 TEST_F(ExtensionList, FileNamesAreCodePage1250) {
   Install("QuiloTestExt.so", "\u0141\u00F3d\u017A.so");  // "Łódź.so" on disk
   WriteFile(ListFile(), ToBytes({Record("\xA3\xF3" "d\x9F.so", 1)}));
-  ExtensionHost host(dir);
-  EXPECT_TRUE(host.LoadExtensions());
-  ASSERT_EQ(host.ExtensionList.size(), 1u);
-  EXPECT_NE(host.ExtensionList[0].Handle, 0u);
-  host.UnloadExtensions();
+  EXPECT_NE(HandleOfTheOneEntry(), 0u);
 }
 
 TEST_F(ExtensionList, MissingFileIsAnEmptyListAndNothingIsWritten) {
@@ -129,11 +135,7 @@ TEST_F(ExtensionList, LibraryThatFailsToLoadKeepsItsEntryWithHandleZero) {
   TPlugInEntry r = Record("Broken.so", 1);
   r.Handle = 1234;
   WriteFile(ListFile(), ToBytes({r}));
-  ExtensionHost host(dir);
-  EXPECT_TRUE(host.LoadExtensions());
-  ASSERT_EQ(host.ExtensionList.size(), 1u);
-  EXPECT_EQ(host.ExtensionList[0].Handle, 0u);
-  host.UnloadExtensions();
+  EXPECT_EQ(HandleOfTheOneEntry(), 0u);
 }
 
 TEST_F(ExtensionList, RoundTripKeepsEveryByteButTheHandle) {

@@ -24,6 +24,7 @@
 namespace quilo::test {
 
 namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
 
 // Records every dialog and answers with the next scripted result (Ok, or No to a question, when
 // the script is empty).

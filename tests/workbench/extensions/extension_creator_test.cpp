@@ -12,18 +12,15 @@
 #include "tests/workbench/extensions/ManagerTestSupport.h"
 #include "workbench/extensions/ExtensionCreator.h"
 
-namespace quilo {
+namespace quilo::test {
 namespace {
-
-namespace fs = std::filesystem;
-using Lines = std::vector<std::string>;
 
 std::string ReadText(const fs::path &p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class ExtensionCreatorTest : public test::ExtensionFolderFixture {
+class ExtensionCreatorTest : public ExtensionFolderFixture {
  protected:
   void SetUp() override {
     ExtensionFolderFixture::SetUp();
@@ -162,4 +159,4 @@ TEST_F(ExtensionCreatorTest, CancelClosesWithoutWriting) {
 }
 
 }  // namespace
-}  // namespace quilo
+}  // namespace quilo::test

@@ -13,13 +13,10 @@
 #include "tests/workbench/extensions/ManagerTestSupport.h"
 #include "workbench/extensions/ExtensionManager.h"
 
-namespace quilo {
+namespace quilo::test {
 namespace {
 
-namespace fs = std::filesystem;
-using Lines = std::vector<std::string>;
-
-class ExtensionManagerTest : public test::ExtensionFolderFixture {
+class ExtensionManagerTest : public ExtensionFolderFixture {
  protected:
   void TearDown() override {
     manager_.reset();
@@ -358,4 +355,4 @@ TEST_F(ExtensionManagerTest, AFailedSaveIsToldAndKeepsTheOldFile) {
 }
 
 }  // namespace
-}  // namespace quilo
+}  // namespace quilo::test

@@ -22,13 +22,10 @@
 #include "workbench/extensions/ExtensionManager.h"
 #include "workbench/run/RunController.h"
 
-namespace quilo {
+namespace quilo::test {
 namespace {
 
-namespace fs = std::filesystem;
-using Lines = std::vector<std::string>;
-
-class ManagerInMainWindowTest : public test::ExtensionFolderFixture {
+class ManagerInMainWindowTest : public ExtensionFolderFixture {
  protected:
   void SetUp() override {
     ExtensionFolderFixture::SetUp();
@@ -37,10 +34,7 @@ class ManagerInMainWindowTest : public test::ExtensionFolderFixture {
     WriteList({{"ProbeA.so", true}});
     CommandLineArguments() = {};
     SetReleaseFileMode(false);
-    w = std::make_unique<test::QuietMain>();
-    main = w.get();
-    w->FormCreate();
-    w->CreateToolWindows();
+    w = MakeMainWindow(true);
     ASSERT_NE(tools, nullptr);
     previousRunner_ = SetModalRunner([this](QDialog &d) { return answer ? answer(d) : int(QDialog::Rejected); });
   }
@@ -75,7 +69,7 @@ class ManagerInMainWindowTest : public test::ExtensionFolderFixture {
       if (m.LineFileName(i) == file) m.listaRozszerzen->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
   }
 
-  std::unique_ptr<test::QuietMain> w;
+  std::unique_ptr<QuietMain> w;
   std::function<int(QDialog &)> answer;
 
  private:
@@ -177,4 +171,4 @@ TEST_F(ManagerInMainWindowTest, NewExtensionCreatorOpensFromTheManager) {
 }
 
 }  // namespace
-}  // namespace quilo
+}  // namespace quilo::test

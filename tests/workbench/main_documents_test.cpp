@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFileDialog>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -16,6 +18,7 @@
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/mainwindow/MessageDialogs.h"
 #include "workbench/documents/OpenDocuments.h"
+#include "workbench/app/ModalRunner.h"
 #include "workbench/app/Startup.h"
 #include "workbench/app/VersionInfo.h"
 #include "tests/workbench/FakePresenter.h"
@@ -149,6 +152,46 @@ TEST_F(MainDocuments, TheEditorAndNavigatorShowOnlyWhileADocumentIsOpen) {
   EXPECT_FALSE(shown("PaintBoxLupa"));
   EXPECT_EQ(window->windowTitle(), "Quilo - design and analysis of algorithm");
   EXPECT_EQ(window->TreeViewListaPlikow->topLevelItem(0)->childCount(), 0);
+}
+
+// The File menu's own dialogs, answered as a user would through the program's modal routine.
+TEST_F(MainDocuments, OpenAndSaveAsShowTheNamedFileDialogs) {
+  window->DocumentsUi->SetDialogs(nullptr);
+  std::filesystem::create_directories(File("Examples"));
+  // A dialog that does not come through the modal routine is closed, so the test fails, not hangs.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (QWidget *w = QApplication::activeModalWidget()) w->close();
+  });
+  closer.start(2000);
+  std::vector<std::string> seen;
+  const TModalRunner previousRunner = SetModalRunner([&](QDialog &dialog) {
+    auto &files = static_cast<QFileDialog &>(dialog);
+    seen.push_back(dialog.objectName().toStdString());
+    if (dialog.objectName() == "sd1") {
+      EXPECT_EQ(files.acceptMode(), QFileDialog::AcceptSave);
+      EXPECT_EQ(files.nameFilters().size(), 1);
+      files.selectFile(QString::fromStdString(File("Examples/plan")));
+    } else {
+      EXPECT_EQ(files.acceptMode(), QFileDialog::AcceptOpen);
+      EXPECT_EQ(files.fileMode(), QFileDialog::ExistingFiles);
+      EXPECT_EQ(files.nameFilters().size(), 2);
+      EXPECT_EQ(std::filesystem::path(files.directory().absolutePath().toStdString()),
+                std::filesystem::path(File("Examples")));
+      files.selectFile(QString::fromStdString(File("Examples/plan.alg")));
+    }
+    return int(QDialog::Accepted);
+  });
+  window->ActionNowySchemat->trigger();
+  window->ActionZapiszJako->trigger();
+  window->ActionOtworzPlik->trigger();
+  SetModalRunner(previousRunner);
+
+  EXPECT_EQ(seen, (std::vector<std::string>{"sd1", "od1"}));
+  EXPECT_TRUE(std::filesystem::exists(File("Examples/plan.alg")));
+  ASSERT_EQ(window->Documents.OtwartePliki.size(), 2u);
+  EXPECT_EQ(window->Documents.OtwartePliki[1].FullPath, File("Examples/plan.alg"));
+  EXPECT_EQ(window->windowTitle(), "Quilo - design and analysis of algorithm - plan");
 }
 
 }  // namespace

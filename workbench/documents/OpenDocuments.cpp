@@ -10,6 +10,8 @@
 
 #include "language/text/Cp1250.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SaveFileDialog.h"
+#include "workbench/app/ModalRunner.h"
 #include "workbench/mainwindow/MessageDialogs.h"
 
 namespace quilo {
@@ -40,8 +42,16 @@ QIcon OpenFilesIcon(int image) {
 
 std::vector<std::string> TDocumentDialogs::ChooseFilesToOpen(QWidget *parent) {
   if (openFolder_.empty()) openFolder_ = ProgramFile("Examples");
-  const QStringList files = QFileDialog::getOpenFileNames(parent, QString(), FromPath(openFolder_),
-                                                          "Algorithm file (*.alg);;All files (*)");
+  QFileDialog od1(parent);
+  od1.setObjectName("od1");
+  od1.setOption(QFileDialog::DontUseNativeDialog, true);
+  od1.setAcceptMode(QFileDialog::AcceptOpen);
+  od1.setFileMode(QFileDialog::ExistingFiles);
+  // "*" rather than "*.*": here a file need not have an extension to be a file.
+  od1.setNameFilters({"Algorithm file (*.alg)", "All files (*)"});
+  od1.setDirectory(FromPath(openFolder_));
+  if (RunModal(od1) != QDialog::Accepted) return {};
+  const QStringList files = od1.selectedFiles();
   std::vector<std::string> result;
   for (const QString &f : files) result.push_back(ToPath(f));
   if (!files.isEmpty()) openFolder_ = ToPath(QFileInfo(files.front()).absolutePath());
@@ -49,8 +59,13 @@ std::vector<std::string> TDocumentDialogs::ChooseFilesToOpen(QWidget *parent) {
 }
 
 std::optional<std::string> TDocumentDialogs::ChooseFileToSave(QWidget *parent) {
-  const QString file = QFileDialog::getSaveFileName(parent, QString(), QString(), "Algorithm file (*.alg)", nullptr,
-                                                    QFileDialog::DontConfirmOverwrite);
+  QFileDialog sd1(parent);
+  sd1.setObjectName("sd1");
+  SetUpSaveDialog(sd1, "Algorithm file|*.alg");
+  // Asked by the caller once the extension is on the name.
+  sd1.setOption(QFileDialog::DontConfirmOverwrite, true);
+  if (RunModal(sd1) != QDialog::Accepted || sd1.selectedFiles().isEmpty()) return std::nullopt;
+  const QString file = sd1.selectedFiles().first();
   if (file.isEmpty()) return std::nullopt;
   return ToPath(file);
 }

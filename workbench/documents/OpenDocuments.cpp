@@ -49,7 +49,9 @@ std::vector<std::string> TDocumentDialogs::ChooseFilesToOpen(QWidget *parent) {
   od1.setFileMode(QFileDialog::ExistingFiles);
   // "*" rather than "*.*": here a file need not have an extension to be a file.
   od1.setNameFilters({"Algorithm file (*.alg)", "All files (*)"});
-  od1.setDirectory(FromPath(openFolder_));
+  // A folder that is not there would land in the name box; the dialog then starts where the program is.
+  const QString folder = FromPath(openFolder_);
+  od1.setDirectory(QFileInfo(folder).isDir() ? folder : FromPath(ProgramFolder()));
   if (RunModal(od1) != QDialog::Accepted) return {};
   const QStringList files = od1.selectedFiles();
   std::vector<std::string> result;

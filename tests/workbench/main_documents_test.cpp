@@ -4,10 +4,10 @@
 #include <QAction>
 #include <QClipboard>
 #include <QFileDialog>
-#include <QTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QTimer>
 #include <QTreeWidget>
 #include <deque>
 #include <filesystem>
@@ -152,6 +152,22 @@ TEST_F(MainDocuments, TheEditorAndNavigatorShowOnlyWhileADocumentIsOpen) {
   EXPECT_FALSE(shown("PaintBoxLupa"));
   EXPECT_EQ(window->windowTitle(), "Quilo - design and analysis of algorithm");
   EXPECT_EQ(window->TreeViewListaPlikow->topLevelItem(0)->childCount(), 0);
+}
+
+TEST_F(MainDocuments, ClosingTheLastDocumentLeavesNoClipboardActionEnabled) {
+  window->ActionNowySchemat->trigger();
+  Tobj block;
+  block.X = 10, block.Y = 10, block.Width = 50, block.Height = 30, block.Kind = bkPrzetwarzanie;
+  window->Documents.Bloki.push_back(block);
+  window->Documents.CurrentBlock = 0;
+  window->Documents.UpdateClipboardActions();
+  window->ActionKopiuj->trigger();
+  ASSERT_TRUE(window->ActionWklej->isEnabled());
+  presenter.answers = {drNo};
+  window->ActionZamknijPlikZAlgorytmem->trigger();
+  ASSERT_EQ(window->Documents.ActiveDocument, 0);
+  for (QAction *a : {window->ActionKopiuj, window->ActionWytnij, window->ActionWklej, window->ActionUsunPolaczenia})
+    EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
 }
 
 // The File menu's own dialogs, answered as a user would through the program's modal routine.

@@ -259,6 +259,8 @@ bool TWorkbenchState::Zamknij1Click() {
     ActiveDocument = 0;
     Bloki.clear();
     ClearSelection();
+    // Nothing is left to copy, cut or paste into.
+    UpdateClipboardActions();
   }
   UpdateDocumentTitle();
   host_->ExpandTree();

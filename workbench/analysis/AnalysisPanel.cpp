@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "language/KompilatorVX.h"
 #include "language/ValueRules.h"
@@ -139,6 +140,20 @@ class TKeyList : public QListWidget {
   }
 };
 
+// An owner-drawn list of a tab whose items wrap to its width; a click or a key that moves the
+// selection runs Click.
+QListWidget *ClickList(const char *name, const QFont &font, QWidget *page, std::function<void()> Click) {
+  auto *list = new TKeyList;
+  list->setObjectName(name);
+  list->setFont(font);
+  list->setResizeMode(QListView::Adjust);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  page->layout()->addWidget(list);
+  QObject::connect(list, &QListWidget::clicked, page, [Click] { Click(); });
+  list->Moved = std::move(Click);
+  return list;
+}
+
 QPushButton *BarButton(const QString &caption, const char *name, QHBoxLayout *bar) {
   auto *b = new QPushButton(caption);
   b->setObjectName(name);
@@ -251,15 +266,8 @@ void Tcode::BuildTabs() {
   TabSheet1->layout()->addWidget(RichEditPseudoKod);
 
   TabSheet2 = page("TabSheet2");
-  ListBoxAlgorytm = new TKeyList;
-  ListBoxAlgorytm->setObjectName("ListBoxAlgorytm");
-  ListBoxAlgorytm->setFont(courier9);
-  ListBoxAlgorytm->setResizeMode(QListView::Adjust);
-  ListBoxAlgorytm->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ListBoxAlgorytm = ClickList("ListBoxAlgorytm", courier9, TabSheet2, [this] { FkodAlgorytmu1ListBoxClick(); });
   ListBoxAlgorytm->setItemDelegate(new ListingDelegate(this, ListBoxAlgorytm));
-  TabSheet2->layout()->addWidget(ListBoxAlgorytm);
-  connect(ListBoxAlgorytm, &QListWidget::clicked, this, [this] { FkodAlgorytmu1ListBoxClick(); });
-  static_cast<TKeyList *>(ListBoxAlgorytm)->Moved = [this] { FkodAlgorytmu1ListBoxClick(); };
 
   TabSheet3 = page("TabSheet3");
   auto *bevel = new QFrame;
@@ -335,15 +343,8 @@ void Tcode::BuildTabs() {
   connect(btnZapiszKonsole, &QPushButton::clicked, this, &Tcode::btnZapiszKonsoleClick);
 
   TabSheet4 = page("TabSheet4");
-  ListBox = new TKeyList;
-  ListBox->setObjectName("ListBox");
-  ListBox->setFont(tahoma9);
-  ListBox->setResizeMode(QListView::Adjust);
-  ListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ListBox = ClickList("ListBox", tahoma9, TabSheet4, [this] { ListBoxClick(); });
   ListBox->setItemDelegate(new ErrorsDelegate(this, ListBox));
-  TabSheet4->layout()->addWidget(ListBox);
-  connect(ListBox, &QListWidget::clicked, this, [this] { ListBoxClick(); });
-  static_cast<TKeyList *>(ListBox)->Moved = [this] { ListBoxClick(); };
 
   PageControl1->addTab(TabSheet1, "Pseudocode");
   PageControl1->addTab(TabSheet2, "Algorithm");

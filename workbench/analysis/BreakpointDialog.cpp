@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <exception>
+#include <utility>
 
 #include "language/KompilatorVX.h"
 #include "language/ValueRules.h"
@@ -15,6 +16,19 @@
 #include "workbench/mainwindow/MessageDialogs.h"
 
 namespace quilo {
+
+namespace {
+
+// A control of the dialog's design at its fixed place.
+template <class T, class... Args>
+T *Place(const char *name, const QRect &geometry, Args &&...args) {
+  auto *w = new T(std::forward<Args>(args)...);
+  w->setObjectName(name);
+  w->setGeometry(geometry);
+  return w;
+}
+
+}  // namespace
 
 std::string BreakpointItemText(const TBreakPoint &bp) {
   std::string s;
@@ -36,47 +50,25 @@ TFormBreakPoint::TFormBreakPoint(TKompilatorVX &kompilator, QWidget *parent)
   tahoma.setPointSize(8);
   setFont(tahoma);
 
-  GroupBox1 = new QGroupBox(this);
-  GroupBox1->setObjectName("GroupBox1");
-  GroupBox1->setGeometry(8, 4, 298, 140);
-  RadioButton1 = new QRadioButton("Break always", GroupBox1);
-  RadioButton1->setObjectName("RadioButton1");
-  RadioButton1->setGeometry(12, 14, 270, 20);
-  RadioButton2 = new QRadioButton("Break under condition", GroupBox1);
-  RadioButton2->setObjectName("RadioButton2");
-  RadioButton2->setGeometry(12, 36, 270, 20);
-  Edit1 = new QLineEdit("[condition]", GroupBox1);
-  Edit1->setObjectName("Edit1");
-  Edit1->setGeometry(12, 62, 240, 22);
+  GroupBox1 = Place<QGroupBox>("GroupBox1", {8, 4, 298, 140}, this);
+  RadioButton1 = Place<QRadioButton>("RadioButton1", {12, 14, 270, 20}, "Break always", GroupBox1);
+  RadioButton2 = Place<QRadioButton>("RadioButton2", {12, 36, 270, 20}, "Break under condition", GroupBox1);
+  Edit1 = Place<QLineEdit>("Edit1", {12, 62, 240, 22}, "[condition]", GroupBox1);
   QFont courier(QStringLiteral("Courier New"));
   courier.setPointSize(9);
   Edit1->setFont(courier);
   Edit1->setFrame(false);
-  BitBtn3 = new QPushButton("...", GroupBox1);
-  BitBtn3->setObjectName("BitBtn3");
+  BitBtn3 = Place<QPushButton>("BitBtn3", {258, 62, 28, 22}, "...", GroupBox1);
   BitBtn3->setToolTip("Check value for condition");
-  BitBtn3->setGeometry(258, 62, 28, 22);
-  Label2 = new QLabel("Value:", GroupBox1);
-  Label2->setObjectName("Label2");
-  Label2->setGeometry(12, 96, 50, 18);
-  Label1 = new QLabel(GroupBox1);
-  Label1->setObjectName("Label1");
+  Label2 = Place<QLabel>("Label2", {12, 96, 50, 18}, "Value:", GroupBox1);
+  Label1 = Place<QLabel>("Label1", {64, 96, 216, 18}, GroupBox1);
   QFont bold = font();
   bold.setBold(true);
   Label1->setFont(bold);
-  Label1->setGeometry(64, 96, 216, 18);
-  CheckBox1 = new QCheckBox("Turned on", this);
-  CheckBox1->setObjectName("CheckBox1");
-  CheckBox1->setGeometry(16, 150, 280, 20);
-  CheckBox2 = new QCheckBox("Stop on entry instruction in line", this);
-  CheckBox2->setObjectName("CheckBox2");
-  CheckBox2->setGeometry(16, 172, 280, 20);
-  BitBtn2 = new QPushButton("Cancel", this);
-  BitBtn2->setObjectName("BitBtn2");
-  BitBtn2->setGeometry(226, 202, 80, 25);
-  BitBtn1 = new QPushButton("Ok", this);
-  BitBtn1->setObjectName("BitBtn1");
-  BitBtn1->setGeometry(140, 202, 80, 25);
+  CheckBox1 = Place<QCheckBox>("CheckBox1", {16, 150, 280, 20}, "Turned on", this);
+  CheckBox2 = Place<QCheckBox>("CheckBox2", {16, 172, 280, 20}, "Stop on entry instruction in line", this);
+  BitBtn2 = Place<QPushButton>("BitBtn2", {226, 202, 80, 25}, "Cancel", this);
+  BitBtn1 = Place<QPushButton>("BitBtn1", {140, 202, 80, 25}, "Ok", this);
   BitBtn1->setDefault(true);
 
   connect(RadioButton1, &QRadioButton::toggled, this, [this] { RadioButton1Click(); });

@@ -184,28 +184,22 @@ void TRunModel::EndAction() {
   FinishDeferred();
 }
 
-void TRunModel::NextMicroInstructionAction() {
+void TRunModel::StepAction(bool (TKompilatorVX::*step)(), bool showTree) {
   if (Busy()) return;
   view_.SwitchHighlightingOn();
-  Kompilator.NastepnaMikroInstrukcja();
-  if (TRunPanel *panel = view_.Panel()) panel->SelectTab(TRunTab::Tree);
-  view_.ShowAnalysisPanel();
+  (Kompilator.*step)();
+  if (showTree) {
+    if (TRunPanel *panel = view_.Panel()) panel->SelectTab(TRunTab::Tree);
+    view_.ShowAnalysisPanel();
+  }
   FinishDeferred();
 }
 
-void TRunModel::NextInstructionAction() {
-  if (Busy()) return;
-  view_.SwitchHighlightingOn();
-  Kompilator.NastepnaInstrukcja();
-  FinishDeferred();
-}
+void TRunModel::NextMicroInstructionAction() { StepAction(&TKompilatorVX::NastepnaMikroInstrukcja, true); }
 
-void TRunModel::NextBlockAction() {
-  if (Busy()) return;
-  view_.SwitchHighlightingOn();
-  Kompilator.NastepnyBlok();
-  FinishDeferred();
-}
+void TRunModel::NextInstructionAction() { StepAction(&TKompilatorVX::NastepnaInstrukcja, false); }
+
+void TRunModel::NextBlockAction() { StepAction(&TKompilatorVX::NastepnyBlok, false); }
 
 void TRunModel::DiscardCompiledProgram() {
   if (Kompilator.InsideStep()) {

@@ -145,6 +145,9 @@ class TRunModel {
 
  private:
   void EnterAnalysis();
+  // A step action: highlighting on, one step of the interpreter (its result unused) and, for the
+  // micro-step, the "Tree" tab and the panel shown.
+  void StepAction(bool (TKompilatorVX::*step)(), bool showTree);
   // At every stop (read, write, pause, breakpoint, end, error) the variable list, the marks of
   // the flowchart and the listing show where the run stands, highlighting or not.
   void ShowStop();

@@ -16,6 +16,7 @@
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QTimer>
+#include <QToolTip>
 #include <memory>
 #include <string>
 #include <vector>
@@ -580,6 +581,34 @@ TEST_F(BreakpointWindowTest, AHintComesBackOnlyForAnotherText) {
   hints->ShowAnalysisHint(overSqrt, line1);
   EXPECT_TRUE(hints->Window->isVisible());
   EndRun();
+}
+
+// The buttons of the "Breakpoints" tab go by the names of their click handlers.
+TEST_F(BreakpointWindowTest, BreakpointButtonsCarryTheirHandlersNames) {
+  const std::pair<const char *, const char *> buttons[] = {
+      {"BitBtn2", "Setup breakpoint"}, {"BitBtn4", "Delete"}, {"BitBtn6", "Turn all on"}, {"BitBtn5", "Switch off all"}};
+  for (const auto &[name, caption] : buttons) {
+    auto *b = code->TabSheet5->findChild<QPushButton *>(name);
+    ASSERT_NE(b, nullptr) << name;
+    EXPECT_EQ(b->text(), caption) << name;
+  }
+  NewLoopDocument();
+  ClickGutter(1, 1);
+  code->TabSheet5->findChild<QPushButton *>("BitBtn5")->click();
+  EXPECT_FALSE(Points()[0].Enabled);
+  code->TabSheet5->findChild<QPushButton *>("BitBtn6")->click();
+  EXPECT_TRUE(Points()[0].Enabled);
+}
+
+// Every hint of the program, the toolbar's included, is written in 9-point "tahoma".
+TEST_F(BreakpointWindowTest, EveryHintUsesNinePointTahoma) {
+  THoverHints *hints = MainHoverHints();
+  ASSERT_NE(hints, nullptr);
+  for (const QFont &f : {QToolTip::font(), hints->Window->font()}) {
+    EXPECT_EQ(f.family(), "tahoma");
+    EXPECT_EQ(f.pointSize(), 9);
+    EXPECT_FALSE(f.bold());
+  }
 }
 
 // An instruction whose tree is wider than half the flowchart gets no picture but a notice.

@@ -292,10 +292,16 @@ void Tcode::BuildTabs() {
   ListBoxBreakBoint->setFont(tahoma9);
   TabSheet5->layout()->addWidget(ListBoxBreakBoint);
   auto *bpBar = new QHBoxLayout;
-  btnSetupBreakpoint = BarButton("Setup breakpoint", "btnSetupBreakpoint", bpBar);
-  btnDeleteBreakpoint = BarButton("Delete", "btnDeleteBreakpoint", bpBar);
-  btnAllOn = BarButton("Turn all on", "btnAllOn", bpBar);
-  btnAllOff = BarButton("Switch off all", "btnAllOff", bpBar);
+  // Named as their click handlers name them.
+  btnSetupBreakpoint = BarButton("Setup breakpoint", "BitBtn2", bpBar);
+  btnSetupBreakpoint->setFixedWidth(161);
+  btnDeleteBreakpoint = BarButton("Delete", "BitBtn4", bpBar);
+  auto *separator = new QFrame;
+  separator->setFrameShape(QFrame::VLine);
+  separator->setFrameShadow(QFrame::Sunken);
+  bpBar->addWidget(separator);
+  btnAllOn = BarButton("Turn all on", "BitBtn6", bpBar);
+  btnAllOff = BarButton("Switch off all", "BitBtn5", bpBar);
   bpBar->addStretch(1);
   static_cast<QVBoxLayout *>(TabSheet5->layout())->addLayout(bpBar);
 

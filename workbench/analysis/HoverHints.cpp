@@ -32,7 +32,7 @@ bool IsWordChar(char c) {
 QString Qt1250(const std::string &s) { return QString::fromStdString(Cp1250ToUtf8(s)); }
 
 QFont HintFont() {
-  QFont f(QStringLiteral("Tahoma"));
+  QFont f(QStringLiteral("tahoma"));
   f.setPointSize(9);
   return f;
 }
@@ -106,6 +106,8 @@ void TMyHintWindow::paintEvent(QPaintEvent *) {
 THoverHints::THoverHints(TKompilatorVX &kompilator, TFlowchartCanvas *canvas, QObject *parent)
     : QObject(parent), Window(new TMyHintWindow), kompilator_(kompilator), canvas_(canvas) {
   hints = this;
+  // Every other hint of the program, the toolbars' included, is written as this window writes.
+  QToolTip::setFont(HintFont());
   // Any press, key or switch of window takes the hint away; the application's filter also sees
   // the canvas's own leave and hide.
   qApp->installEventFilter(this);

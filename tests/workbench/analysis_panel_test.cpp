@@ -245,7 +245,9 @@ TEST_F(AnalysisPanelTest, TreeOfACommandAfterTheRunEndedShowsNotFoundOnTheNextRe
   EXPECT_TRUE(repainted == panel->TreeImage.convertToFormat(QImage::Format_RGB32));
 }
 
-TEST_F(AnalysisPanelTest, InputOutputDialogLoadsAndSavesPlainTextFiles) {
+// A plain text file loads as text; the memo is saved in rich-text form whatever the name, and
+// loads back the same.
+TEST_F(AnalysisPanelTest, InputOutputDialogLoadsTextAndSavesRichText) {
   TinputEdit dialog;
   EXPECT_EQ(dialog.windowTitle(), "Input/Output");
   EXPECT_EQ(dialog.Button1->text(), "Next");
@@ -258,7 +260,11 @@ TEST_F(AnalysisPanelTest, InputOutputDialogLoadsAndSavesPlainTextFiles) {
   dialog.ChooseSaveFile = [&] { return QString::fromStdString(File("out.txt")); };
   dialog.spZapisClick();
   const std::vector<uint8_t> bytes = Bytes("out.txt");
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), cp1250);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()).rfind("{\\rtf", 0), 0u);
+  dialog.memo1->clear();
+  dialog.ChooseOpenFile = [&] { return QString::fromStdString(File("out.txt")); };
+  dialog.spOdczytClick();
+  EXPECT_EQ(dialog.memo1->toPlainText(), QString::fromUtf8("zażółć\n2"));
 
   dialog.ChooseOpenFile = [&] { return QString::fromStdString(File("missing.txt")); };
   dialog.spOdczytClick();

@@ -28,8 +28,6 @@ std::function<int(TinputEdit &)> TinputEdit::TestModal;
 
 namespace {
 const char *const kFilter = "Text file (*.txt);;All files (*)";
-
-bool IsTxt(const QString &path) { return path.endsWith(".txt", Qt::CaseInsensitive); }
 }  // namespace
 
 TinputEdit::TinputEdit(QWidget *parent)
@@ -203,13 +201,8 @@ bool TinputEdit::LoadMemo(const QString &path) {
 }
 
 bool TinputEdit::SaveMemo(const QString &path) const {
-  QByteArray bytes;
-  if (IsTxt(path)) {
-    const std::string cp = Utf8ToCp1250(memo1->toPlainText().replace('\n', "\r\n").toStdString());
-    bytes = QByteArray(cp.data(), static_cast<qsizetype>(cp.size()));
-  } else {
-    bytes = WriteRichText(*memo1->document(), memo1->font().family(), memo1->font().pointSize());
-  }
+  // Always the memo's own rich-text form, whatever the name: loading reads it back either way.
+  const QByteArray bytes = WriteRichText(*memo1->document(), memo1->font().family(), memo1->font().pointSize());
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly)) return false;
   if (f.write(bytes) != bytes.size()) return false;

@@ -52,13 +52,23 @@ int MeasureItem(const QListWidget *list, const QString &text) {
   return (((blank + 4) * static_cast<int>(text.size())) / (width - 80) + 1) * 15 + 3;
 }
 
-// The command listing: current and next commands marked, numbers in a column of their own.
-class ListingDelegate : public QStyledItemDelegate {
+// An owner-drawn list of the panel: items measured by their text, painted by the subclass.
+class MeasuredDelegate : public QStyledItemDelegate {
  public:
-  ListingDelegate(Tcode *owner, QListWidget *list) : QStyledItemDelegate(list), owner_(owner), list_(list) {}
+  MeasuredDelegate(Tcode *owner, QListWidget *list) : QStyledItemDelegate(list), owner_(owner), list_(list) {}
   QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override {
     return QSize(list_->viewport()->width(), MeasureItem(list_, index.data().toString()));
   }
+
+ protected:
+  Tcode *owner_;
+  QListWidget *list_;
+};
+
+// The command listing: current and next commands marked, numbers in a column of their own.
+class ListingDelegate : public MeasuredDelegate {
+ public:
+  using MeasuredDelegate::MeasuredDelegate;
   void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
     const TKompilatorVX &k = owner_->Kompilator;
     const int i = index.row();
@@ -91,19 +101,12 @@ class ListingDelegate : public QStyledItemDelegate {
                 Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, index.data().toString());
     p->restore();
   }
-
- private:
-  Tcode *owner_;
-  QListWidget *list_;
 };
 
 // Errors first, then warnings, each with its number and icon.
-class ErrorsDelegate : public QStyledItemDelegate {
+class ErrorsDelegate : public MeasuredDelegate {
  public:
-  ErrorsDelegate(Tcode *owner, QListWidget *list) : QStyledItemDelegate(list), owner_(owner), list_(list) {}
-  QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override {
-    return QSize(list_->viewport()->width(), MeasureItem(list_, index.data().toString()));
-  }
+  using MeasuredDelegate::MeasuredDelegate;
   void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
     const int i = index.row();
     const bool error = i < static_cast<int>(owner_->Kompilator.Bledy.size());
@@ -121,10 +124,6 @@ class ErrorsDelegate : public QStyledItemDelegate {
                 Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, index.data().toString());
     p->restore();
   }
-
- private:
-  Tcode *owner_;
-  QListWidget *list_;
 };
 
 // A list whose selection, moved with the keys, counts as a click on the new line.

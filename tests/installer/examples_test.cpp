@@ -3,11 +3,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/installer/CabinetBuilder.h"
+#include "workbench/canvas/FlowchartBuilder.h"
+#include "workbench/canvas/FlowchartRender.h"
+#include "workbench/document/AlgDocument.h"
 
 namespace quilo {
 namespace {
@@ -81,6 +85,46 @@ TEST_P(ExampleTest, RunsToItsEnd) {
   const std::string tail = GetParam().lastLines;
   ASSERT_GE(o.out.size(), tail.size()) << o.out;
   EXPECT_EQ(o.out.substr(o.out.size() - tail.size()), tail) << o.out;
+}
+
+// A link is drawn straight (the program starts with "Simple links" on): the blocks stand so
+// that no link runs through a block other than its two ends, and no two blocks overlap.
+TEST_P(ExampleTest, NoLinkRunsThroughAnotherBlock) {
+  if (!QUILO_HAVE_PACKAGE) GTEST_SKIP() << "the examples are staged only with the package";
+  TBlockArray blocks;
+  ASSERT_TRUE(ReadAlgorithmFile(kStage + "/Examples/" + GetParam().document, blocks, TLegacyStyleSettings{},
+                                [](const std::string &, const std::string &) {}));
+  constexpr int32_t kCharWidth = 7, kMargin = 3;
+  auto inside = [&](const Tobj &b, double x, double y) {
+    const TFootprint f = BlockFootprint(b, kCharWidth);
+    return x > f.Left + kMargin && x < f.Right - kMargin && y > f.Top + kMargin && y < f.Bottom - kMargin;
+  };
+  const int32_t n = static_cast<int32_t>(blocks.size());
+  for (int32_t i = 0; i < n; ++i) {
+    const Tobj &a = blocks[static_cast<size_t>(i)];
+    const TFootprint fa = BlockFootprint(a, kCharWidth);
+    for (int32_t j = i + 1; j < n; ++j) {
+      const TFootprint fb = BlockFootprint(blocks[static_cast<size_t>(j)], kCharWidth);
+      EXPECT_TRUE(fa.Right <= fb.Left || fb.Right <= fa.Left || fa.Bottom <= fb.Top || fb.Bottom <= fa.Top)
+          << "blocks " << i << " and " << j << " overlap";
+    }
+    for (int second = 0; second < 2; ++second) {
+      const int32_t target = second ? a.Link2 : a.Link1;
+      if (target < 0 || target >= n) continue;
+      const TLinkEnds e = DrawnLinkEnds(a, second == 1, blocks[static_cast<size_t>(target)], true);
+      const double length = std::hypot(e.X2 - e.X1, e.Y2 - e.Y1);
+      for (int32_t k = 0; k < n; ++k) {
+        if (k == i || k == target) continue;
+        for (double t = 0; t <= length; t += 1) {
+          const double x = e.X1 + (e.X2 - e.X1) * t / length, y = e.Y1 + (e.Y2 - e.Y1) * t / length;
+          if (inside(blocks[static_cast<size_t>(k)], x, y)) {
+            ADD_FAILURE() << "the link from block " << i << " to block " << target << " runs through block " << k;
+            break;
+          }
+        }
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -140,6 +140,20 @@ void DrawArrowHead(TCanvasRecorder &c, uint8_t style, double x1, double y1, doub
   c.Polygon(head);
 }
 
+TLinkEnds DrawnLinkEnds(const Tobj &b, bool second, const Tobj &t, bool showNodes) {
+  TLinkEnds e = ComputeLinkEndpoints(b.X, b.Y, b.Width, b.Height, t.X, t.Y, t.Width, t.Height, t.Kind, b.Kind,
+                                     showNodes);
+  if (b.Kind == bkWarunek) {
+    e.X1 = second ? b.X + b.Width + b.Height / 2 : b.X - b.Height / 2;
+    e.Y1 = b.Y + b.Height / 2;
+  }
+  if (t.Kind == bkWarunek) {
+    e.X2 = t.X + t.Width / 2;
+    e.Y2 = t.Y;
+  }
+  return e;
+}
+
 void DrawLink(TCanvasRecorder &c, uint8_t style, int32_t, double x1, double y1, double x2, double y2,
               int32_t, bool simpleLinks, int32_t gridSize) {
   const TLinkRoute r = RouteLink(x1, y1, x2, y2, simpleLinks);
@@ -319,24 +333,10 @@ bool RecordDocument(TRenderContext &ctx, uint8_t mode, TPicture &picture, TTextM
         const int32_t target = k == 0 ? b.Link1 : b.Link2;
         if (target < 0 || target >= n) continue;
         if (mode == rmSelection && !inClipboard(target)) continue;
-        const Tobj &t = blocks[static_cast<size_t>(target)];
-        const int32_t bx = b.X - offX, by = b.Y - offY;
-        TLinkEnds e = ComputeLinkEndpoints(bx, by, b.Width, b.Height, t.X - offX, t.Y - offY, t.Width,
-                                           t.Height, t.Kind, b.Kind, ctx.Switches.ShowNodes);
-        if (b.Kind == bkWarunek) {
-          if (k == 0) {
-            e.X1 = bx - b.Height / 2;
-            e.Y1 = by + b.Height / 2;
-          } else {
-            e.X1 = bx + b.Width + b.Height / 2;
-            e.Y1 = by + b.Height / 2;
-          }
-        }
-        if (t.Kind == bkWarunek) {
-          e.X2 = t.X + t.Width / 2 - offX;
-          e.Y2 = t.Y - offY;
-        }
-        DrawLink(c, style, i, e.X1, e.Y1, e.X2, e.Y2, target, ctx.Switches.SimpleLinks, gridSize);
+        const TLinkEnds e =
+            DrawnLinkEnds(b, k == 1, blocks[static_cast<size_t>(target)], ctx.Switches.ShowNodes);
+        DrawLink(c, style, i, e.X1 - offX, e.Y1 - offY, e.X2 - offX, e.Y2 - offY, target, ctx.Switches.SimpleLinks,
+                 gridSize);
       }
       c.Brush = {clWhite, false};
 

@@ -136,6 +136,10 @@ bool RecordDocument(TRenderContext &ctx, uint8_t mode, TPicture &picture, TTextM
 int32_t LayoutBlockText(TRenderContext &ctx, uint8_t mode, TCanvasRecorder &canvas, int32_t index,
                         int32_t x, int32_t y, int32_t w, int32_t h, int32_t kind,
                         const std::string &text, int32_t &newHeight);
+// Where the drawing puts a block's link (`second`: Link2) to `target`, in document coordinates:
+// the ends of ComputeLinkEndpoints, except that a condition's links leave from its left ("No")
+// and right ("Yes") points and a link into a condition ends at the middle of its top edge.
+TLinkEnds DrawnLinkEnds(const Tobj &source, bool second, const Tobj &target, bool showNodes);
 void DrawLink(TCanvasRecorder &canvas, uint8_t style, int32_t sourceIndex, double x1, double y1,
               double x2, double y2, int32_t targetIndex, bool simpleLinks, int32_t gridSize);
 void DrawArrowHead(TCanvasRecorder &canvas, uint8_t style, double x1, double y1, double x2,

@@ -82,5 +82,46 @@ TEST_F(CanvasInMainWindowTest, LinkRefusalIsAMessageWithTheProgramTitle) {
   EXPECT_EQ(ws.CurrentBlock, 1);
 }
 
+// The tools' cursors belong to the main window, as the window's other parts show them too.
+TEST_F(CanvasInMainWindowTest, ToolsSetTheMainWindowsCursor) {
+  w->ActionNowySchemat->trigger();
+  const struct {
+    QAction *Tool;
+    Qt::CursorShape Cursor;
+  } rows[] = {{w->ActionBlokRozpoczynajacy, Qt::CrossCursor},     {w->ActionPrzesunObszarRoboczy, Qt::ArrowCursor},
+              {w->ActionBlokKonczacy, Qt::CrossCursor},           {w->ActionWybieranie, Qt::ArrowCursor},
+              {w->ActionBlokPrzetwarzaniaDanych, Qt::CrossCursor}, {w->ActionBlokWarunkowy, Qt::CrossCursor},
+              {w->ActionBlokWejsciaWyjscia, Qt::CrossCursor},     {w->ActionBlokWezelPomocniczy, Qt::CrossCursor},
+              {w->ActionBlokNotaOpis, Qt::CrossCursor}};
+  for (const auto &row : rows) {
+    row.Tool->trigger();
+    EXPECT_EQ(w->cursor().shape(), row.Cursor) << row.Tool->objectName().toStdString();
+    EXPECT_EQ(MainCanvas()->cursor().shape(), row.Cursor) << row.Tool->objectName().toStdString();
+  }
+  // A placing tool places one block, then the select tool and the default cursor come back.
+  w->ActionBlokWarunkowy->trigger();
+  QWidget *editor = MainCanvas();
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, QPointF(100, 100), editor->mapToGlobal(QPointF(100, 100)), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor, &e);
+  }
+  EXPECT_EQ(w->Documents.Bloki.size(), 1u);
+  EXPECT_TRUE(w->ActionWybieranie->isChecked());
+  EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
+
+  // The pan tool shows size-all while its button is held and its own cursor again after.
+  w->ActionPrzesunObszarRoboczy->trigger();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(300, 200), editor->mapToGlobal(QPointF(300, 200)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(editor, &press);
+  EXPECT_EQ(w->cursor().shape(), Qt::SizeAllCursor);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(300, 200), editor->mapToGlobal(QPointF(300, 200)),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(editor, &release);
+  EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_TRUE(w->ActionPrzesunObszarRoboczy->isChecked());
+}
+
 }  // namespace
 }  // namespace quilo

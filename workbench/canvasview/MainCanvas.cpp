@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <memory>
 
 #include "workbench/canvasview/CanvasQt.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
@@ -78,14 +79,19 @@ void Tmain::CreateDrawingBuffers() {
     ActionWyrownajPionowo->setEnabled(on);
     ActionWyrownajPoziomo->setEnabled(on);
   };
+  // The tools' cursors are the main window's: every part of the window shows them.
   h.ToolReset = [this, canvas] {
     ActionWybieranie->setChecked(true);
     canvas->Switches.HelperNodeTool = false;
-    canvas->unsetCursor();
+    unsetCursor();
   };
   h.ShowNodesChanged = [this] { ActionWezel->setChecked(true); };
-  h.PanStarted = [canvas] { canvas->setCursor(Qt::SizeAllCursor); };
-  h.PanEnded = [canvas] { canvas->setCursor(Qt::ArrowCursor); };
+  auto panCursor = std::make_shared<QCursor>();
+  h.PanStarted = [this, panCursor] {
+    *panCursor = cursor();
+    setCursor(Qt::SizeAllCursor);
+  };
+  h.PanEnded = [this, panCursor] { setCursor(*panCursor); };
   h.RefuseEditing = [this] { StartEditRefusedBlink(); };
   h.PopupContextMenu = [this, canvas](TIntPoint pixel) {
     PopupMenuEdycja->popup(canvas->mapToGlobal(QPoint(pixel.X, pixel.Y)));
@@ -109,11 +115,11 @@ void Tmain::CreateDrawingBuffers() {
       canvas->Switches.HelperNodeTool = tool == kToolHelperNode;
       canvas->Editor().SelectTool(tool);
       if (tool == kToolPan)
-        canvas->setCursor(Qt::ArrowCursor);
+        setCursor(Qt::ArrowCursor);
       else if (tool == kToolSelect)
-        canvas->unsetCursor();
+        unsetCursor();
       else
-        canvas->setCursor(Qt::CrossCursor);
+        setCursor(Qt::CrossCursor);
     });
   }
   canvas->Switches.SimpleLinks = ActionLamana->isChecked();

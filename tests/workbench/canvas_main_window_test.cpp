@@ -1,7 +1,9 @@
 // The zoom list and the canvas as the whole main window wires them.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QScreen>
 #include <QLabel>
 #include <QStatusBar>
 #include <QMouseEvent>
@@ -121,6 +123,39 @@ TEST_F(CanvasInMainWindowTest, ToolsSetTheMainWindowsCursor) {
   QCoreApplication::sendEvent(editor, &release);
   EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
   EXPECT_TRUE(w->ActionPrzesunObszarRoboczy->isChecked());
+}
+
+// The hidden zoom window follows the miniature's size; a pan puts it at the top right of the
+// screen without showing it and hides it again.
+TEST_F(CanvasInMainWindowTest, PanMovesTheHiddenZoomWindowToTheTopRight) {
+  w->ActionNowySchemat->trigger();
+  TWorkbenchState &ws = w->Documents;
+  Tobj a;
+  a.X = 40, a.Y = 60, a.Width = 400, a.Height = 100, a.Kind = bkPrzetwarzanie;
+  ws.Bloki = {a};
+  ws.ComputeDocumentExtents();
+  QWidget *lupa = nullptr;
+  for (QWidget *top : QApplication::topLevelWidgets())
+    if (top->objectName() == "lupa") lupa = top;
+  ASSERT_NE(lupa, nullptr);
+  EXPECT_EQ(lupa->windowTitle(), "zoom");
+  ASSERT_NE(lupa->findChild<QWidget *>("PaintBox1"), nullptr);
+  RenderDocument(rmScreen);
+  EXPECT_EQ(lupa->size(), w->PaintBoxLupa->size());
+  EXPECT_TRUE(lupa->isHidden());
+
+  w->ActionPrzesunObszarRoboczy->trigger();
+  QWidget *editor = MainCanvas();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(300, 200), editor->mapToGlobal(QPointF(300, 200)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(editor, &press);
+  const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
+  EXPECT_EQ(lupa->pos(), QPoint(screenWidth - lupa->width(), 20));
+  EXPECT_TRUE(lupa->isHidden());
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(300, 200), editor->mapToGlobal(QPointF(300, 200)),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(editor, &release);
+  EXPECT_TRUE(lupa->isHidden());
 }
 
 }  // namespace

@@ -87,11 +87,15 @@ void Tmain::CreateDrawingBuffers() {
   };
   h.ShowNodesChanged = [this] { ActionWezel->setChecked(true); };
   auto panCursor = std::make_shared<QCursor>();
-  h.PanStarted = [this, panCursor] {
+  h.PanStarted = [this, panCursor, navigator] {
+    navigator->PanStarted();
     *panCursor = cursor();
     setCursor(Qt::SizeAllCursor);
   };
-  h.PanEnded = [this, panCursor] { setCursor(*panCursor); };
+  h.PanEnded = [this, panCursor, navigator] {
+    setCursor(*panCursor);
+    navigator->PanEnded();
+  };
   h.RefuseEditing = [this] { StartEditRefusedBlink(); };
   h.PopupContextMenu = [this, canvas](TIntPoint pixel) {
     PopupMenuEdycja->popup(canvas->mapToGlobal(QPoint(pixel.X, pixel.Y)));

@@ -1,8 +1,10 @@
 #include "workbench/canvasview/Navigator.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QSignalBlocker>
 
 #include "workbench/canvasview/CanvasQt.h"
@@ -33,6 +35,32 @@ void TNavigatorBox::mouseMoveEvent(QMouseEvent *e) {
   if (Clicked) Clicked(pos.x(), pos.y());
 }
 
+Tlupa::Tlupa(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+  setObjectName("lupa");
+  setWindowTitle("zoom");
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+  PaintBox1 = new QWidget(this);
+  PaintBox1->setObjectName("PaintBox1");
+  resize(270, 199);
+}
+
+void Tlupa::paintEvent(QPaintEvent *) {
+  if (Painting || !FormPaint) return;
+  Painting = true;
+  FormPaint();
+  Painting = false;
+}
+
+void Tlupa::resizeEvent(QResizeEvent *) { PaintBox1->setGeometry(rect()); }
+
+void Tlupa::mousePressEvent(QMouseEvent *) { hide(); }
+
+void Tlupa::mouseReleaseEvent(QMouseEvent *) { hide(); }
+
 TNavigator::TNavigator(TFlowchartCanvas *canvas, QWidget *parent) : QWidget(parent), Canvas(canvas) {
   setObjectName("pnKlientLupa");
   setAutoFillBackground(true);
@@ -45,6 +73,25 @@ TNavigator::TNavigator(TFlowchartCanvas *canvas, QWidget *parent) : QWidget(pare
   Bitmap = QImage(171, 121, QImage::Format_RGB32);
   Bitmap.fill(Qt::white);
   canvas->NavigatorRedraw = [this] { DrawNavigator(); };
+  lupa = new Tlupa(canvas->window());
+  lupa->FormPaint = [this] { DrawNavigator(); };
+  lupa->hide();
+}
+
+TNavigator::~TNavigator() {
+  if (lupa) lupa->FormPaint = nullptr;
+}
+
+void TNavigator::PanStarted() {
+  if (lupa) {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    lupa->move((screen ? screen->geometry().width() : 0) - lupa->width(), 20);
+  }
+  DrawNavigator();
+}
+
+void TNavigator::PanEnded() {
+  if (lupa) lupa->hide();
 }
 
 void TNavigator::resizeEvent(QResizeEvent *) {
@@ -72,6 +119,7 @@ void TNavigator::DrawNavigator() {
   }
   LupaWidth = n.BoxWidth;
   LupaHeight = n.BoxHeight;
+  if (lupa) lupa->resize(n.BoxWidth, n.BoxHeight);
   PaintBoxLupa->resize(n.BoxWidth, n.BoxHeight);
   PaintBoxLupa->move(width() / 2 - PaintBoxLupa->width() / 2, height() / 2 - PaintBoxLupa->height() / 2);
   {

@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -28,19 +29,43 @@ class TNavigatorBox : public QWidget {
   QImage Shown;  // the navigator bitmap as last copied
 };
 
+// The hidden zoom window: it keeps the miniature's size, which bounds the visible-area
+// rectangle, and a pan moves it to the top right of the screen.
+class Tlupa : public QWidget {
+  Q_OBJECT
+ public:
+  explicit Tlupa(QWidget *parent = nullptr);
+  std::function<void()> FormPaint;  // draws the navigator
+  QWidget *PaintBox1;
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+
+ private:
+  bool Painting = false;
+};
+
 // The client panel of the "Navigator" dock (white, the box centred in it), and the hidden zoom
 // window's state (its bitmap and size bound the visible-area rectangle).
 class TNavigator : public QWidget {
   Q_OBJECT
  public:
   TNavigator(TFlowchartCanvas *canvas, QWidget *parent = nullptr);
+  ~TNavigator() override;
 
   void DrawNavigator();
   void PaintBoxLupaMouseDown(int32_t x, int32_t y);
+  // A pan starts: the zoom window goes to the top right of the screen (still hidden).
+  void PanStarted();
+  void PanEnded();
 
   TNavigatorBox *PaintBoxLupa;
   QImage Bitmap;  // 171 x 121
   int32_t LupaWidth = 272, LupaHeight = 201;
+  QPointer<Tlupa> lupa;
   TNavigatorLayout LastLayout;
 
  protected:

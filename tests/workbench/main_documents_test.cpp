@@ -18,6 +18,7 @@
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/mainwindow/MessageDialogs.h"
 #include "workbench/documents/OpenDocuments.h"
+#include "workbench/editor/BlockEditorPanel.h"
 #include "workbench/app/ModalRunner.h"
 #include "workbench/app/Startup.h"
 #include "workbench/app/VersionInfo.h"
@@ -168,6 +169,23 @@ TEST_F(MainDocuments, ClosingTheLastDocumentLeavesNoClipboardActionEnabled) {
   ASSERT_EQ(window->Documents.ActiveDocument, 0);
   for (QAction *a : {window->ActionKopiuj, window->ActionWytnij, window->ActionWklej, window->ActionUsunPolaczenia})
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+}
+
+TEST_F(MainDocuments, ClosingTheLastDocumentPutsAwayTheBlockEditor) {
+  window->CreateToolWindows();
+  ASSERT_NE(tools, nullptr);
+  window->ActionNowySchemat->trigger();
+  Tobj block;
+  block.X = 10, block.Y = 10, block.Width = 50, block.Height = 30, block.Kind = bkPrzetwarzanie;
+  block.Kod = "a := 1";
+  window->Documents.Bloki.push_back(block);
+  window->Documents.CurrentBlock = 0;
+  tools->ShowBlockEditor(block.Kind, block.Kod, 0);
+  ASSERT_FALSE(tools->PanelTools->isHidden());
+  presenter.answers = {drNo};
+  window->ActionZamknijPlikZAlgorytmem->trigger();
+  ASSERT_EQ(window->Documents.ActiveDocument, 0);
+  EXPECT_TRUE(tools->PanelTools->isHidden()) << "the text of a block that is gone stays open for typing";
 }
 
 // The File menu's own dialogs, answered as a user would through the program's modal routine.

@@ -255,6 +255,8 @@ bool TWorkbenchState::Zamknij1Click() {
   if (!OtwartePliki.empty()) {
     ActivateDocument(1);
   } else {
+    // The block editor would otherwise keep the text of a block that is gone, open for typing.
+    host_->HideBlockEditor();
     host_->HideDocumentWindows();
     ActiveDocument = 0;
     Bloki.clear();

@@ -124,15 +124,26 @@ void Idz(double n) {
   Przerysuj();
 }
 
-// Whole turns are taken off one at a time as the turtle always did; a huge angle is folded in one
-// step instead of looping for ever.
-void Obroc(double d) {
+// A right turn only folds back above 360 and a left turn only below 0, whole turns taken off one
+// at a time as the turtle always did, so a turn by a negative angle may leave the heading outside
+// 0..360. A huge angle is folded in one exact step instead of looping for ever (taking 360 off it
+// would change nothing).
+void Prawo(double d) {
   double &h = StanZolwia.Kierunek;
   h += d;
   if (!std::isfinite(h)) return;
-  if (h > 360 + 360.0 * 1e6) h -= 360.0 * std::ceil((h - 360) / 360);
+  if (h > 360.0 * 1e6) {
+    h = std::fmod(h, 360.0);
+    if (h <= 0) h += 360;
+  }
   while (h > 360) h -= 360;
-  if (h < -360.0 * 1e6) h += 360.0 * std::ceil(-h / 360);
+}
+
+void Lewo(double d) {
+  double &h = StanZolwia.Kierunek;
+  h -= d;
+  if (!std::isfinite(h)) return;
+  if (h < -360.0 * 1e6) h = std::fmod(h, 360.0) + 0.0;
   while (h < 0) h += 360;
 }
 
@@ -247,10 +258,10 @@ void WykonajFunkcje(const std::string &nazwa) {
   } else if (nazwa == "Cofnij") {
     Idz(-vxlogo::RoundHalfEven(n));
   } else if (nazwa == "Prawo") {
-    Obroc(n);
+    Prawo(n);
     Przerysuj();
   } else if (nazwa == "Lewo") {
-    Obroc(-n);
+    Lewo(n);
     Przerysuj();
   } else if (nazwa == "Kolor") {
     const int32_t k = vxlogo::RoundToInt32(n);

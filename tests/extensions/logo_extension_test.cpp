@@ -191,6 +191,62 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnCase{"RealAngle", {{"Lewo", 22.5}}, 247.5}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A heading outside 0..360 is kept as it is: on a long walk its sine rounds differently from that
+// of the folded angle. The walk goes out with the pen up, comes back along the axes by the steps
+// the kept heading gives, and marks where it ends.
+struct UnfoldedCase {
+  const char *name;
+  const char *setUp, *turn;  // Prawo or Lewo
+  int setUpBy, turnBy;
+  double heading;  // what the two turns leave
+  int steps;       // a walk whose sine rounds apart from that of the folded heading
+};
+
+void PrintTo(const UnfoldedCase &c, std::ostream *os) { *os << c.name; }
+
+class LogoUnfoldedHeading : public LogoExtension, public ::testing::WithParamInterface<UnfoldedCase> {};
+
+TEST_P(LogoUnfoldedHeading, LongWalkUsesTheKeptHeading) {
+  const UnfoldedCase &c = GetParam();
+  Do("Podnies");
+  Do(c.setUp, {Int(c.setUpBy)});
+  Do(c.turn, {Int(c.turnBy)});
+  Do("Idz", {Int(c.steps)});
+  const double a = c.heading * 3.14159265358979323846 / 180;
+  const int outX = int(std::nearbyint(std::cos(a) * c.steps)), outY = int(std::nearbyint(std::sin(a) * c.steps));
+  // Back to heading 0 exactly, then along the axes.
+  Do("Lewo", {Int(int(c.heading))});
+  Do("Cofnij", {Int(outX)});
+  Do("Prawo", {Int(90)});
+  Do("Cofnij", {Int(outY)});
+  Do("Upusc");
+  Do("Idz", {Int(3)});
+  const QImage b = Export();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(b.pixel(cx, cy + i), kBlack) << i;
+  EXPECT_EQ(Count(b, kBlack), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogoUnfoldedHeading,
+    ::testing::Values(UnfoldedCase{"RightByMinus30From10", "Prawo", "Prawo", 100, -30, -20, 156692100},
+                      UnfoldedCase{"LeftByMinus30From350", "Lewo", "Lewo", -80, -30, 380, 57458933}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Angles so large that taking off a whole turn no longer changes them must not hang the turtle.
+TEST_F(LogoExtension, HugeTurnsReturn) {
+  for (const char *turn : {"Prawo", "Lewo"})
+    for (const char *angle : {"1.0275876900000001E30", "-1.0275876900000001E30", "1E300", "-1E300"}) {
+      SCOPED_TRACE(std::string(turn) + " " + angle);
+      Do(turn, {Real(angle)});
+      Do("Wyczysc");
+    }
+  Do("Prawo", {Real("1.0275876900000001E30")});
+  Do("Lewo", {Real("1.0275876900000001E30")});
+  Do("Wyczysc");
+  Do("Idz", {Int(10)});
+  EXPECT_EQ(Count(Export(), kBlack), 10);
+}
+
 TEST_F(LogoExtension, ColoursComeFromTheTableAndOthersAreBlack) {
   const struct {
     int k;

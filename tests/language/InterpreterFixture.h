@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "language/DecimalSeparator.h"
@@ -85,6 +86,10 @@ class Interpreter : public DotSeparatorTest {
   }
 
   std::string Var(const std::string &name) { return k.GetVariableText(k.FindVariable(name)); }
+  // The texts of these variables, each checked on its own.
+  void ExpectTexts(const std::vector<std::pair<std::string, std::string>> &expected) {
+    for (const auto &[name, text] : expected) EXPECT_EQ(Var(name), text) << name;
+  }
 
   std::string Errors() const {
     std::string s;

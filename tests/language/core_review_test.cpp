@@ -13,8 +13,7 @@
 namespace quilo {
 namespace {
 
-using testing_support::Describe;
-using testing_support::Interpreter;
+using namespace testing_support;
 
 using CoreReview = Interpreter;
 
@@ -168,14 +167,7 @@ TEST_F(CoreReview, ConversionEventOnlyAfterAResult) {
   using E = std::tuple<int32_t, int32_t, std::string>;
   EXPECT_EQ(seen, (std::vector<E>{{10, 2, "5"}, {10, 16, "255"}, {8, 10, "17"}, {2, 16, "1111"},
                                   {10, 8, "8"}, {10, 16, "255"}, {16, 2, "F"}, {2, 10, "101"}}));
-  EXPECT_EQ(Var("x"), "101");
-  EXPECT_EQ(Var("y"), "FF");
-  EXPECT_EQ(Var("z"), "15");
-  EXPECT_EQ(Var("w"), "F");
-  EXPECT_EQ(Var("v"), "10");
-  EXPECT_EQ(Var("u"), "FF");
-  EXPECT_EQ(Var("t"), "1111");
-  EXPECT_EQ(Var("s"), "5");
+  ExpectTexts({{"x", "101"}, {"y", "FF"}, {"z", "15"}, {"w", "F"}, {"v", "10"}, {"u", "FF"}, {"t", "1111"}, {"s", "5"}});
 }
 
 TEST(CoreReviewBlocks, AnExitToNoBlockEndsTheRunLikeAnEndBlock) {

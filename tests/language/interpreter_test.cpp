@@ -10,8 +10,7 @@
 namespace quilo {
 namespace {
 
-using testing_support::Describe;
-using testing_support::Interpreter;
+using namespace testing_support;
 
 using InterpreterTest = Interpreter;
 

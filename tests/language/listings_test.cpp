@@ -10,10 +10,7 @@
 namespace quilo {
 namespace {
 
-using testing_support::Block;
-using testing_support::Harness;
-using testing_support::Loop;
-using testing_support::Straight;
+using namespace testing_support;
 using V = std::vector<std::string>;
 
 TEST(Listings, ErrorsThenWarningsEachWithItsBlockAndLine) {

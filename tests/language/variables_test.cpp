@@ -6,8 +6,7 @@
 namespace quilo {
 namespace {
 
-using testing_support::Describe;
-using testing_support::Interpreter;
+using namespace testing_support;
 using VariablesTest = Interpreter;
 
 struct ListCase {
@@ -178,14 +177,8 @@ TEST_F(VariablesTest, CaseInsensitiveNamesShareOneVariable) {
 
 TEST_F(VariablesTest, VariableTexts) {
   Run({"a := 2.5", "b := 0", "c := ''", "d := false", "e := true", "f := 'x'", "g := 1 / 4"});
-  EXPECT_EQ(Var("a"), "2.5000");
-  EXPECT_EQ(Var("b"), "0");
-  EXPECT_EQ(Var("c"), "0");
-  EXPECT_EQ(Var("d"), "0");
-  EXPECT_EQ(Var("e"), "True");
-  EXPECT_EQ(Var("f"), "x");
-  EXPECT_EQ(Var("g"), "0.2500");
-  EXPECT_EQ(Var("never"), "");
+  ExpectTexts({{"a", "2.5000"}, {"b", "0"}, {"c", "0"}, {"d", "0"}, {"e", "True"}, {"f", "x"}, {"g", "0.2500"},
+               {"never", ""}});
   SetDecimalSeparator(',');
   EXPECT_EQ(Var("a"), "2,5000");  // one element shows bare whatever its own text holds
 }

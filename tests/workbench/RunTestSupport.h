@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QSpinBox>
@@ -26,6 +27,7 @@
 #include "platform/Themes.h"
 #include "tests/language/ProgramHarness.h"
 #include "workbench/analysis/AnalysisPanel.h"
+#include "workbench/canvasview/MainCanvas.h"
 #include "workbench/document/ConfigStore.h"
 #include "workbench/run/InputOutputDialog.h"
 #include "workbench/mainwindow/MainWindow.h"
@@ -186,6 +188,17 @@ class MainWindowFixtureOf : public WholeMainFixture {
   }
   void MakeWindow(bool toolWindows = false) { w = MakeMainWindow<Main>(toolWindows); }
   void ShowWindow() { ShowMainWindow(*w); }
+  // A left-button press or release at a place of the main canvas.
+  static void CanvasMouse(QEvent::Type type, QPoint at) {
+    QWidget *canvas = MainCanvas();
+    QMouseEvent e(type, QPointF(at), canvas->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &e);
+  }
+  static void ClickCanvas(QPoint at) {
+    CanvasMouse(QEvent::MouseButtonPress, at);
+    CanvasMouse(QEvent::MouseButtonRelease, at);
+  }
 
   std::unique_ptr<Main> w;
 };

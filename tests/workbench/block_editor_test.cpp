@@ -64,18 +64,10 @@ class BlockEditorTest : public test::MainWindowFixture {
     RenderDocument(0);
   }
 
-  void Mouse(QEvent::Type type, QPoint at) {
-    QWidget *canvas = MainCanvas();
-    QMouseEvent e(type, QPointF(at), canvas->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(canvas, &e);
-  }
   // Clicks the middle of a block on the canvas, as the user selects it.
   void Select(size_t index) {
     const Tobj &b = ws().Bloki[index];
-    const QPoint at(ws().OffsetX + b.X + b.Width / 2, ws().OffsetY + b.Y + b.Height / 2);
-    Mouse(QEvent::MouseButtonPress, at);
-    Mouse(QEvent::MouseButtonRelease, at);
+    ClickCanvas(QPoint(ws().OffsetX + b.X + b.Width / 2, ws().OffsetY + b.Y + b.Height / 2));
   }
   void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {}) {
     QKeyEvent e(QEvent::KeyPress, key, mods, text);
@@ -133,8 +125,7 @@ TEST_F(BlockEditorTest, TypingIntoANewBlockUpdatesTheFlowchartAndMarksTheDocumen
   NewDocument({});
   // A block placed with the tool has the blank text; selecting it shows an empty editor.
   w->ActionBlokPrzetwarzaniaDanych->trigger();
-  Mouse(QEvent::MouseButtonPress, QPoint(100, 100));
-  Mouse(QEvent::MouseButtonRelease, QPoint(100, 100));
+  ClickCanvas(QPoint(100, 100));
   ASSERT_EQ(ws().Bloki.size(), 1u);
   ASSERT_EQ(ws().Bloki[0].Kod, " ");
   Select(0);

@@ -139,22 +139,12 @@ class BreakpointWindowTest : public test::MainWindowFixture {
     RenderDocument(0);
     ASSERT_GT(MainCanvas()->LineHeight(), 0);
   }
-  void Mouse(QEvent::Type type, QPoint at) {
-    QWidget *canvas = MainCanvas();
-    QMouseEvent e(type, QPointF(at), canvas->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(canvas, &e);
-  }
-  void Click(QPoint at) {
-    Mouse(QEvent::MouseButtonPress, at);
-    Mouse(QEvent::MouseButtonRelease, at);
-  }
   // A press in the gutter of a block, level with the middle of a text line.
   void ClickGutter(size_t block, int32_t line, int32_t fromRight = 5) {
     const Tobj &b = ws().Bloki[block];
     const int32_t lh = MainCanvas()->LineHeight();
     const int32_t top = b.Kind == bkWarunek ? b.Y + 7 : b.Y + 15;
-    Click(QPoint(ws().OffsetX + b.X + b.Width - fromRight, ws().OffsetY + top + (line - 1) * lh + lh / 2));
+    ClickCanvas(QPoint(ws().OffsetX + b.X + b.Width - fromRight, ws().OffsetY + top + (line - 1) * lh + lh / 2));
   }
   QString ItemText(int row) { return list->item(row)->data(Qt::AccessibleTextRole).toString(); }
   std::string S() { return w->ValueListEditor->item(0, 1)->text().toStdString(); }
@@ -200,7 +190,7 @@ TEST_F(BreakpointWindowTest, GutterClicksToggleTheLineAndFillTheList) {
 
   // A press away from the gutter selects the block as usual.
   const Tobj &b = ws().Bloki[1];
-  Click(QPoint(b.X + 20, b.Y + 20));
+  ClickCanvas(QPoint(b.X + 20, b.Y + 20));
   EXPECT_EQ(Points().size(), 3u);
 }
 
@@ -375,7 +365,7 @@ TEST_F(BreakpointWindowTest, CutPasteAndNewLineCountsThroughTheWindowsCommands) 
   const std::string body = ws().Bloki[3].Kod;
   const auto select = [&](size_t block) {
     const Tobj &b = ws().Bloki[block];
-    Click(QPoint(ws().OffsetX + b.X + 20, ws().OffsetY + b.Y + 20));
+    ClickCanvas(QPoint(ws().OffsetX + b.X + 20, ws().OffsetY + b.Y + 20));
     ASSERT_EQ(ws().CurrentBlock, static_cast<int32_t>(block));
   };
   const auto shown = [&] {

@@ -17,18 +17,11 @@
 
 #include "abi/VXExtension.h"
 #include "language/text/Cp1250.h"
+#include "tests/support/OffscreenApplication.h"
 
 namespace quilo::test {
 
-inline void EnsureExtensionTestApp() {
-  if (QCoreApplication::instance()) return;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static int argc = 1;
-  static char name[] = "extensions_tests";
-  static char *argv[] = {name, nullptr};
-  static QApplication *app = new QApplication(argc, argv);
-  (void)app;
-}
+inline void EnsureExtensionTestApp() { test::EnsureOffscreenApplication("extensions_tests"); }
 
 inline std::string ShippedLibrary(const char *file) { return std::string(QUILO_BIN_DIR) + "/Extensions/" + file; }
 

@@ -25,20 +25,13 @@
 #include "installer/setup/ModalRunner.h"
 #include "installer/setup/SetupForms.h"
 #include "installer/setup/SetupStore.h"
+#include "tests/support/OffscreenApplication.h"
 
 namespace quilo::test {
 
 namespace fs = std::filesystem;
 
-inline void EnsureSetupTestApp() {
-  if (QCoreApplication::instance()) return;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static int argc = 1;
-  static char name[] = "installer_setup_tests";
-  static char *argv[] = {name, nullptr};
-  static QApplication *app = new QApplication(argc, argv);
-  (void)app;
-}
+inline void EnsureSetupTestApp() { test::EnsureOffscreenApplication("installer_setup_tests"); }
 
 inline std::string ReadText(const fs::path &path) {
   std::ifstream in(path, std::ios::binary);

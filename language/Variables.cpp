@@ -100,12 +100,13 @@ const TCellList &TInstancjaZmiennej::NoChildren() {
 
 Tzmienna::Tzmienna(TKompilatorVX *owner) : Root(new TInstancjaZmiennej), Owner(owner) {}
 
-Tzmienna::~Tzmienna() { FreeInstances(); }
+Tzmienna::~Tzmienna() { delete Root; }
 
 void Tzmienna::FreeInstances() {
   delete Root;
   Root = nullptr;
   CellCount = 0;
+  if (Owner) ++Owner->VariableGeneration;
 }
 
 TInstancjaZmiennej *Tzmienna::GetInstance(const int32_t *path, int32_t last, const int32_t *expected) {
@@ -145,6 +146,7 @@ namespace {
 
 // Stops, with false, once out holds limit characters: a huge text is never copied whole.
 bool AppendCellText(std::string &out, const TInstancjaZmiennej *cell, size_t limit) {
+  if (!cell) return true;  // a variable whose cells were freed
   auto put = [&](char c) {
     if (out.size() >= limit) return false;
     out += c;

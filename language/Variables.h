@@ -134,20 +134,25 @@ class Tzmienna : public TObject {
   TInstancjaZmiennej *GetInstance(const std::vector<int32_t> &path) {
     return GetInstance(path.data(), static_cast<int32_t>(path.size()) - 1);
   }
+  // Path[0..Last] only: a longer path serves for its leading levels too.
+  TInstancjaZmiennej *GetInstance(const std::vector<int32_t> &path, int32_t last) {
+    if (last >= static_cast<int32_t>(path.size())) last = static_cast<int32_t>(path.size()) - 1;
+    return GetInstance(path.data(), last);
+  }
   // Element 1, the cell that a plain use of the name stands for.
   TInstancjaZmiennej *First() {
     if (TInstancjaZmiennej *first = Root ? Root->Child(0) : nullptr) return first;
     static const int32_t one = 1;
     return GetInstance(&one, 0);
   }
+  // Frees the whole cell tree, Root included; the next GetInstance starts a new one. Decoded
+  // commands keep a variable's root cell, so they are told through the owner's generation.
+  void FreeInstances();
+
   std::string Name;
   TInstancjaZmiennej *Root = nullptr;  // owned
   TKompilatorVX *Owner = nullptr;
   int64_t CellCount = 0;  // cells below Root
-
- private:
-  // Only the destructor frees the cells: decoded commands keep a variable's root cell.
-  void FreeInstances();
 };
 
 inline TInstancjaZmiennej &TCellList::operator[](int32_t i) {

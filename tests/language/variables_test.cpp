@@ -131,6 +131,25 @@ TEST_F(VariablesTest, ACellKeepsItsValueWhenItGetsChildren) {
   a.GetInstance(std::vector<int32_t>{2});
   EXPECT_EQ(k.VariableGeneration, grown);
   EXPECT_EQ(a.First()->Value().Text(), "kept");
+  EXPECT_EQ(a.GetInstance(path, 0), a.First());  // the walk stops at Last
+  EXPECT_EQ(a.GetInstance(path, 1)->Value().Int(), 5);
+  // Freeing the cells leaves a variable that starts afresh, and decoded commands let go of it.
+  a.FreeInstances();
+  EXPECT_EQ(a.Root, nullptr);
+  EXPECT_NE(k.VariableGeneration, grown);
+  EXPECT_EQ(k.GetVariableText(0), "");
+  EXPECT_TRUE(a.First()->Value().IsEmpty());
+  EXPECT_EQ(k.GetVariableText(0), "?");
+}
+
+TEST_F(VariablesTest, FreedCellsAreMadeAgainByTheNextRun) {
+  Load({"a[3] := 7", "x := a[3]"});
+  RunAll();
+  EXPECT_EQ(Var("x"), "7");
+  k.Zmienne[k.FindVariable("a")]->FreeInstances();
+  RunAll();
+  EXPECT_EQ(Var("a"), "(?,?,7)");
+  EXPECT_EQ(Var("x"), "7");
 }
 
 TEST_F(VariablesTest, Declaration) {

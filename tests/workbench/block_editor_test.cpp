@@ -438,6 +438,21 @@ TEST_F(BlockEditorTest, ACharacterOutsideTheCodePageIsRefusedWithAMessage) {
   EXPECT_NE(presenter_.shown[0].Text.find("cannot be written"), std::string::npos);
 }
 
+// The extension manager's "Ok" rebuilds the lists while a block is shown; the text is not edited.
+TEST_F(BlockEditorTest, RebuildingTheInsertMenuLeavesTheShownBlockAlone) {
+  NewDocument({Block(bkPrzetwarzanie, 10, 10, "a = 1")});  // as read from a file, not yet converted
+  Select(0);
+  ASSERT_EQ(Shown(), "a = 1");
+  ws().DocumentModified = false;
+  tools->BuildInsertMenu();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ws().Bloki[0].Kod, "a = 1");
+  EXPECT_FALSE(w->DocumentModified);
+  CaretToEnd();
+  Type("0");
+  EXPECT_EQ(ws().Bloki[0].Kod, "a := 10");
+}
+
 TEST_F(BlockEditorTest, CompilingHidesTheEditor) {
   NewDocument({Block(bkPrzetwarzanie, 10, 10, "a := 1")});
   Select(0);

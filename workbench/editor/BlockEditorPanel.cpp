@@ -431,7 +431,11 @@ void Ttools::BuildInsertMenu() {
     menu->setToolTipsVisible(true);
     fill(menu, sub);
   }
+  // Highlighting again reports a change of the document, which is no edit of the block's text.
+  const bool loading = Loading;
+  Loading = true;
   SynGeneralSyn->SetKeywords(InsertModel.Keywords);
+  Loading = loading;
   CodeEditor->CompletionEntries = InsertModel.Completion;
   TBXButtonWstaw->setMenu(InsertMenu);
 }

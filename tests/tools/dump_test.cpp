@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 
 #include "tests/tools/RunnerProcess.h"
@@ -43,12 +44,35 @@ std::vector<uint8_t> LegacyFile(uint32_t magic, const std::vector<TLegacyBlockRe
   return b;
 }
 
+// Field by field: g++ 12 at -O3 sees uninitialised strings in a braced block record.
+void SetBlock(Tobj &b, const std::array<int32_t, 8> &n, const std::array<int64_t, 7> &style, const char *font,
+              const char *code) {
+  b.X = n[0];
+  b.Y = n[1];
+  b.Width = n[2];
+  b.Height = n[3];
+  b.Kind = n[4];
+  b.Link1 = n[5];
+  b.Link2 = n[6];
+  b.NoYes = static_cast<uint8_t>(n[7]);
+  b.Styl.KolorWypelnienia = static_cast<TColor>(style[0]);
+  b.Styl.KolorObrysu = static_cast<TColor>(style[1]);
+  b.Styl.KolorTekstu = static_cast<TColor>(style[2]);
+  b.Styl.Flag1 = static_cast<uint8_t>(style[3]);
+  b.Styl.Flag2 = static_cast<uint8_t>(style[4]);
+  b.Styl.Flag3 = static_cast<uint8_t>(style[5]);
+  b.Styl.RozmiarCzcionki = static_cast<int32_t>(style[6]);
+  b.Styl.NazwaCzcionki = font;
+  b.Kod = code;
+}
+
 TEST_F(DumpTest, PrintsEveryFieldOfACurrentDocument) {
   TBlockArray blocks(3);
-  blocks[0] = {420, -89, 66, 46, bkStart, {0xBBFFFF, 0, 0, 1, 1, 1, "Courier New", 9}, " ", 3, -1, 1, false};
-  blocks[1] = {0, 10, 20, 30, bkWarunek, {0xFFFFFFFF, 0x00ABCDEF, 0x80000000, 0, 200, 7, "Arial \xA3", -2},
-               "a=\"\\\"\r\nb\xB9\rc\nd", 2, 0, 0, true};
-  blocks[2] = {-1, -2, 0, 0, 99, {}, "", -1, -1, 255, false};
+  SetBlock(blocks[0], {420, -89, 66, 46, bkStart, 3, -1, 1}, {0xBBFFFF, 0, 0, 1, 1, 1, 9}, "Courier New", " ");
+  SetBlock(blocks[1], {0, 10, 20, 30, bkWarunek, 2, 0, 0}, {0xFFFFFFFF, 0x00ABCDEF, 0x80000000, 0, 200, 7, -2},
+           "Arial \xA3", "a=\"\\\"\r\nb\xB9\rc\nd");
+  blocks[1].Selected = true;
+  SetBlock(blocks[2], {-1, -2, 0, 0, 99, -1, -1, 255}, {}, "", "");
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(WriteAlgorithm(blocks, "1.1.0.0", bytes));
   const RunResult r = Dump(Put("current.alg", bytes));

@@ -24,18 +24,6 @@ TDecodedStep::Code BinaryCode(TokenOp op) {
   }
 }
 
-// Whether the micro-step loop would step this node rather than only count it.
-bool NeedsStep(const TwrTree *node, const TwrTree *root) {
-  switch (node->Kind) {
-    case nkBinary: case nkUnary: case nkFunction: case nkArray: case nkStatement:
-      return true;
-    case nkOperand: case nkFunctionName: case nkList:
-      return node == root && node->IncDec != 0;
-    default:
-      return node == root;
-  }
-}
-
 // The value an operand stands for at this moment, or null when it is not there yet.
 inline const Variant *Ready(const TDecodedOperand &o) {
   if (o.mode == TDecodedOperand::Computed && o.value->IsEmpty()) return nullptr;
@@ -110,7 +98,7 @@ void Trozkaz::Decode() {
     if (n->Left || n->Right) Decoded.inner.push_back(n);
   for (int32_t p = 0; p < count; ++p) {
     TwrTree *node = Nodes[static_cast<size_t>(count - 1 - p)];
-    if (!NeedsStep(node, Tree)) continue;
+    if (!NodeNeedsStep(node, Tree)) continue;
     TDecodedStep s;
     s.node = node;
     s.position = p;

@@ -147,6 +147,21 @@ struct TwrTree {
   TokenOp Op = TokenOp::None;  // always TokenOpOf(Token); set through SetToken
 };
 
+// Whether running a command's tree does any work at this node (`root` is the tree's root):
+// operators, calls, element accesses and statements compute; operands, names and commas are
+// only counted, unless an increment stands alone as the statement; other kinds act only at
+// the root.
+inline bool NodeNeedsStep(const TwrTree *node, const TwrTree *root) {
+  switch (node->Kind) {
+    case nkBinary: case nkUnary: case nkFunction: case nkArray: case nkStatement:
+      return true;
+    case nkOperand: case nkFunctionName: case nkList:
+      return node == root && node->IncDec != 0;
+    default:
+      return node == root;
+  }
+}
+
 // Sets Token and keeps Op in step with it.
 inline void SetToken(TwrTree &node, std::string_view token) {
   node.Token.assign(token.data(), token.size());

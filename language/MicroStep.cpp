@@ -62,9 +62,7 @@ bool Trozkaz::MicroStep() {
   if (NodesDone < 0 || NodesDone >= count) return false;
   TwrTree *node = Nodes[static_cast<size_t>(count - 1 - NodesDone)];
   Decoded.dirty = true;  // its nodes now hold what the micro-steps left there
-  // Operands, names and commas need no work, unless a statement is an increment alone.
-  if ((node->Kind == nkOperand || node->Kind == nkFunctionName || node->Kind == nkList) &&
-      (node != Tree || node->IncDec == 0)) {
+  if (!NodeNeedsStep(node, Tree)) {
     ++NodesDone;
     return true;
   }

@@ -88,19 +88,13 @@ void Trozkaz::Execute() {
     return;
   }
   ResetValues();
-  // The same steps as MicroStep one by one, but the nodes that need no work (operands below
-  // the root, function names, commas, structure parts) are only counted, without a dispatch.
+  // The same steps as MicroStep one by one, but the nodes that need no work are only counted,
+  // without a dispatch.
   const int32_t count = static_cast<int32_t>(Nodes.size());
   while (NodesDone >= 0 && NodesDone < count) {
-    const TwrTree *node = Nodes[static_cast<size_t>(count - 1 - NodesDone)];
-    switch (node->Kind) {
-      case nkBinary: case nkUnary: case nkFunction: case nkArray: case nkStatement:
-        break;
-      default:
-        if (node != Tree) {
-          ++NodesDone;
-          continue;
-        }
+    if (!NodeNeedsStep(Nodes[static_cast<size_t>(count - 1 - NodesDone)], Tree)) {
+      ++NodesDone;
+      continue;
     }
     if (!MicroStep()) return;
   }

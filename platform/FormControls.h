@@ -1,12 +1,20 @@
 // Controls placed as a form designer places them: named, at fixed places in their window.
 #pragma once
 
+#include <QFont>
 #include <QLabel>
 #include <QPushButton>
 #include <QRect>
 #include <QString>
 
 namespace quilo {
+
+// The forms' Tahoma at a size in pixels, as the form designer gives it.
+inline QFont FormFont(int pixelSize) {
+  QFont font(QStringLiteral("Tahoma"));
+  font.setPixelSize(pixelSize);
+  return font;
+}
 
 // A label at (x, y), as large as its text.
 inline QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, int x, int y) {

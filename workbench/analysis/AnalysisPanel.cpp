@@ -202,9 +202,7 @@ Tcode::Tcode(TKompilatorVX &kompilator, QWidget *parent) : QWidget(parent), Komp
   setObjectName("code");
   setWindowTitle("Source code");
   setMinimumSize(150, 90);
-  QFont tahoma(QStringLiteral("Tahoma"));
-  tahoma.setPointSize(8);
-  setFont(tahoma);
+  setFont(QFont(QStringLiteral("Tahoma"), 8));
   // The console names the version label, which is the file version with " beta".
   VersionText = QString::fromStdString(Cp1250ToUtf8(ProgramFileVersion())) + " beta";
   BuildTabs();
@@ -239,9 +237,7 @@ void Tcode::BuildTabs() {
   layout->setContentsMargins(0, 0, 0, 0);
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName("PageControl1");
-  QFont tabs(QStringLiteral("Tahoma"));
-  tabs.setPointSize(9);
-  PageControl1->setFont(tabs);
+  PageControl1->setFont(QFont(QStringLiteral("Tahoma"), 9));
   PageControl1->setStyleSheet("QTabBar::tab:selected { font-weight: bold; }");
   layout->addWidget(PageControl1);
 
@@ -255,8 +251,7 @@ void Tcode::BuildTabs() {
   QFont courier9(QStringLiteral("Courier New"));
   courier9.setStyleHint(QFont::Monospace);
   courier9.setPointSize(9);
-  QFont tahoma9(QStringLiteral("Tahoma"));
-  tahoma9.setPointSize(9);
+  const QFont tahoma9(QStringLiteral("Tahoma"), 9);
 
   TabSheet1 = page("TabSheet1");
   RichEditPseudoKod = new QTextEdit;
@@ -485,8 +480,7 @@ void Tcode::DrawTreeTab() {
   QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter p(&image);
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPointSize(8);
+  const QFont font(QStringLiteral("Tahoma"), 8);
   QFont bold = font;
   bold.setBold(true);
   p.setPen(Qt::black);

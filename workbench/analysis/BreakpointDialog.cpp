@@ -46,9 +46,7 @@ TFormBreakPoint::TFormBreakPoint(TKompilatorVX &kompilator, QWidget *parent)
   setObjectName("FormBreakPoint");
   setWindowTitle("Algorithm breakpoint");
   setFixedSize(314, 234);
-  QFont tahoma(QStringLiteral("Tahoma"));
-  tahoma.setPointSize(8);
-  setFont(tahoma);
+  setFont(QFont(QStringLiteral("Tahoma"), 8));
 
   GroupBox1 = Place<QGroupBox>("GroupBox1", {8, 4, 298, 140}, this);
   RadioButton1 = Place<QRadioButton>("RadioButton1", {12, 14, 270, 20}, "Break always", GroupBox1);

@@ -182,8 +182,7 @@ void GetExpressionTreeExtent(const TwrTree *Tree, int32_t &MinX, int32_t &Width,
 void DrawExpressionTree(QPainter &Canvas, int32_t X0, int32_t Y0, const TwrTree *Tree, const TwrTree *Current,
                         int32_t ShadowOffset, uint32_t FillColor) {
   if (!Tree) return;
-  QFont font(QStringLiteral("tahoma"));
-  font.setPointSize(7);
+  const QFont font(QStringLiteral("tahoma"), 7);
   DrawContext c{Canvas, X0, Y0, Current, ShadowOffset, Colour(FillColor), font};
   Canvas.save();
   Canvas.setRenderHint(QPainter::Antialiasing, false);

@@ -32,9 +32,7 @@ bool IsWordChar(char c) {
 QString Qt1250(const std::string &s) { return QString::fromStdString(Cp1250ToUtf8(s)); }
 
 QFont HintFont() {
-  QFont f(QStringLiteral("tahoma"));
-  f.setPointSize(9);
-  return f;
+  return QFont(QStringLiteral("tahoma"), 9);
 }
 
 }  // namespace

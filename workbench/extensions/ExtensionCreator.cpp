@@ -30,9 +30,7 @@ QLabel *MakeNote(QWidget *parent, const char *name, const QString &text, const Q
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, Qt::blue);
   label->setPalette(palette);
-  QFont tahoma(QStringLiteral("Tahoma"));
-  tahoma.setPixelSize(11);
-  label->setFont(tahoma);
+  label->setFont(FormFont(11));
   const QSize wanted = label->sizeHint();
   const int width = std::min(std::max(geometry.width(), wanted.width()), windowWidth);
   const int x = std::clamp(geometry.center().x() - width / 2, 0, windowWidth - width);
@@ -64,9 +62,7 @@ TPlugInKreator::TPlugInKreator(QWidget *parent) : QDialog(parent) {
   setObjectName("PlugInKreator");
   setWindowTitle("New extension creator");
   setFixedSize(636, 377);
-  QFont tahoma(QStringLiteral("Tahoma"));
-  tahoma.setPixelSize(12);
-  setFont(tahoma);
+  setFont(FormFont(12));
 
   Label2 = MakeLabel(this, "Label2", "Extension file name", 16, 8);
   edNazwaPliku = MakeEdit(this, "edNazwaPliku", "NewExtension.so", QRect(16, 24, 297, 22));

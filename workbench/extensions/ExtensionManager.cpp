@@ -53,9 +53,7 @@ QTextEdit *MakeView(QWidget *parent, const char *name, const QRect &geometry) {
   view->setAcceptRichText(false);
   view->setLineWrapMode(QTextEdit::NoWrap);
   view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QFont tahoma(QStringLiteral("Tahoma"));
-  tahoma.setPixelSize(11);
-  view->setFont(tahoma);
+  view->setFont(FormFont(11));
   return view;
 }
 
@@ -66,9 +64,7 @@ TPlugInMGR::TPlugInMGR(ExtensionHost &host, QWidget *parent) : QDialog(parent), 
   setObjectName("PlugInMGR");
   setWindowTitle("Extension manager");
   setFixedSize(720, 379);
-  QFont tahoma(QStringLiteral("Tahoma"));
-  tahoma.setPixelSize(12);
-  setFont(tahoma);
+  setFont(FormFont(12));
 
   Label1 = MakeLabel(this, "Label1", "Available extensions", 8, 8);
   listaRozszerzen = new QListWidget(this);

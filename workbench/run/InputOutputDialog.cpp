@@ -38,8 +38,7 @@ TinputEdit::TinputEdit(QWidget *parent)
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
   setPalette(pal);
-  QFont tahoma(QStringLiteral("Tahoma"));
-  tahoma.setPointSize(8);
+  const QFont tahoma(QStringLiteral("Tahoma"), 8);
   setFont(tahoma);
 
   Label1 = new QLabel(this);

@@ -117,8 +117,6 @@ void TNavigator::DrawNavigator() {
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(n.Frame.Left, n.Frame.Top, n.Frame.Right - n.Frame.Left - 1, n.Frame.Bottom - n.Frame.Top - 1));
   }
-  LupaWidth = n.BoxWidth;
-  LupaHeight = n.BoxHeight;
   if (lupa) lupa->resize(n.BoxWidth, n.BoxHeight);
   PaintBoxLupa->resize(n.BoxWidth, n.BoxHeight);
   PaintBoxLupa->move(width() / 2 - PaintBoxLupa->width() / 2, height() / 2 - PaintBoxLupa->height() / 2);

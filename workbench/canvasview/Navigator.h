@@ -64,7 +64,6 @@ class TNavigator : public QWidget {
 
   TNavigatorBox *PaintBoxLupa;
   QImage Bitmap;  // 171 x 121
-  int32_t LupaWidth = 272, LupaHeight = 201;
   QPointer<Tlupa> lupa;
   TNavigatorLayout LastLayout;
 

@@ -16,6 +16,7 @@
 #include <map>
 
 #include "ExtensionLibrary.h"
+#include "tests/support/CaseNames.h"
 
 namespace quilo::test {
 namespace {
@@ -245,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"NoWindowBeforeBadNumbers", false, {Text("x"), Text("y")}, kBrakOkna},
         ErrorCase{"NumbersAsTextsAreNumbers", true, {Text("1.5"), Text("2")}, ""},
         ErrorCase{"RealsAndTruthValues", true, {Real("2.5"), Bool(true)}, ""}),
-    [](const auto &info) { return std::string(info.param.name); });
+    quilo::test::ByName());
 
 TEST_F(GraphExtension, ZamknijWykresClosesTheNamedOrTheCurrentChart) {
   EXPECT_EQ(lib->Error("ZamknijWykres"), kBrakOkna);

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "ExtensionLibrary.h"
+#include "tests/support/CaseNames.h"
 
 namespace quilo::test {
 namespace {
@@ -189,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnCase{"NegativeLeftIsNotFolded", {{"Lewo", -80}, {"Lewo", -30}}, 380},
                       TurnCase{"ManyTurnsFold", {{"Prawo", 3600 + 45}}, 315},
                       TurnCase{"RealAngle", {{"Lewo", 22.5}}, 247.5}),
-    [](const auto &info) { return std::string(info.param.name); });
+    quilo::test::ByName());
 
 // A heading outside 0..360 is kept as it is: on a long walk its sine rounds differently from that
 // of the folded angle. The walk goes out with the pen up, comes back along the axes by the steps
@@ -230,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LogoUnfoldedHeading,
     ::testing::Values(UnfoldedCase{"RightByMinus30From10", "Prawo", "Prawo", 100, -30, -20, 156692100},
                       UnfoldedCase{"LeftByMinus30From350", "Lewo", "Lewo", -80, -30, 380, 57458933}),
-    [](const auto &info) { return std::string(info.param.name); });
+    quilo::test::ByName());
 
 // Angles so large that taking off a whole turn no longer changes them must not hang the turtle.
 TEST_F(LogoExtension, HugeTurnsReturn) {
@@ -380,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LogoErrorCase{"PrawoWithTruthValue", "Prawo", {Bool(true)}, ""},
                       LogoErrorCase{"NapiszWithNumber", "Napisz", {Int(5)}, kTypTekst},
                       LogoErrorCase{"NapiszWithTwo", "Napisz", {Text("a"), Text("b")}, kJeden}),
-    [](const auto &info) { return std::string(info.param.name); });
+    quilo::test::ByName());
 
 TEST_F(LogoExtension, ResultIsEmptyTextAfterOneParameterFunctions) {
   const Outcome o = lib->Call("Idz", {Int(1)});

@@ -10,6 +10,7 @@
 #include "language/ExtensionCalls.h"
 #include "language/ExtensionModules.h"
 #include "language/KompilatorVX.h"
+#include "tests/support/CaseNames.h"
 
 namespace quilo {
 namespace {
@@ -97,7 +98,7 @@ TEST_P(CompiledCalls, TheRunStopsWithTheLibrarysOwnMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, CompiledCalls, ::testing::ValuesIn(kFailures),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         quilo::test::ByName());
 
 TEST_F(CompiledCalls, ACallWithoutAResultStillGivesTheEarlierOne) {
   ASSERT_NE(module.id(), 0u) << LastExtensionLoadError();

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {Block(bkStart, " ", 2), Block(bkStart, " ", 2), Block(bkKoniec, " ")},
                      "Error: Too many start blocks. The algorithm should have only one start block.-1"},
         StartEndCase{"NoEnd", {Block(bkStart, " ")}, "Error: Algorithm end block not present.-1"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    quilo::test::ByName());
 
 TEST(Compiler, StartAndEndOnlyGiveTwoLinkedCommands) {
   Harness h;

@@ -13,6 +13,7 @@
 #include "ProgramHarness.h"
 #include "language/BuiltInFunctions.h"
 #include "language/DecimalSeparator.h"
+#include "tests/support/CaseNames.h"
 
 namespace quilo {
 namespace {
@@ -326,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LateFailureCase{"RealOverflow", "x:=1.5e10\r\ni:=1", "i<=9", "y:=x*x+i\r\nx:=y*y\r\ni:=i+1", true},
                       LateFailureCase{"TextIndex", "dim a[3]\r\ni:=1\r\nk:=1", "i<=3", "x:=a[k]+i\r\nk:='z'\r\ni:=i+1", true},
                       LateFailureCase{"ReadsInALoop", "i:=1", "i<=4", "read v\r\nx:=v+i*2\r\ni:=i+1", true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    quilo::test::ByName());
 
 // The cell of x, read or written by a later step of the same command, moves when x[1,i]
 // gives it children.
@@ -337,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LateFailureCase{"ElementTarget", "x:=5\r\ni:=1", "i<=3", "x[1,i]:=x*2+i\r\ni:=i+1", true},
                       LateFailureCase{"DeeperLevel", "dim a[2,2]\r\ni:=1", "i<=3", "y:=a[2,1,i]+a[2,1]\r\ni:=i+1", true},
                       LateFailureCase{"AfterADim", "x:=7\r\ni:=1", "i<=2", "dim x[2,2]\r\ny:=x+i\r\ni:=i+1", true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    quilo::test::ByName());
 
 std::vector<DifferentialCase> Seeds() {
   std::vector<DifferentialCase> r;

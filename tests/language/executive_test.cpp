@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"ksRunning", "skInstruction", "ksError", "skStop", "ksStopped"}},
         EventCase{"InputCancelled", "read x", EventCase::None,
                   {"ksRunning", "skInstruction", "skStop", "ksStopped"}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    quilo::test::ByName());
 
 TEST(Executive, PausedRunResumesWhereItStopped) {
   Harness h;
@@ -325,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"Condition", Loop("i:=0", "i<5", "i:=i+1"), {At(3, 1, "i==2")}, 1, {}},
         BreakCase{"ConditionWithAnErrorNeverFires", Loop("i:=0", "i<2", "i:=i+1"), {At(3, 1, "zz>1"), At(3, 1, "(i")}, 0, {}},
         BreakCase{"AllMatchingAreEvaluated", Straight("x:=1\r\ny:=2"), {At(1, 2, "1"), At(1, 2, "write 7")}, 1, {"7 = 7"}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    quilo::test::ByName());
 
 TEST(Executive, AConditionalBreakPointSeesTheLiveValues) {
   Harness h;

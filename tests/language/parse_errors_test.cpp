@@ -8,6 +8,7 @@
 #include "language/ExpressionParser.h"
 #include "language/KompilatorVX.h"
 #include "tests/language/ProgramHarness.h"
+#include "tests/support/CaseNames.h"
 
 namespace quilo {
 namespace {
@@ -68,7 +69,7 @@ TEST_P(CompiledParseErrors, GiveErrorInImmediateEvaluation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, CompiledParseErrors, ::testing::ValuesIn(kBadStatements),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         quilo::test::ByName());
 
 TEST(ParseErrors, AConditionBlockThatDoesNotParseFailsToo) {
   Harness h;

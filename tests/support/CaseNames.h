@@ -31,4 +31,12 @@ inline std::string Quoted(std::string_view text) {
   return out + "\"";
 }
 
+// The ctest name of a case that carries its own `name`.
+struct ByName {
+  template <class Info>
+  std::string operator()(const Info &info) const {
+    return std::string(info.param.name);
+  }
+};
+
 }  // namespace quilo::test

@@ -10,6 +10,7 @@
 #include "language/text/Cp1250.h"
 #include "tests/tools/RunnerProcess.h"
 #include "workbench/document/AlgDocument.h"
+#include "tests/support/CaseNames.h"
 
 namespace quilo {
 namespace {
@@ -49,7 +50,7 @@ TEST_P(RunnerParseErrors, EvalPrintsTheError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, RunnerParseErrors, ::testing::ValuesIn(kBadTexts),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         quilo::test::ByName());
 
 class RunnerQuotedTexts : public RunnerParseErrors {};
 

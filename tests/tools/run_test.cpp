@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "1/4 = 0.25\n", ""},
         RunCase{"Utf8AtTheBoundary", "read a\r\nwrite 'zażółć', a", {}, "'ĄĘ'\n", 0,
                 "'zażółć' = zażółć\na = ĄĘ\n", ""}),
-    [](const auto &info) { return std::string(info.param.name); });
+    quilo::test::ByName());
 
 TEST_F(QuiloRun, WithoutADocumentTheProgramIsEmpty) {
   RunResult r = Run({"--eval", "1+2", "--eval", "q:=5", "--eval", "q*2"});

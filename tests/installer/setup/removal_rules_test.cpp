@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QuotingCase{"Backslash", "/a\\b", "\"/a\\\\\\\\b\""},
                       QuotingCase{"Percent", "/100%f", "\"/100%%f\""},
                       QuotingCase{"SingleQuote", "/it's", "\"/it's\""}),
-    [](const ::testing::TestParamInfo<QuotingCase> &info) { return std::string(info.param.name); });
+    quilo::test::ByName());
 
 TEST(DefaultApplicationsTest, OurLinesAreAddedAndRemovedAndOthersKept) {
   const QString before =
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"UpInside", "Help/../../x", false}, NameCase{"Dot", "./Quilo", false},
                       NameCase{"DoubleSlash", "Help//x", false}, NameCase{"TrailingSlash", "Help/", false},
                       NameCase{"Newline", "a\nb", false}),
-    [](const ::testing::TestParamInfo<NameCase> &info) { return std::string(info.param.name); });
+    quilo::test::ByName());
 
 class ManifestTest : public test::SetupTest {};
 

@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NavigationCase{"DestinationNext", 3, &Twizard::BitBtn7, 4},
                       NavigationCase{"DestinationBack", 3, &Twizard::BitBtn8, 2},
                       NavigationCase{"ReadyBack", 4, &Twizard::BitBtn11, 3}),
-    [](const ::testing::TestParamInfo<NavigationCase> &info) { return std::string(info.param.name); });
+    quilo::test::ByName());
 
 TEST_F(WizardTest, ExitAsksAndClosesOnlyOnYes) {
   ScriptedDialogs dialogs;

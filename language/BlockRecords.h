@@ -10,6 +10,9 @@ namespace quilo {
 
 using TColor = uint32_t;  // Windows colour value 0x00BBGGRR
 
+// The compiler's program counter once no command is current: the program ended or never ran.
+inline constexpr int32_t kProgramEnded = 0x3FFFFFFF;
+
 enum TBlockKind : int32_t {
   bkStart = 1,
   bkKoniec = 2,

@@ -31,21 +31,22 @@ bool IsClose(char c) { return c == ')' || c == ']'; }
 // After a call, blanks and the closing brackets of enclosing groups may follow.
 bool IsBlankOrClose(char c) { return c == ' ' || IsClose(c); }
 
-constexpr int kRowOpenParen = 1;
-constexpr int kRowOpenBracket = 3;
-constexpr int kRowDot = 9;
-constexpr int kRowComma = 56;
-constexpr int kRowGroupMarker = 57;
+TRowRole Role(int r) { return OperatorRow(r).Role; }
+bool IsUnaryRow(int r) { return Role(r) == TRowRole::Unary; }
 
 // Rows that can ever be accepted at a position, by the first character of their operator.
 // Brackets are handled apart, and the placeholder rows and "^." never split anything.
 struct RowIndex {
   std::array<std::array<uint8_t, 8>, 256> rows{};
   std::array<uint8_t, 256> count{};
+  std::array<uint8_t, 256> unaryChar{};  // row of a one-character unary operator, or 0
   RowIndex() {
     for (int r = 1; r <= kOperatorRowCount; ++r) {
-      if (r <= 5 || r == 8 || (r >= 13 && r <= 15) || (r >= 17 && r <= 19)) continue;
-      const auto c = static_cast<unsigned char>(OperatorRow(r).Operator[0]);
+      const TOperatorRow &row = OperatorRow(r);
+      if (row.Role == TRowRole::Unary && row.Operator.size() == 1)
+        unaryChar[static_cast<unsigned char>(row.Operator[0])] = static_cast<uint8_t>(r);
+      if (!row.Scanned()) continue;
+      const auto c = static_cast<unsigned char>(row.Operator[0]);
       rows[c][count[c]++] = static_cast<uint8_t>(r);
     }
   }
@@ -55,8 +56,6 @@ const RowIndex &Rows() {
   return index;
 }
 
-bool IsWordOperatorRow(int r) { return r == 22 || r == 24 || r == 28 || r == 30 || r == 42 || r == 43; }
-bool IsUnaryRow(int r) { return r == 10 || r == 11 || r == 12 || r == 16; }
 
 struct RootChoice {
   int pos = -1;  // absolute index into the buffer, -1 when none
@@ -158,7 +157,7 @@ class Parser {
       case nkBinary:
       case nkList:
       case nkStructure: {
-        if (root.row == kRowGroupMarker && !GroupIsClean(s, i, e)) {
+        if (Role(root.row) == TRowRole::GroupMarker && !GroupIsClean(s, i, e)) {
           SetError(i - s + 1, 1);
           MakeBlad(node);
           return;
@@ -348,7 +347,7 @@ class Parser {
   }
 
   // Row of a one-character unary operator, or 0.
-  static int UnaryCharRow(char c) { return c == '!' ? 10 : c == '~' ? 12 : c == '@' ? 16 : 0; }
+  static int UnaryCharRow(char c) { return Rows().unaryChar[static_cast<unsigned char>(c)]; }
 
   // The scan of [i + 1, end) made from the scan of the range whose root is the unary
   // operator at i, when the next operator after blanks is another one, at j. Nothing but
@@ -374,7 +373,7 @@ class Parser {
       if (t_.compare(q, 3, "not") == 0) return -1;
     const int row = UnaryCharRow(t_[static_cast<size_t>(j)]);
     const int slot = static_cast<int>(occ_.size());
-    occ_.push_back({j, depth, 0, 3});
+    occ_.push_back({j, depth, 0, nkUnary});
     Scan scan{i + 1, parent.end, static_cast<int>(runs_.size()), 0};
     bool placed = false;
     for (int k = parent.runsBegin; k < parent.runsEnd; ++k) {
@@ -434,14 +433,15 @@ class Parser {
     const int j = i + static_cast<int>(op.size());
     const bool nextName = j >= e || IsNameChar(t_[static_cast<size_t>(j)]);
     const bool nextDigit = j >= e || IsDigit(t_[static_cast<size_t>(j)]);
-    if (r == kRowDot) return nextDigit ? -1 : nkStructure;
-    if (IsUnaryRow(r)) {
+    const TRowRole role = Role(r);
+    if (role == TRowRole::Structure) return nextDigit ? -1 : nkStructure;
+    if (role == TRowRole::Unary) {
       if (!UnaryPrefixAllows(s, i + 1 - static_cast<int>(op.size()))) return -1;
-      if (r == 11 && nextName) return -1;
+      if (r == kRowNot && nextName) return -1;
       return nkUnary;
     }
-    if (r == kRowComma) return nkList;
-    if (IsWordOperatorRow(r)) {
+    if (role == TRowRole::List) return nkList;
+    if (role == TRowRole::Word) {
       const bool prevName = IsNameChar(i == s ? t_[static_cast<size_t>(s)] : t_[static_cast<size_t>(i - 1)]);
       if (prevName || nextName) return -1;
     }

@@ -67,7 +67,6 @@ using TInputOutputEvent = std::function<void(TObject *Sender, const std::string 
 using TConversionEvent = std::function<void(TObject *Sender, int32_t FromBase, int32_t ToBase,
                                             const std::string &Text)>;
 
-inline constexpr int32_t kProgramEnded = 0x3FFFFFFF;
 inline constexpr int32_t kVariableAddressBase = 64000;
 
 // One compiled statement.

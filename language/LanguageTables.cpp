@@ -10,24 +10,28 @@ constexpr std::string_view G(int n) {
   return groups.substr(static_cast<size_t>(n - 1), 1);
 }
 constexpr std::string_view kHashes = "#########################";
+
+constexpr TRowRole B = TRowRole::Binary, W = TRowRole::Word, U = TRowRole::Unary, P = TRowRole::Placeholder,
+                   K = TRowRole::Bracket;
 }  // namespace
 
 const std::array<TOperatorRow, kOperatorRowCount> OperatorTable = {{
-    {"(", G(1)},   {")", G(1)},   {"[", G(1)},   {"]", G(1)},   {kHashes, G(1)},
-    {"^", G(2)},   {"->", G(2)},  {"^.", G(2)},  {".", G(2)},   {"!", G(2)},
-    {"not", G(2)}, {"~", G(2)},   {kHashes, G(2)}, {kHashes, G(2)}, {kHashes, G(2)},
-    {"@", G(2)},   {kHashes, G(2)}, {kHashes, G(2)}, {kHashes, G(2)},
-    {"*", G(3)},   {"/", G(3)},   {"div", G(3)}, {"%", G(3)},   {"mod", G(3)},
-    {"+", G(4)},   {"-", G(4)},
-    {"<<", G(5)},  {"shl", G(5)}, {">>", G(5)},  {"shr", G(5)},
-    {"<", G(6)},   {"<=", G(6)},  {">", G(6)},   {">=", G(6)},
-    {"==", G(7)},  {"!=", G(7)},  {"<>", G(7)},
-    {"&", G(8)},   {"|", G(8)},
-    {"&&", G(9)},  {"||", G(9)},  {"and", G(9)}, {"or", G(9)},
-    {"=", G(10)},  {":=", G(10)}, {"*=", G(10)}, {"/=", G(10)}, {"%=", G(10)}, {"+=", G(10)},
-    {"-=", G(10)}, {"<<=", G(10)}, {">>=", G(10)}, {"&=", G(10)}, {"^=", G(10)}, {"|=", G(10)},
-    {",", G(11)},
-    {"\xfb", G(12)},
+    {"(", G(1), K},   {")", G(1), K},   {"[", G(1), K},   {"]", G(1), K},   {kHashes, G(1), P},
+    {"^", G(2), B},   {"->", G(2), B},  {"^.", G(2), P},  {".", G(2), TRowRole::Structure},
+    {"!", G(2), U},   {"not", G(2), U}, {"~", G(2), U},   {kHashes, G(2), P}, {kHashes, G(2), P},
+    {kHashes, G(2), P}, {"@", G(2), U}, {kHashes, G(2), P}, {kHashes, G(2), P}, {kHashes, G(2), P},
+    {"*", G(3), B},   {"/", G(3), B},   {"div", G(3), W}, {"%", G(3), B},   {"mod", G(3), W},
+    {"+", G(4), B},   {"-", G(4), B},
+    {"<<", G(5), B},  {"shl", G(5), W}, {">>", G(5), B},  {"shr", G(5), W},
+    {"<", G(6), B},   {"<=", G(6), B},  {">", G(6), B},   {">=", G(6), B},
+    {"==", G(7), B},  {"!=", G(7), B},  {"<>", G(7), B},
+    {"&", G(8), B},   {"|", G(8), B},
+    {"&&", G(9), B},  {"||", G(9), B},  {"and", G(9), W}, {"or", G(9), W},
+    {"=", G(10), B},  {":=", G(10), B}, {"*=", G(10), B}, {"/=", G(10), B}, {"%=", G(10), B},
+    {"+=", G(10), B}, {"-=", G(10), B}, {"<<=", G(10), B}, {">>=", G(10), B}, {"&=", G(10), B},
+    {"^=", G(10), B}, {"|=", G(10), B},
+    {",", G(11), TRowRole::List},
+    {"\xfb", G(12), TRowRole::GroupMarker},
 }};
 
 // BuiltInFunctionTable lives with the computations, in BuiltInFunctions.cpp.

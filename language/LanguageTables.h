@@ -14,13 +14,33 @@ inline constexpr char kGroupMarker = static_cast<char>(251);
 inline constexpr char kDecMarker = static_cast<char>(252);
 inline constexpr char kIncMarker = static_cast<char>(253);
 
+// How the expression parser treats a row's operator.
+enum class TRowRole : uint8_t {
+  Bracket,      // "(", ")", "[", "]": split by bracket matching, never by a scan
+  Placeholder,  // a row of hashes or "^.": never splits anything
+  Binary,       // an operator between two operands
+  Word,         // a binary operator spelt in letters: it may not touch a name
+  Unary,        // a prefix operator
+  Structure,    // "." between a record and its field
+  List,         // "," between the items of a list
+  GroupMarker,  // the grouping marker the parser inserts
+};
+
 struct TOperatorRow {
   std::string_view Operator;
   std::string_view Group;  // one character whose code is the group, 1 (tightest) to 12
+  TRowRole Role;
   int GroupNumber() const { return static_cast<unsigned char>(Group[0]); }
+  // Rows that the parser's scan for a root may accept.
+  bool Scanned() const { return Role != TRowRole::Bracket && Role != TRowRole::Placeholder; }
 };
 
 inline constexpr int kOperatorRowCount = 57;
+
+// Rows the parser names.
+inline constexpr int kRowOpenParen = 1;
+inline constexpr int kRowOpenBracket = 3;
+inline constexpr int kRowNot = 11;
 inline constexpr int kBuiltInFunctionCount = 59;
 
 // OperatorTable[row - 1] is row `row`.

@@ -36,6 +36,25 @@ TEST(OperatorTable, RowsGroupsAndPlaceholders) {
   EXPECT_EQ(FindOperatorRow("function"), 0);
 }
 
+TEST(OperatorTable, RolesFollowTheOperatorsSpelling) {
+  for (int r = 1; r <= kOperatorRowCount; ++r) {
+    const TOperatorRow &row = OperatorRow(r);
+    const bool letters = row.Operator[0] >= 'a' && row.Operator[0] <= 'z';
+    const bool unary = row.Operator == "!" || row.Operator == "not" || row.Operator == "~" || row.Operator == "@";
+    EXPECT_EQ(row.Role == TRowRole::Unary, unary) << "row " << r;
+    EXPECT_EQ(row.Role == TRowRole::Word, letters && !unary) << "row " << r;
+    EXPECT_EQ(row.Role == TRowRole::Bracket, r <= 4) << "row " << r;
+    EXPECT_EQ(row.Role == TRowRole::Placeholder, row.Operator[0] == '#' || row.Operator == "^.") << "row " << r;
+    EXPECT_EQ(row.Scanned(), row.Role != TRowRole::Bracket && row.Role != TRowRole::Placeholder) << "row " << r;
+  }
+  EXPECT_EQ(OperatorRow(kRowOpenParen).Operator, "(");
+  EXPECT_EQ(OperatorRow(kRowOpenBracket).Operator, "[");
+  EXPECT_EQ(OperatorRow(kRowNot).Operator, "not");
+  EXPECT_EQ(OperatorRow(9).Role, TRowRole::Structure);
+  EXPECT_EQ(OperatorRow(56).Role, TRowRole::List);
+  EXPECT_EQ(OperatorRow(57).Role, TRowRole::GroupMarker);
+}
+
 TEST(BuiltInFunctionTable, NamesAndHelpTexts) {
   ASSERT_EQ(BuiltInFunctionTable.size(), 59u);
   EXPECT_EQ(BuiltInFunction(1).Name, "Random");

@@ -20,7 +20,7 @@ struct FakeAnalysis : TAnalysisOverlay {
   };
   std::vector<Cmd> Commands;
   std::vector<std::pair<int32_t, int32_t>> Errors, Warnings;  // block, command
-  int32_t Pc = 0x3FFFFFFF, SelError = -1, SelWarning = -1, SelCommand = -1;
+  int32_t Pc = kProgramEnded, SelError = -1, SelWarning = -1, SelCommand = -1;
   bool BpSelected = false;
   int32_t BpBlock = -1, BpLine = 0;
   int32_t ProgramCounter() const override { return Pc; }
@@ -431,7 +431,7 @@ TEST_F(RenderTest, CompilerOverlayReadsTheCompiler) {
   TCompilerOverlay overlay(&compiler);
   EXPECT_TRUE(overlay.IsEmpty());
   EXPECT_FALSE(overlay.Running());
-  EXPECT_EQ(overlay.ProgramCounter(), 0x3FFFFFFF);
+  EXPECT_EQ(overlay.ProgramCounter(), kProgramEnded);
   compiler.Bledy.push_back({"e", -1, 2});
   compiler.SelectedError = 0;
   EXPECT_EQ(overlay.ErrorCount(), 1);

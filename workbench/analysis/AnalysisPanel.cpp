@@ -42,6 +42,8 @@ namespace {
 constexpr uint32_t kTreeFill = 0xE8FFFE;
 // Past this a copied tree is cut off: nothing sensible fits a bigger picture.
 constexpr int kMaxClipboardSide = 8192;
+// The run's information picture blinks: shown longer than it is hidden.
+constexpr int kInfoBlinkHiddenMs = 41 * 5, kInfoBlinkShownMs = 71 * 5;
 
 QString Qt1250(const std::string &s) { return QString::fromStdString(Cp1250ToUtf8(s)); }
 QColor Bgr(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
@@ -211,7 +213,7 @@ Tcode::Tcode(TKompilatorVX &kompilator, QWidget *parent) : QWidget(parent), Komp
   BlinkTimer->setObjectName("BlinkTimer");
   connect(BlinkTimer, &QTimer::timeout, this, [this] {
     ImageInfoBlink->setVisible(ImageInfoBlink->isHidden());
-    BlinkTimer->setInterval(ImageInfoBlink->isHidden() ? 41 * 5 : 71 * 5);
+    BlinkTimer->setInterval(ImageInfoBlink->isHidden() ? kInfoBlinkHiddenMs : kInfoBlinkShownMs);
   });
   ChooseConsoleFile = [this] { return QFileDialog::getSaveFileName(this, QString(), QString(), "*.txt (*.txt)"); };
 

@@ -12,7 +12,7 @@ class TCompilerOverlay : public TAnalysisOverlay {
   explicit TCompilerOverlay(const TKompilatorVX *compiler = nullptr) : Compiler(compiler) {}
   void SetCompiler(const TKompilatorVX *compiler) { Compiler = compiler; }
 
-  int32_t ProgramCounter() const override { return Compiler ? Compiler->ProgramCounter : 0x3FFFFFFF; }
+  int32_t ProgramCounter() const override { return Compiler ? Compiler->ProgramCounter : kProgramEnded; }
   int32_t CommandCount() const override { return Compiler ? Compiler->CommandCount() : 0; }
   int32_t CommandBlock(int32_t i) const override { return Command(i) ? Command(i)->BlockIndex : -1; }
   int32_t CommandLine(int32_t i) const override { return Command(i) ? Command(i)->Line : 0; }

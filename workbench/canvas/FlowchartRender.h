@@ -22,7 +22,7 @@ constexpr TColor clBlack = 0x000000, clWhite = 0xFFFFFF, clBlue = 0xFF0000, clGr
 class TAnalysisOverlay {
  public:
   virtual ~TAnalysisOverlay() = default;
-  virtual int32_t ProgramCounter() const { return 0x3FFFFFFF; }
+  virtual int32_t ProgramCounter() const { return kProgramEnded; }
   virtual int32_t CommandCount() const { return 0; }
   virtual int32_t CommandBlock(int32_t) const { return -1; }
   virtual int32_t CommandLine(int32_t) const { return 0; }

@@ -364,6 +364,12 @@ void Tmain::spinEditOpoznieniePodsValueChange() {
   if (run) run->Timer->setInterval(spinEditOpoznieniePods->value());
 }
 
+namespace {
+// The refused-edit message blinks at once, then every kEditRefusedBlinkInterval ms, twice.
+constexpr int kEditRefusedBlinkInterval = 200;
+constexpr int kEditRefusedBlinkTicks = 4;
+}  // namespace
+
 void Tmain::StartEditRefusedBlink() {
   BlinkCount = 0;
   Timer1->setInterval(1);
@@ -371,10 +377,10 @@ void Tmain::StartEditRefusedBlink() {
 }
 
 void Tmain::Timer1Timer() {
-  Timer1->setInterval(200);
+  Timer1->setInterval(kEditRefusedBlinkInterval);
   ++BlinkCount;
   StatusPanel0->setText(BlinkCount % 2 ? QString() : QString(kEditRefused));
-  if (BlinkCount == 4) Timer1->stop();
+  if (BlinkCount == kEditRefusedBlinkTicks) Timer1->stop();
 }
 
 void Tmain::ListBox1Click() {

@@ -23,10 +23,10 @@ std::string RecoveryCopyPath(const std::string &folder, const std::string &stem)
 
 std::vector<std::string> WriteRecoveryCopies(const TWorkbenchState &state, const std::string &fallbackFolder) {
   std::vector<std::string> written;
-  if (!state.DocumentModified) return written;
   TSnapshot empty;
   EncodeAlgorithm({}, state.VersionText, empty, nullptr);
   for (size_t i = 0; i < state.OtwartePliki.size(); ++i) {
+    if (!state.DocumentIsModified(static_cast<int>(i) + 1)) continue;
     const TOtwartePliki &doc = state.OtwartePliki[i];
     TSnapshot bytes;
     if (static_cast<int32_t>(i + 1) == state.ActiveDocument) {

@@ -46,6 +46,18 @@ int TWorkbenchState::IndexOfDocumentId(int32_t id) const {
   return 0;
 }
 
+bool TWorkbenchState::DocumentIsModified(int index) const {
+  if (index < 1 || index > static_cast<int>(OtwartePliki.size())) return false;
+  return index == ActiveDocument ? DocumentModified : OtwartePliki[static_cast<size_t>(index - 1)].Modified;
+}
+
+void TWorkbenchState::SetActiveDocument(int index) {
+  if (TOtwartePliki *leaving = ActiveRecord()) leaving->Modified = DocumentModified;
+  ActiveDocument = index;
+  const TOtwartePliki *arriving = ActiveRecord();
+  DocumentModified = arriving && arriving->Modified;
+}
+
 std::string TWorkbenchState::DocumentCaption() const {
   const TOtwartePliki *doc = ActiveRecord();
   return doc ? std::string(kWorkbenchTitle) + " - " + doc->Name : std::string(kWorkbenchTitle);
@@ -97,7 +109,7 @@ void TWorkbenchState::Nowy1Click() {
   doc.Name = name;
   doc.Id = nextDocumentId_++;
   OtwartePliki.push_back(std::move(doc));
-  ActiveDocument = static_cast<int32_t>(OtwartePliki.size());
+  SetActiveDocument(static_cast<int>(OtwartePliki.size()));
   host_->RefreshBreakpointList();
   PushUndoSnapshot();
   host_->SetCaption(DocumentCaption());
@@ -245,7 +257,7 @@ bool TWorkbenchState::Zamknij1Click() {
   const size_t index = static_cast<size_t>(ActiveDocument - 1);
   // The active document is forgotten before its node goes, so the tree's change event
   // during the removal activates nothing.
-  ActiveDocument = 0;
+  SetActiveDocument(0);
   treeChanging_ = true;
   host_->RemoveTreeNode(node);
   treeChanging_ = false;
@@ -270,13 +282,14 @@ bool TWorkbenchState::Zamknij1Click() {
 }
 
 bool TWorkbenchState::FormCloseQuery() {
-  if (OtwartePliki.empty()) return true;
-  const bool wasModified = DocumentModified;
-  const int answer = AskYesNoCancel("Information", kQuitQuestion);
-  if (answer == mrCancel) return false;
-  if (answer == mrYes && !Zapisz1Click()) {
-    DocumentModified = wasModified;
-    return false;
+  // Every modified document is asked about in turn, shown first so that its name stands in the
+  // caption and the tree when the question comes.
+  for (int index = 1; index <= static_cast<int>(OtwartePliki.size()); ++index) {
+    if (!DocumentIsModified(index)) continue;
+    if (index != ActiveDocument) ActivateDocument(index);
+    const int answer = AskYesNoCancel("Information", kQuitQuestion);
+    if (answer == mrCancel) return false;
+    if (answer == mrYes && !Zapisz1Click()) return false;
   }
   return true;
 }
@@ -289,7 +302,7 @@ void TWorkbenchState::ActivateDocument(int index) {
     StoreViewState();
     host_->DiscardCompiledProgram(false);
   }
-  ActiveDocument = index;
+  SetActiveDocument(index);
   host_->SetCaption(DocumentCaption());
 
   TOtwartePliki &doc = OtwartePliki[static_cast<size_t>(index - 1)];

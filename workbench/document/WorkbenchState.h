@@ -38,6 +38,7 @@ struct TOtwartePliki {
   void *TreeNode = nullptr;  // the host's node in the tree of open documents
   TBreakPointArray BreakPoints = MakeBreakPointArray();
   int32_t Id = 0;  // stable for the life of the record; the clipboard names its source by it
+  bool Modified = false;  // the change mark while the document is not active
 };
 
 struct TSchowek {
@@ -132,6 +133,8 @@ class TWorkbenchState {
   TOtwartePliki *ActiveRecord();
   const TOtwartePliki *ActiveRecord() const;
   int IndexOfDocumentId(int32_t id) const;  // 1-based, 0 when not open
+  // The change mark of an open document (1-based): `DocumentModified` for the active one.
+  bool DocumentIsModified(int index) const;
 
   // Open documents.
   void Nowy1Click();
@@ -177,6 +180,9 @@ class TWorkbenchState {
   bool ReadDocumentFile(const std::string &path, TBlockArray &blocks);
   void ApplyLoadedBlocks(TBlockArray &&blocks);
   void StoreViewState();
+  // Each document keeps its own change mark: the leaving one's goes into its record and the
+  // window's mark shows the arriving one's.
+  void SetActiveDocument(int index);
   void RestoreViewState(const TOtwartePliki &doc);
   void DropBreakpointsOfMissingBlocks();
 

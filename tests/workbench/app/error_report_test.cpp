@@ -165,6 +165,21 @@ TEST_F(ExceptionHandler, ASavedDocumentGetsItsCopyBesideItsFileAndTheOriginalIsK
   EXPECT_TRUE(Exists("plan.recovered.alg"));
 }
 
+TEST_F(ExceptionHandler, AnEditedDocumentBehindAFreshlyOpenedOneGetsItsCopy) {
+  AppMain &w = MakeMain();
+  w.Documents.Nowy1Click();
+  w.Documents.Bloki = {Block(1, "", 1), Block(2, "", -1)};
+  ASSERT_TRUE(w.Documents.SaveAlgorithmFile(File("plan.alg")));
+  w.Documents.Bloki.push_back(Block(3, "y := 2", -1));
+  w.Documents.ComputeDocumentExtents();
+  w.Documents.PushUndoSnapshot();
+  ASSERT_TRUE(w.Documents.OpenAlgorithmFile(File("plan.alg")));  // unchanged, and active
+  SetModalRunner([](QDialog &) { return int(QDialog::Accepted); });
+  Throw(std::make_exception_ptr(std::runtime_error("boom")));
+  EXPECT_TRUE(Exists("Nowy algorytm1.recovered.alg"));
+  EXPECT_FALSE(Exists("plan.recovered.alg"));
+}
+
 TEST_F(ExceptionHandler, OutOfMemoryEndsAfterOneMessageWithoutTheErrorWindow) {
   AppMain &w = MakeMain();
   int windows = 0;

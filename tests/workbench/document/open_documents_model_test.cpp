@@ -171,7 +171,21 @@ TEST_F(OpenDocuments, ClosingTheSecondOfThreeActivatesTheFirst) {
   EXPECT_TRUE(ws.Bloki.empty());
 }
 
-TEST_F(OpenDocuments, QuittingAsksOnceAndSavesOnlyTheActiveDocument) {
+TEST_F(OpenDocuments, EachDocumentKeepsItsOwnChangeMark) {
+  ASSERT_TRUE(ws.OpenAlgorithmFile(Example("a.alg")));
+  ws.ComputeDocumentExtents();  // an edit of a
+  ASSERT_TRUE(ws.OpenAlgorithmFile(Example("b.alg")));
+  EXPECT_FALSE(ws.DocumentModified) << "the window shows the active document's mark";
+  EXPECT_TRUE(ws.DocumentIsModified(1));
+  EXPECT_FALSE(ws.DocumentIsModified(2));
+  ws.Nowy1Click();
+  ASSERT_TRUE(ws.Zamknij1Click());
+  ASSERT_EQ(ws.ActiveDocument, 1);
+  EXPECT_TRUE(ws.DocumentModified);
+  EXPECT_FALSE(ws.DocumentIsModified(2)) << "neither creating nor closing another document touches it";
+}
+
+TEST_F(OpenDocuments, QuittingAsksAboutEveryModifiedDocumentAndSavesEachOnYes) {
   for (const char *name : {"a.alg", "b.alg", "c.alg"}) {
     ASSERT_TRUE(ws.OpenAlgorithmFile(Example(name)));
     ws.Bloki.push_back(MakeBlock("edit"));
@@ -179,18 +193,18 @@ TEST_F(OpenDocuments, QuittingAsksOnceAndSavesOnlyTheActiveDocument) {
     ws.PushUndoSnapshot();
   }
   ws.ActivateDocument(2);
-  host.yesNoCancelAnswers = {mrYes};
+  host.yesNoCancelAnswers = {mrYes, mrYes, mrYes};
   EXPECT_TRUE(ws.FormCloseQuery());
-  ASSERT_EQ(host.yesNoCancelAsked.size(), 1u);
-  EXPECT_EQ(host.yesNoCancelAsked[0].text, kQuitQuestion);
+  ASSERT_EQ(host.yesNoCancelAsked.size(), 3u);
+  for (const Question &q : host.yesNoCancelAsked) EXPECT_EQ(q.text, kQuitQuestion);
   TBlockArray blocks;
   auto readBack = [&](const char *name) {
     DecodeSnapshot(ReadBytes(dir.File(name)), blocks);
     return blocks.size();
   };
-  EXPECT_EQ(readBack("a.alg"), 2u);
+  EXPECT_EQ(readBack("a.alg"), 3u);
   EXPECT_EQ(readBack("b.alg"), 3u);
-  EXPECT_EQ(readBack("c.alg"), 2u);
+  EXPECT_EQ(readBack("c.alg"), 3u);
 
   host.yesNoCancelAnswers = {mrCancel};
   EXPECT_FALSE(ws.FormCloseQuery());

@@ -1,7 +1,17 @@
 // The rules that keep the installer's writing and deleting to its own files: desktop-entry
-// quoting, the default-application lines and the list of installed files.
+// quoting, the default-application lines, and the list of installed files with a removal that
+// cannot delete everything.
+#include <unistd.h>
+
+#include <QProcess>
+#include <QPushButton>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <cstdlib>
+
 #include "installer/setup/DesktopIntegration.h"
 #include "installer/setup/Manifest.h"
+#include "installer/setup/Wizard.h"
 #include "tests/installer/setup/SetupTestSupport.h"
 #include "tests/support/CaseNames.h"
 
@@ -128,6 +138,64 @@ TEST_F(ManifestTest, ADamagedListIsRefused) {
   EXPECT_NE(error.find("damaged"), std::string::npos);
   EXPECT_FALSE(TManifest::Read((root_ / "none").string(), manifest, &error));
   EXPECT_NE(error.find("cannot be read"), std::string::npos);
+}
+
+
+// Runs the scope as the user "nobody" when the tests run as root, whom no permission stops.
+class Unprivileged {
+ public:
+  Unprivileged() {
+    if (::geteuid() == 0) {
+      switched_ = ::seteuid(65534) == 0;
+      ok_ = switched_;
+    }
+  }
+  ~Unprivileged() {
+    if (switched_ && ::seteuid(0) != 0) std::abort();
+  }
+  bool Ok() const { return ok_; }
+
+ private:
+  bool ok_ = true;
+  bool switched_ = false;
+};
+
+TEST_F(ManifestTest, ARemovalThatCannotDeleteEverythingSaysSoAndKeepsTheUninstaller) {
+  const fs::path install = root_ / "Quilo";
+  for (const char *name : {"Uninstall", "Quilo", "Help/Helph.htm"}) WriteText(install / name, "installed");
+  TManifest manifest;
+  for (const char *name : {"Uninstall", "Quilo", "Help/Helph.htm"}) manifest.AddFile(name);
+  manifest.AddFolder("Help");
+  manifest.AddFolder(".");
+  ASSERT_TRUE(manifest.Write(install.string()));
+  // The install folder lets anyone delete in it, its "Help" nobody but root.
+  fs::permissions(install, fs::perms::all);
+  fs::permissions(install / "Help", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  test::ScriptedDialogs dialogs;
+  dialogs.On("wizard", [](QDialog &) { Forms().wizard->BitBtn14->click(); });
+  bool ran = false;
+  {
+    Unprivileged nobody;
+    if (nobody.Ok()) {
+      RunSetup(QString::fromStdString((install / "Uninstall").string()));
+      ran = true;
+    }
+  }
+  fs::permissions(install / "Help", fs::perms::owner_all, fs::perm_options::add);
+  if (!ran) GTEST_SKIP() << "cannot run the removal without root's rights";
+
+  // Before it, "nobody" could not write the settings either: the permission message.
+  ASSERT_GE(dialogs.Count("dlg"), 1);
+  EXPECT_EQ(dialogs.shown.back().title, "Installer");
+  EXPECT_EQ(dialogs.shown.back().text.toStdString(),
+            "Quilo was not completely removed from your computer. These files could not be deleted:\n" +
+                (install / "Help" / "Helph.htm").string() +
+                "\nUninstall and its list of files stay, so the removal can be run again.");
+  EXPECT_FALSE(fs::exists(install / "Quilo"));
+  EXPECT_TRUE(fs::exists(install / "Help" / "Helph.htm"));
+  EXPECT_TRUE(fs::exists(install / "Uninstall"));
+  EXPECT_TRUE(fs::exists(install / kManifestName));
 }
 
 }  // namespace

@@ -141,6 +141,14 @@ QStringList MimeIconFiles() {
   return files;
 }
 
+QString ProgramExec(const QString &target, const QString &program) {
+  // GLib looks for the program of an Exec line before it turns "%%" back into "%", so a program
+  // path holding "%" would never be found: such a folder goes to env as its working folder (an
+  // option's value, never read as a variable) and the program is named from there.
+  if (!target.contains(QLatin1Char('%'))) return DesktopExecArgument(target + '/' + program);
+  return "env -C " + DesktopExecArgument(target) + " ./" + program;
+}
+
 QList<TMenuEntry> MenuEntries(const QString &target) {
   auto entry = [&](const QString &name, const QString &comment, const QString &exec, const QString &extra) {
     return QStringLiteral(
@@ -158,13 +166,13 @@ QList<TMenuEntry> MenuEntries(const QString &target) {
            extra;
   };
   return {
-      {"quilo.desktop", entry("Quilo 1.1", "Quilo", DesktopExecArgument(target + "/Quilo") + " %f",
+      {"quilo.desktop", entry("Quilo 1.1", "Quilo", ProgramExec(target, "Quilo") + " %f",
                               QStringLiteral("MimeType=%1;%2;\n").arg(kAlgorithmType, kArchiveType))},
       {"documentation.desktop",
        entry("Documentation", "The manual of Quilo 1.1",
              "xdg-open " + DesktopExecArgument(target + "/Help/Quilo 1.1.02.pdf"), QString())},
       {"uninstall.desktop",
-       entry("Uninstall program", "Remove Quilo 1.1 from this computer", DesktopExecArgument(target + "/Uninstall"),
+       entry("Uninstall program", "Remove Quilo 1.1 from this computer", ProgramExec(target, "Uninstall"),
              QString())},
   };
 }

@@ -216,8 +216,12 @@ TEST_F(InstallationTest, InstallsThePackageAndItsUninstallerRemovesExactlyThat) 
     EXPECT_FALSE(output.contains("error")) << entry << ": " << output.toStdString();
     EXPECT_EQ(EntryValue(ReadText(menu / entry), "Path"), Target()) << entry;
   }
-  EXPECT_EQ(ExecArguments(EntryValue(ReadText(menu / "quilo.desktop"), "Exec")), QStringList({Target() + "/Quilo", "%f"}));
-  EXPECT_EQ(ExecArguments(EntryValue(ReadText(menu / "uninstall.desktop"), "Exec")), QStringList({Target() + "/Uninstall"}));
+  // The folder holds "%", which GLib cannot have in the program's path: env starts the program
+  // from the folder.
+  EXPECT_EQ(ExecArguments(EntryValue(ReadText(menu / "quilo.desktop"), "Exec")),
+            QStringList({"env", "-C", Target(), "./Quilo", "%f"}));
+  EXPECT_EQ(ExecArguments(EntryValue(ReadText(menu / "uninstall.desktop"), "Exec")),
+            QStringList({"env", "-C", Target(), "./Uninstall"}));
   EXPECT_EQ(ExecArguments(EntryValue(ReadText(menu / "documentation.desktop"), "Exec")),
             QStringList({"xdg-open", Target() + "/Help/Quilo 1.1.02.pdf"}));
 

@@ -1,10 +1,13 @@
 // VXInstall: the installer that carries the whole program as a cabinet appended to its own file.
 // Copied to the install folder as "Uninstall", the same program removes what it installed.
 //   VXInstall --extract FOLDER   unpacks the payload into FOLDER without the wizard
+#include <unistd.h>
+
 #include <QApplication>
 #include <QFile>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "installer/cabinet/CabinetReader.h"
@@ -21,12 +24,14 @@ int Extract(const std::string &executable, const std::string &folder) {
   std::filesystem::create_directories(target, ec);
   const std::string cab = (target / "vx.cab").string();
   std::string error;
-  if (!WritePayload(executable, cab, &error)) {
+  TPayload payload;
+  if (!FindPayload(executable, payload, &error)) {
     std::fprintf(stderr, "Instalation file not found!\n%s\n", error.c_str());
     return 1;
   }
   int result = 0;
   try {
+    if (!WritePayload(executable, payload, cab, &error)) throw std::runtime_error(error);
     TSTCabReader reader;
     reader.ExecutableNames = {"Quilo", "Uninstall"};
     FDICABINETINFO info;
@@ -36,7 +41,7 @@ int Extract(const std::string &executable, const std::string &folder) {
     std::fprintf(stderr, "Installation is not completely. Please try install again.\n%s\n", e.what());
     result = 1;
   }
-  std::filesystem::remove(cab, ec);
+  ::unlink(cab.c_str());
   return result;
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "installer/cabinet/CabinetMessages.h"
+#include "installer/cabinet/NoFollow.h"
 
 namespace quilo {
 
@@ -90,18 +91,13 @@ std::string NameAsPath(std::string name) {
   return name;
 }
 
-// "Read-only" here is a file its owner may not write.
-bool IsReadOnlyFile(const std::string &path, struct stat &st) {
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
-}
-
-void MarkRunnable(const std::string &path) {
+void MarkRunnable(int fd) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return;
+  if (::fstat(fd, &st) != 0) return;
   mode_t mode = st.st_mode | S_IXUSR;
   if (mode & S_IRGRP) mode |= S_IXGRP;
   if (mode & S_IROTH) mode |= S_IXOTH;
-  ::chmod(path.c_str(), mode & 07777);
+  ::fchmod(fd, mode & 07777);
 }
 
 }  // namespace
@@ -220,10 +216,9 @@ int64_t SeekCabFile(intptr_t hf, int64_t distance, int origin, int *osError) {
   return int64_t(at);
 }
 
-bool SetCabFileDateTime(const std::string &name, uint16_t date, uint16_t time, uint16_t attributes,
-                        int *osError) {
+bool SetCabFileDateTime(int fd, uint16_t date, uint16_t time, uint16_t attributes, int *osError) {
   struct stat st;
-  if (::stat(name.c_str(), &st) != 0) {
+  if (::fstat(fd, &st) != 0) {
     *osError = errno;
     return false;
   }
@@ -238,15 +233,28 @@ bool SetCabFileDateTime(const std::string &name, uint16_t date, uint16_t time, u
   const std::time_t when = std::mktime(&local);
   if (when != std::time_t(-1)) {
     const struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
-    ::utimensat(AT_FDCWD, name.c_str(), times, 0);
+    ::futimens(fd, times);
   }
   mode_t mode = st.st_mode & 07777;
   if ((attributes & kAttribMask) & kAttribReadOnly)
     mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
   else
     mode |= S_IWUSR;
-  ::chmod(name.c_str(), mode);
+  ::fchmod(fd, mode);
   return true;
+}
+
+bool SetCabFileDateTime(const std::string &name, uint16_t date, uint16_t time, uint16_t attributes,
+                        int *osError) {
+  // Never through a link: the file itself or nothing.
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *osError = errno;
+    return false;
+  }
+  const bool ok = SetCabFileDateTime(fd, date, time, attributes, osError);
+  ::close(fd);
+  return ok;
 }
 
 TSTCabReader::TSTCabReader() = default;
@@ -377,27 +385,32 @@ intptr_t TSTCabReader::CopyFile(FDINOTIFICATION &n) {
   if (abort) return -1;
   if (destination.empty()) return 0;
 
-  std::error_code ec;
-  fs::create_directories(fs::path(destination).parent_path(), ec);
-  struct stat st;
-  if (IsReadOnlyFile(destination, st)) {
-    if (Options.count(croDontOverwriteReadOnlyFiles)) return 0;
-    ::chmod(destination.c_str(), (st.st_mode & 07777) | S_IWUSR);
-  }
+  // The folders are made and the file created below the destination folder without following
+  // a link: a link on the way refuses the file, a link in the file's place is replaced.
+  std::string root, relative;
+  SplitBelow(FDestFolder, destination, root, relative);
   int error = 0;
-  const intptr_t hf =
-      OpenCabFile(destination, kOpenWriteOnly | kOpenSequential | kOpenCreate | kOpenTruncate | kOpenBinary, &error);
-  KeepOsError(error);
-  if (hf != -1) {
-    FOpenSources.push_back(stored);
-    FOpenTargets.push_back(destination);
+  const TFolder folder = OpenFolderBelow(root, FolderPart(relative), true, &error);
+  if (!folder.IsOpen()) {
+    KeepOsError(error);
+    return -1;
   }
-  return hf;
+  const std::string leaf = LastPart(relative);
+  struct stat st;
+  if (::fstatat(folder.Fd(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+      (st.st_mode & S_IWUSR) == 0 && Options.count(croDontOverwriteReadOnlyFiles))
+    return 0;
+  const int fd = CreateNewFile(folder, leaf, 0666, &error);
+  KeepOsError(error);
+  if (fd < 0) return -1;
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  FOpenSources.push_back(stored);
+  FOpenTargets.push_back(destination);
+  return fd;
 }
 
 intptr_t TSTCabReader::CloseFile(FDINOTIFICATION &n) {
   int error = 0;
-  CloseCabFile(n.hf, &error);
   const std::string stored = n.psz1 ? n.psz1 : "";
   std::string destination;
   const auto it = std::find(FOpenSources.begin(), FOpenSources.end(), stored);
@@ -406,9 +419,11 @@ intptr_t TSTCabReader::CloseFile(FDINOTIFICATION &n) {
     destination = FOpenTargets[index];
     FOpenSources.erase(it);
     FOpenTargets.erase(FOpenTargets.begin() + std::ptrdiff_t(index));
-    SetCabFileDateTime(destination, n.date, n.time, n.attribs, &error);
-    if (ExecutableNames.count(NameAsPath(stored))) MarkRunnable(destination);
+    // Through the open file, so a name swapped meanwhile for a link changes nothing else.
+    SetCabFileDateTime(int(n.hf), n.date, n.time, n.attribs, &error);
+    if (ExecutableNames.count(NameAsPath(stored))) MarkRunnable(int(n.hf));
   }
+  CloseCabFile(n.hf, &error);
   bool exec = (n.cb & 1) != 0;
   bool abort = false;
   if (OnCloseFile) OnCloseFile(this, stored, n.date, n.time, n.attribs, n.iFolder, exec, destination, abort);

@@ -48,9 +48,11 @@ int CloseCabFile(intptr_t hf, int *osError);
 int64_t SeekCabFile(intptr_t hf, int64_t distance, int origin, int *osError);
 
 // Sets the last-write time from the FAT date and time (local time) and the read-only attribute
-// from the FAT attributes (masked with read-only, hidden, system and archive).
+// from the FAT attributes (masked with read-only, hidden, system and archive). By name the file
+// is opened without following a link; the reader sets its files through their open descriptor.
 bool SetCabFileDateTime(const std::string &name, uint16_t date, uint16_t time, uint16_t attributes,
                         int *osError);
+bool SetCabFileDateTime(int fd, uint16_t date, uint16_t time, uint16_t attributes, int *osError);
 
 // croExecuteOnExtract is kept for the option set's sake; the reader starts nothing.
 enum TSTCabReaderOption { croExecuteOnExtract, croDontOverwriteReadOnlyFiles };

@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <vector>
+
+#include "installer/cabinet/NoFollow.h"
 
 namespace quilo {
 
@@ -36,24 +39,44 @@ bool FindPayload(const std::string &executable, TPayload &payload, std::string *
   return true;
 }
 
+bool WritePayload(const std::string &executable, const TPayload &payload, const std::string &target,
+                  std::string *error) {
+  std::ifstream in(executable, std::ios::binary);
+  if (!in) return Failed(error, "Cannot read " + executable + ": " + std::strerror(errno));
+  in.seekg(std::streamoff(payload.Offset));
+  // The folder is the caller's; the file in it is made new, never written through a link.
+  std::string root, name;
+  SplitBelow("", target, root, name);
+  int osError = 0;
+  const TFolder folder = OpenFolderBelow(root, "", false, &osError);
+  const int fd = folder.IsOpen() ? CreateNewFile(folder, name, 0600, &osError) : -1;
+  if (fd < 0) return Failed(error, "Cannot write " + target + ": " + std::strerror(osError));
+  std::vector<char> buffer(1 << 20);
+  uint64_t left = payload.Size;
+  bool ok = true;
+  std::string why;
+  while (ok && left > 0) {
+    const auto chunk = std::streamsize(std::min<uint64_t>(left, buffer.size()));
+    if (!in.read(buffer.data(), chunk)) {
+      ok = false;
+      why = "Cannot read " + executable;
+    } else if (!WriteAll(fd, buffer.data(), size_t(chunk))) {
+      ok = false;
+      why = "Cannot write " + target + ": " + std::strerror(errno);
+    }
+    left -= uint64_t(chunk);
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    why = "Cannot write " + target + ": " + std::strerror(errno);
+  }
+  return ok ? true : Failed(error, why);
+}
+
 bool WritePayload(const std::string &executable, const std::string &target, std::string *error) {
   TPayload payload;
   if (!FindPayload(executable, payload, error)) return false;
-  std::ifstream in(executable, std::ios::binary);
-  in.seekg(std::streamoff(payload.Offset));
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  if (!out) return Failed(error, "Cannot write " + target + ": " + std::strerror(errno));
-  std::vector<char> buffer(1 << 20);
-  uint64_t left = payload.Size;
-  while (left > 0) {
-    const auto chunk = std::streamsize(std::min<uint64_t>(left, buffer.size()));
-    if (!in.read(buffer.data(), chunk)) return Failed(error, "Cannot read " + executable);
-    if (!out.write(buffer.data(), chunk)) return Failed(error, "Cannot write " + target);
-    left -= uint64_t(chunk);
-  }
-  out.close();
-  if (!out) return Failed(error, "Cannot write " + target);
-  return true;
+  return WritePayload(executable, payload, target, error);
 }
 
 std::string OwnExecutable() {

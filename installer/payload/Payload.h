@@ -18,7 +18,12 @@ struct TPayload {
 // The payload of the file, or false (with *error) when it carries none or cannot be read.
 bool FindPayload(const std::string &executable, TPayload &payload, std::string *error = nullptr);
 
-// Writes the payload's bytes unchanged to target (replacing it); false with *error on failure.
+// Writes the payload's bytes unchanged to target, a new file in its folder (an old file or a link
+// of that name is replaced, never written through); false with *error (the system's reason) on
+// failure.
+bool WritePayload(const std::string &executable, const TPayload &payload, const std::string &target,
+                  std::string *error = nullptr);
+// The same after finding the payload; false also when the file carries none.
 bool WritePayload(const std::string &executable, const std::string &target, std::string *error = nullptr);
 
 // The running program's own file.

@@ -1,12 +1,14 @@
 #include "installer/setup/DesktopIntegration.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
+#include "installer/cabinet/NoFollow.h"
 #include "installer/setup/SetupStore.h"
 
 namespace quilo {
@@ -14,15 +16,30 @@ namespace quilo {
 namespace {
 
 constexpr char kDefaultSection[] = "[Default Applications]";
+constexpr char kMenuFolderName[] = "quilo-1.1";
 
 const char *const kTypes[] = {kAlgorithmType, kArchiveType};
 
-bool WriteTextFile(const QString &path, const QByteArray &bytes) {
-  if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(bytes);
-  return file.commit();
+std::string Local(const QString &path) { return QFile::encodeName(path).toStdString(); }
+
+// Writes a file below one of the XDG folders: the folder itself is taken as configured, the
+// folders below it and the file are never reached through a link (a link in the file's place is
+// replaced by the new file).
+bool WriteTextFile(const QString &root, const QString &path, const QByteArray &bytes) {
+  std::string base, relative;
+  SplitBelow(Local(root), Local(path), base, relative);
+  int error = 0;
+  const TFolder folder = OpenFolderBelow(base, FolderPart(relative), true, &error);
+  return folder.IsOpen() && ReplaceFile(folder, LastPart(relative), std::string(), 0644, bytes.toStdString(), &error);
+}
+
+// Deletes a file written by WriteTextFile, never through a link; a missing one is no failure.
+void RemoveTextFile(const QString &root, const QString &path) {
+  std::string base, relative;
+  SplitBelow(Local(root), Local(path), base, relative);
+  int error = 0;
+  const TFolder folder = OpenFolderBelow(base, FolderPart(relative), false, &error);
+  if (folder.IsOpen()) RemoveFileAt(folder, LastPart(relative), &error);
 }
 
 // The database tools are run with an argument list, never through a shell, and only when present.
@@ -113,7 +130,7 @@ QString DesktopExecArgument(const QString &argument) {
   return DesktopStringValue(quoted);
 }
 
-QString MenuFolder() { return DataHome() + "/applications/quilo-1.1"; }
+QString MenuFolder() { return DataHome() + "/applications/" + kMenuFolderName; }
 QString MimePackageFile() { return DataHome() + "/mime/packages/quilo-1.1.xml"; }
 QString MimeAppsFile() { return ConfigHome() + "/mimeapps.list"; }
 
@@ -122,6 +139,14 @@ QStringList MimeIconFiles() {
   for (const char *type : kTypes)
     files << DataHome() + "/icons/hicolor/48x48/mimetypes/" + QString::fromLatin1(type).replace('/', '-') + ".png";
   return files;
+}
+
+QString ProgramExec(const QString &target, const QString &program) {
+  // GLib looks for the program of an Exec line before it turns "%%" back into "%", so a program
+  // path holding "%" would never be found: such a folder goes to env as its working folder (an
+  // option's value, never read as a variable) and the program is named from there.
+  if (!target.contains(QLatin1Char('%'))) return DesktopExecArgument(target + '/' + program);
+  return "env -C " + DesktopExecArgument(target) + " ./" + program;
 }
 
 QList<TMenuEntry> MenuEntries(const QString &target) {
@@ -141,13 +166,13 @@ QList<TMenuEntry> MenuEntries(const QString &target) {
            extra;
   };
   return {
-      {"quilo.desktop", entry("Quilo 1.1", "Quilo", DesktopExecArgument(target + "/Quilo") + " %f",
+      {"quilo.desktop", entry("Quilo 1.1", "Quilo", ProgramExec(target, "Quilo") + " %f",
                               QStringLiteral("MimeType=%1;%2;\n").arg(kAlgorithmType, kArchiveType))},
       {"documentation.desktop",
        entry("Documentation", "The manual of Quilo 1.1",
              "xdg-open " + DesktopExecArgument(target + "/Help/Quilo 1.1.02.pdf"), QString())},
       {"uninstall.desktop",
-       entry("Uninstall program", "Remove Quilo 1.1 from this computer", DesktopExecArgument(target + "/Uninstall"),
+       entry("Uninstall program", "Remove Quilo 1.1 from this computer", ProgramExec(target, "Uninstall"),
              QString())},
   };
 }
@@ -194,11 +219,11 @@ QString WithoutDefaultApplications(const QString &text) {
 }
 
 bool WriteAssociations(const QString &target) {
-  bool ok = WriteTextFile(MimePackageFile(), MimePackageText().toUtf8());
+  bool ok = WriteTextFile(DataHome(), MimePackageFile(), MimePackageText().toUtf8());
   QFile icon(target + "/Quilo.png");
   if (icon.open(QIODevice::ReadOnly)) {
     const QByteArray picture = icon.readAll();
-    for (const QString &file : MimeIconFiles()) ok = WriteTextFile(file, picture) && ok;
+    for (const QString &file : MimeIconFiles()) ok = WriteTextFile(DataHome(), file, picture) && ok;
   }
   QFile list(MimeAppsFile());
   QString text;
@@ -208,7 +233,7 @@ bool WriteAssociations(const QString &target) {
     else
       ok = false;
   }
-  if (ok || !list.exists()) ok = WriteTextFile(MimeAppsFile(), WithDefaultApplications(text).toUtf8()) && ok;
+  if (ok || !list.exists()) ok = WriteTextFile(ConfigHome(), MimeAppsFile(), WithDefaultApplications(text).toUtf8()) && ok;
   RunWhenPresent("update-mime-database", {DataHome() + "/mime"});
   return ok;
 }
@@ -216,14 +241,14 @@ bool WriteAssociations(const QString &target) {
 bool WriteMenuEntries(const QString &target) {
   bool ok = true;
   for (const TMenuEntry &entry : MenuEntries(target))
-    ok = WriteTextFile(MenuFolder() + '/' + entry.FileName, entry.Text.toUtf8()) && ok;
+    ok = WriteTextFile(DataHome(), MenuFolder() + '/' + entry.FileName, entry.Text.toUtf8()) && ok;
   RunWhenPresent("update-desktop-database", {DataHome() + "/applications"});
   return ok;
 }
 
 void RemoveAssociations() {
-  QFile::remove(MimePackageFile());
-  for (const QString &file : MimeIconFiles()) QFile::remove(file);
+  RemoveTextFile(DataHome(), MimePackageFile());
+  for (const QString &file : MimeIconFiles()) RemoveTextFile(DataHome(), file);
   QFile list(MimeAppsFile());
   if (list.open(QIODevice::ReadOnly)) {
     const QString text = QString::fromUtf8(list.readAll());
@@ -235,16 +260,18 @@ void RemoveAssociations() {
       if (!trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char('['))) onlyHeaders = false;
     }
     if (onlyHeaders)
-      QFile::remove(MimeAppsFile());
+      RemoveTextFile(ConfigHome(), MimeAppsFile());
     else if (rest != text)
-      WriteTextFile(MimeAppsFile(), rest.toUtf8());
+      WriteTextFile(ConfigHome(), MimeAppsFile(), rest.toUtf8());
   }
   if (QDir(DataHome() + "/mime").exists()) RunWhenPresent("update-mime-database", {DataHome() + "/mime"});
 }
 
 void RemoveMenuEntries() {
-  for (const TMenuEntry &entry : MenuEntries(QString())) QFile::remove(MenuFolder() + '/' + entry.FileName);
-  QDir().rmdir(MenuFolder());
+  for (const TMenuEntry &entry : MenuEntries(QString())) RemoveTextFile(DataHome(), MenuFolder() + '/' + entry.FileName);
+  int error = 0;
+  const TFolder applications = OpenFolderBelow(Local(DataHome()), "applications", false, &error);
+  if (applications.IsOpen()) ::unlinkat(applications.Fd(), kMenuFolderName, AT_REMOVEDIR);
   if (QDir(DataHome() + "/applications").exists())
     RunWhenPresent("update-desktop-database", {DataHome() + "/applications"});
 }

@@ -18,6 +18,8 @@ QString DesktopStringValue(const QString &value);
 // One argument of an Exec line: quoted, with the characters the quoting reserves escaped and "%"
 // doubled, then escaped as a string value.
 QString DesktopExecArgument(const QString &argument);
+// The start of an Exec line that runs the program of the install folder (file name only).
+QString ProgramExec(const QString &target, const QString &program);
 
 QString MenuFolder();
 QString MimePackageFile();

@@ -1,14 +1,21 @@
 #include "installer/setup/Installation.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <filesystem>
+#include <algorithm>
+#include <cerrno>
 #include <stdexcept>
+#include <vector>
 
 #include "installer/cabinet/CabinetReader.h"
+#include "installer/cabinet/NoFollow.h"
 #include "installer/payload/Payload.h"
 #include "installer/setup/Background.h"
 #include "installer/setup/CopyProgress.h"
@@ -22,8 +29,6 @@
 
 namespace quilo {
 
-namespace fs = std::filesystem;
-
 namespace {
 
 std::string Local(const QString &path) { return QFile::encodeName(path).toStdString(); }
@@ -35,14 +40,48 @@ TManifest ExistingManifest(const std::string &folder) {
   return manifest;
 }
 
-// Copies through a temporary file, so a running "Uninstall" can be replaced.
-bool CopyProgram(const std::string &from, const std::string &to) {
-  const std::string temporary = to + ".new";
-  std::error_code ec;
-  fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, ec);
-  if (!ec) fs::rename(temporary, to, ec);
-  if (ec) fs::remove(temporary, ec);
-  return !ec;
+constexpr char kCabinetName[] = "vx.cab";
+
+// Copies through a temporary file made new in the folder, so a running "Uninstall" can be
+// replaced and a link of either name is never written through.
+bool CopyProgram(const std::string &from, const std::string &folder) {
+  const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (source < 0) return false;
+  struct stat st;
+  bool ok = ::fstat(source, &st) == 0;
+  int error = 0;
+  const TFolder at = OpenFolderBelow(folder, "", false, &error);
+  ok = ok && at.IsOpen() &&
+       ReplaceFile(at, kUninstallName, kUninstallTemporary, 0700,
+                   [&](int fd) {
+                     std::vector<char> buffer(1 << 20);
+                     for (;;) {
+                       const ssize_t n = ::read(source, buffer.data(), buffer.size());
+                       if (n < 0 && errno == EINTR) continue;
+                       if (n <= 0) return n == 0 && ::fchmod(fd, st.st_mode & 0777) == 0;
+                       if (!WriteAll(fd, buffer.data(), size_t(n))) return false;
+                     }
+                   },
+                   &error);
+  ::close(source);
+  return ok;
+}
+
+// The payload could not be written or the list of installed files could not be kept: the
+// installation stops with the system's reason.
+class EInstallWrite : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Deletes the temporary cabinet (a file, or whatever link stands in its place) and drops it from
+// the list once it is gone.
+void RemoveCabinet(const std::string &target, TManifest &manifest) {
+  if (::unlink((target + "/" + kCabinetName).c_str()) != 0 && errno != ENOENT) return;
+  const auto it = std::find(manifest.Files.begin(), manifest.Files.end(), kCabinetName);
+  if (it == manifest.Files.end()) return;
+  manifest.Files.erase(it);
+  manifest.Write(target);
 }
 
 }  // namespace
@@ -64,9 +103,11 @@ bool PrepareTargetFolder() {
   const std::string target = Local(folder);
   TManifest manifest = ExistingManifest(target);
   if (!CreateFolderRecorded(target, target, manifest)) return false;
-  if (!CopyProgram(Local(RunningProgram()), target + "/Uninstall")) return false;
-  manifest.AddFile("Uninstall");
-  return manifest.Write(target);
+  // Listed before it is made (the removal knows its temporary name), so a removal finds whatever
+  // an interruption leaves.
+  manifest.AddFile(kUninstallName);
+  if (!manifest.Write(target)) return false;
+  return CopyProgram(Local(RunningProgram()), target);
 }
 
 void RunInstall() {
@@ -91,7 +132,14 @@ void RunInstall() {
 
       cabinet = target + "/vx.cab";
       std::string error;
-      if (!WritePayload(Local(RunningProgram()), cabinet, &error)) ShowPlainMessage("Instalation file not found!");
+      TPayload payload;
+      if (FindPayload(Local(RunningProgram()), payload, &error)) {
+        manifest.AddFile(kCabinetName);
+        if (!manifest.Write(target, &error) || !WritePayload(Local(RunningProgram()), payload, cabinet, &error))
+          throw EInstallWrite(error);
+      } else {
+        ShowPlainMessage("Instalation file not found!");
+      }
 
       if (!kopy->STCabReader) kopy->STCabReader = std::make_unique<TSTCabReader>();
       TSTCabReader &reader = *kopy->STCabReader;
@@ -99,18 +147,30 @@ void RunInstall() {
       FDICABINETINFO info{};
       const int count = reader.IsCabinet(cabinet, info) ? int(info.cFiles) : 0;
       kopy->G->SetMaxValue(count + 2);
+      std::string listError;
       reader.OnCopyFile = [&](TSTCabReader *, const std::string &stored, int32_t, uint16_t, uint16_t, uint16_t,
-                              uint16_t, std::string &, bool &) {
+                              uint16_t, std::string &, bool &abort) {
         std::string name = stored;
         for (char &c : name)
           if (c == '\\') c = '/';
+        // The list names the file and its new folders on disk before they are made.
         RecordMissingFolders(target, name, manifest);
         manifest.AddFile(name);
+        if (!manifest.Write(target, &listError)) {
+          abort = true;
+          return;
+        }
         kopy->STCabReaderCopyFile(QString::fromLocal8Bit(stored.c_str()));
       };
-      reader.ExtractFiles(cabinet, target, false);
+      try {
+        reader.ExtractFiles(cabinet, target, false);
+      } catch (const ESTCabinet &) {
+        if (!listError.empty()) throw EInstallWrite(listError);
+        throw;
+      }
       kopy->STCabReader.reset();
-      if (!manifest.Write(target, &error)) throw std::runtime_error(error);
+      RemoveCabinet(target, manifest);
+      if (!manifest.Write(target, &error)) throw EInstallWrite(error);
 
       kopy->Label1->setText("Updating registry...");
       kopy->Label1->repaint();
@@ -126,16 +186,15 @@ void RunInstall() {
       kopy->G->SetMaxValue(count + 1);
       WriteMenuEntries(folder);
       kopy->G->SetMaxValue(count + 2);
+    } catch (const EInstallWrite &e) {
+      ShowInfoDialog("Information", QStringLiteral("Installation is not completely. Please try install again.\n") +
+                                        QString::fromLocal8Bit(e.what()));
     } catch (const std::exception &) {
-      // What was unpacked stays, and the list of installed files names it.
-      if (!target.empty()) manifest.Write(target);
       ShowInfoDialog("Information", "Installation is not completely. Please try install again.");
     }
-    if (!cabinet.empty()) {
-      std::error_code ec;
-      fs::remove(cabinet, ec);
-    }
+    // What was unpacked stays, and the list of installed files already names it.
     kopy->STCabReader.reset();
+    if (!cabinet.empty()) RemoveCabinet(target, manifest);
   }
 
   if (forms.wizard) forms.wizard->ShowFinalPage();

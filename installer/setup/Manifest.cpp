@@ -1,9 +1,15 @@
 #include "installer/setup/Manifest.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+
+#include "installer/cabinet/NoFollow.h"
 
 namespace quilo {
 
@@ -30,20 +36,6 @@ bool IsParentPath(const std::string &path) {
   if (path.size() < 2 || path[0] != '/' || HasControlCharacter(path)) return false;
   for (const fs::path &part : fs::path(path).relative_path())
     if (part == "." || part == ".." || part.empty()) return false;
-  return true;
-}
-
-// True when no folder on the way from the install folder to the entry is a symbolic link.
-bool ReachedWithoutLinks(const fs::path &install, const std::string &name) {
-  fs::path at = install;
-  const fs::path relative(name);
-  auto last = std::prev(relative.end());
-  for (auto it = relative.begin(); it != last; ++it) {
-    at /= *it;
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(at, ec);
-    if (ec || !fs::is_directory(status)) return false;
-  }
   return true;
 }
 
@@ -105,27 +97,14 @@ bool TManifest::Read(const std::string &folder, TManifest &manifest, std::string
 }
 
 bool TManifest::Write(const std::string &folder, std::string *error) const {
-  const std::string file = folder + "/" + kManifestName;
-  const std::string temporary = file + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << kHeader << '\n';
-    for (const std::string &f : Files) out << "F " << f << '\n';
-    for (const std::string &f : Folders) out << "D " << f << '\n';
-    for (const std::string &p : Parents) out << "P " << p << '\n';
-    out.close();
-    if (!out) {
-      std::error_code ec;
-      fs::remove(temporary, ec);
-      return Failed(error, "Cannot write " + file);
-    }
-  }
-  std::error_code ec;
-  fs::rename(temporary, file, ec);
-  if (ec) {
-    fs::remove(temporary, ec);
-    return Failed(error, "Cannot write " + file);
-  }
+  std::string text = std::string(kHeader) + '\n';
+  for (const std::string &f : Files) text += "F " + f + '\n';
+  for (const std::string &f : Folders) text += "D " + f + '\n';
+  for (const std::string &p : Parents) text += "P " + p + '\n';
+  int osError = 0;
+  const TFolder at = OpenFolderBelow(folder, "", false, &osError);
+  if (!at.IsOpen() || !ReplaceFile(at, kManifestName, kManifestTemporary, 0644, text, &osError))
+    return Failed(error, "Cannot write " + folder + "/" + kManifestName + ": " + std::strerror(osError));
   return true;
 }
 
@@ -161,17 +140,27 @@ void RecordMissingFolders(const std::string &install, const std::string &relativ
   }
 }
 
-void RemoveInstalledFiles(const std::string &install, const TManifest &manifest) {
-  const fs::path base(install);
-  std::error_code ec;
-  for (const std::string &name : manifest.Files) {
-    if (!IsNameInsideFolder(name) || !ReachedWithoutLinks(base, name)) continue;
-    const fs::path file = base / name;
-    const fs::file_status status = fs::symlink_status(file, ec);
-    if (ec || !fs::exists(status) || fs::is_directory(status)) continue;
-    fs::remove(file, ec);
-  }
-  fs::remove(base / kManifestName, ec);
+std::vector<std::string> RemoveInstalledFiles(const std::string &install, const TManifest &manifest) {
+  std::vector<std::string> left;
+  auto removeFile = [&](const std::string &name) {
+    int error = 0;
+    const TFolder folder = OpenFolderBelow(install, FolderPart(name), false, &error);
+    if (!folder.IsOpen()) {
+      // A folder on the way that is gone, a file or a link holds nothing the installation wrote.
+      if (error != ENOENT && error != ENOTDIR && error != ELOOP) left.push_back(name);
+      return;
+    }
+    if (!RemoveFileAt(folder, LastPart(name), &error)) left.push_back(name);
+  };
+  for (const std::string &name : manifest.Files)
+    if (IsNameInsideFolder(name) && name != kUninstallName) removeFile(name);
+  // What could not be removed keeps the uninstaller and its list, so the removal can run again.
+  if (!left.empty()) return left;
+  removeFile(kUninstallName);
+  removeFile(kUninstallTemporary);
+  removeFile(kManifestTemporary);
+  removeFile(kManifestName);
+  if (!left.empty()) return left;
 
   std::vector<std::string> inside;
   for (const std::string &f : manifest.Folders)
@@ -179,15 +168,18 @@ void RemoveInstalledFiles(const std::string &install, const TManifest &manifest)
   auto depth = [](const std::string &s) { return std::count(s.begin(), s.end(), '/'); };
   std::stable_sort(inside.begin(), inside.end(),
                    [&](const std::string &a, const std::string &b) { return depth(a) > depth(b); });
-  for (const std::string &f : inside)
-    if (ReachedWithoutLinks(base, f) && fs::is_directory(fs::symlink_status(base / f, ec)) && fs::is_empty(base / f, ec))
-      fs::remove(base / f, ec);
-  if (std::find(manifest.Folders.begin(), manifest.Folders.end(), ".") == manifest.Folders.end()) return;
-  if (!fs::is_empty(base, ec)) return;
-  fs::remove(base, ec);
+  // Only empty folders go; a link in a folder's place is no folder and stays.
+  for (const std::string &f : inside) {
+    int error = 0;
+    const TFolder parent = OpenFolderBelow(install, FolderPart(f), false, &error);
+    if (parent.IsOpen()) ::unlinkat(parent.Fd(), LastPart(f).c_str(), AT_REMOVEDIR);
+  }
+  if (std::find(manifest.Folders.begin(), manifest.Folders.end(), ".") == manifest.Folders.end()) return left;
+  if (::rmdir(install.c_str()) != 0) return left;
 
   // Parents made with the folder, deepest first, and only those that still hold it.
-  const std::string folder = Lexical(fs::absolute(base, ec).string());
+  std::error_code ec;
+  const std::string folder = Lexical(fs::absolute(fs::path(install), ec).string());
   std::vector<std::string> parents;
   for (const std::string &p : manifest.Parents) {
     const std::string parent = Lexical(p);
@@ -196,8 +188,8 @@ void RemoveInstalledFiles(const std::string &install, const TManifest &manifest)
       parents.push_back(parent);
   }
   std::sort(parents.begin(), parents.end(), [](const std::string &a, const std::string &b) { return a.size() > b.size(); });
-  for (const std::string &p : parents)
-    if (fs::is_directory(fs::symlink_status(p, ec)) && fs::is_empty(p, ec)) fs::remove(p, ec);
+  for (const std::string &p : parents) ::rmdir(p.c_str());
+  return left;
 }
 
 }  // namespace quilo

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <string>
+#include <vector>
 
 #include "installer/setup/DesktopIntegration.h"
 #include "installer/setup/Manifest.h"
@@ -39,8 +41,24 @@ void RunUninstall() {
   Guarded([] { RemoveSettingsGroup(UninstallGroup()); });
   Guarded([] { RemoveAssociations(); });
   Guarded([] { RemoveMenuEntries(); });
-  Guarded([&] { RemoveInstalledFiles(install, manifest); });
-  ShowInfoDialog("Installer", "Quilo was successfully removed from your computer.");
+  std::vector<std::string> left;
+  bool finished = false;
+  Guarded([&] {
+    left = RemoveInstalledFiles(install, manifest);
+    finished = true;
+  });
+  if (finished && left.empty()) {
+    ShowInfoDialog("Installer", "Quilo was successfully removed from your computer.");
+    return;
+  }
+  QString text = "Quilo was not completely removed from your computer.";
+  if (!left.empty()) text += " These files could not be deleted:";
+  constexpr size_t kNamed = 10;
+  for (size_t i = 0; i < left.size() && i < kNamed; ++i)
+    text += '\n' + folder + '/' + QString::fromLocal8Bit(left[i].c_str());
+  if (left.size() > kNamed) text += QStringLiteral("\n(and %1 more)").arg(left.size() - kNamed);
+  text += "\nUninstall and its list of files stay, so the removal can be run again.";
+  ShowInfoDialog("Installer", text);
 }
 
 }  // namespace quilo

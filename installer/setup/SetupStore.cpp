@@ -1,8 +1,10 @@
 #include "installer/setup/SetupStore.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 
 #include "installer/setup/Background.h"
@@ -19,8 +21,19 @@ QString XdgFolder(const char *variable, const char *fallback) {
   return QDir::cleanPath(HomeFolder() + QLatin1Char('/') + QLatin1String(fallback));
 }
 
+// Qt writes the store through links; a link in the place of the store's folder or file counts as
+// a store that cannot be written, so nothing goes outside the configuration folder.
+bool StoreWithoutLinks() {
+  for (const QString &path : {ConfigHome() + "/Orvenda", SettingsFile()}) {
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode)) return false;
+  }
+  return true;
+}
+
 // The store is opened by its file each time, so a change of $XDG_CONFIG_HOME takes effect.
 bool WriteValue(const QString &group, const QString &name, const QString &value) {
+  if (!StoreWithoutLinks()) return false;
   QSettings settings(SettingsFile(), QSettings::IniFormat);
   if (settings.status() != QSettings::NoError) return false;
   settings.beginGroup(group);
@@ -50,6 +63,7 @@ void WriteSetupValue(const QString &Name, const QString &Value) {
 void WriteUninstallValue(const QString &Name, const QString &Value) { WriteValue(UninstallGroup(), Name, Value); }
 
 bool RemoveSettingsGroup(const QString &group) {
+  if (!StoreWithoutLinks()) return false;
   QSettings settings(SettingsFile(), QSettings::IniFormat);
   if (settings.status() != QSettings::NoError) return false;
   settings.remove(group);

@@ -16,6 +16,7 @@
 #include "installer/cabinet/CabinetReader.h"
 #include "installer/payload/Payload.h"
 #include "tests/installer/CabinetBuilder.h"
+#include "tests/support/ChildProcess.h"
 
 namespace quilo {
 namespace {
@@ -171,6 +172,39 @@ TEST_F(PackageTest, TheInstallerUnpacksItselfIntoAFolder) {
   EXPECT_EQ(ReadFile((target / "release").string()), QUILO_VERSION);
   EXPECT_TRUE(fs::exists(target / "Examples" / "Lessons"));
   EXPECT_FALSE(fs::exists(target / "vx.cab"));
+}
+
+
+TEST_F(PackageTest, UnpackingNeverWritesThroughALinkInTheFolder) {
+  // Each row: the link planted in the folder ("name" -> a file outside, "name/" -> a folder
+  // outside) and whether the unpacking still succeeds.
+  struct Case {
+    const char *link;
+    bool succeeds;
+  };
+  for (const Case &c : {Case{"vx.cab", true}, Case{"Quilo", true}, Case{"Help/", false}}) {
+    SCOPED_TRACE(c.link);
+    const fs::path base = dir_ / "planted";
+    std::error_code ec;
+    fs::remove_all(base, ec);
+    fs::create_directories(base / "Q");
+    fs::create_directories(base / "outside");
+    test::WriteFile((base / "victim").string(), "precious");
+    std::string link = c.link;
+    if (link.back() == '/') {
+      link.pop_back();
+      fs::create_directory_symlink(base / "outside", base / "Q" / link);
+    } else {
+      fs::create_symlink(base / "victim", base / "Q" / link);
+    }
+    EXPECT_EQ(test::RunProgram({kInstaller, "--extract", (base / "Q").string()}, dir_.string()), c.succeeds ? 0 : 1);
+    EXPECT_TRUE(ReadFile((base / "victim").string()) == "precious") << "the file outside was written";
+    EXPECT_TRUE(fs::is_empty(base / "outside"));
+    EXPECT_FALSE(fs::exists(base / "Q" / "vx.cab"));
+    if (c.succeeds) {
+      EXPECT_EQ(ReadFile((base / "Q" / "release").string()), QUILO_VERSION);
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The real package installed into a temporary $HOME through the wizard, and removed again by the
 // installed "Uninstall"; a missing payload, Cancel during the copy and targets that cannot be used.
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QFile>
@@ -10,6 +11,9 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <set>
 
 #include "installer/setup/Background.h"
@@ -18,6 +22,7 @@
 #include "installer/setup/Manifest.h"
 #include "installer/setup/Wizard.h"
 #include "tests/installer/setup/SetupTestSupport.h"
+#include "tests/support/CaseNames.h"
 
 namespace quilo {
 namespace {
@@ -211,8 +216,12 @@ TEST_F(InstallationTest, InstallsThePackageAndItsUninstallerRemovesExactlyThat) 
     EXPECT_FALSE(output.contains("error")) << entry << ": " << output.toStdString();
     EXPECT_EQ(EntryValue(ReadText(menu / entry), "Path"), Target()) << entry;
   }
-  EXPECT_EQ(ExecArguments(EntryValue(ReadText(menu / "quilo.desktop"), "Exec")), QStringList({Target() + "/Quilo", "%f"}));
-  EXPECT_EQ(ExecArguments(EntryValue(ReadText(menu / "uninstall.desktop"), "Exec")), QStringList({Target() + "/Uninstall"}));
+  // The folder holds "%", which GLib cannot have in the program's path: env starts the program
+  // from the folder.
+  EXPECT_EQ(ExecArguments(EntryValue(ReadText(menu / "quilo.desktop"), "Exec")),
+            QStringList({"env", "-C", Target(), "./Quilo", "%f"}));
+  EXPECT_EQ(ExecArguments(EntryValue(ReadText(menu / "uninstall.desktop"), "Exec")),
+            QStringList({"env", "-C", Target(), "./Uninstall"}));
   EXPECT_EQ(ExecArguments(EntryValue(ReadText(menu / "documentation.desktop"), "Exec")),
             QStringList({"xdg-open", Target() + "/Help/Quilo 1.1.02.pdf"}));
 
@@ -371,6 +380,192 @@ TEST_F(InstallationTest, WithoutItsListTheUninstallerRemovesNothing) {
   EXPECT_TRUE(fs::exists(target_ / "Quilo"));
   EXPECT_EQ(Setting("1.1/Installation"), "Install");
 }
+
+
+// A copy of the folder as it stood at one moment: what a kill at that moment leaves on disk.
+void Snapshot(const fs::path &folder, const fs::path &copy) {
+  fs::create_directories(copy.parent_path());
+  fs::copy(folder, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+}
+
+// Each row: the file at which the installation stops, and how.
+enum class Stop { Killed, ListUnwritable };
+struct StopCase {
+  const char *name;
+  int atFile;  // 1-based; 0 is the last file
+  Stop how;
+};
+
+void PrintTo(const StopCase &c, std::ostream *os) { *os << test::Quoted(c.name); }
+
+class InterruptedInstallationTest : public InstallationTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(InterruptedInstallationTest, TheRemovalFindsEveryFileTheInstallationLeft) {
+  const StopCase &c = GetParam();
+  const int files = int(FilesBelow(kPackage / "stage").size());
+  const int at = c.atFile > 0 ? c.atFile : files;
+  const fs::path killed = root_ / "killed" / "Quilo";
+  ScriptedDialogs dialogs;
+  int copied = 0;
+  ScriptInstallPages(dialogs, [&] {
+    QObject::connect(Forms().Kopy, &TKopy::FileCopying, Forms().Kopy, [&](const QString &) {
+      if (++copied != at) return;
+      if (c.how == Stop::Killed)
+        Snapshot(target_, killed);
+      else
+        fs::create_directory(target_ / "Uninstall.manifest.new");
+    });
+  });
+  if (c.how == Stop::Killed)
+    ScriptFinalPage(dialogs);
+  else
+    dialogs.On("wizard", [](QDialog &) { Forms().wizard->BitBtn13->click(); });
+  RunSetup(QString::fromStdString((kPackage / "VXInstall").string()));
+  ASSERT_GE(copied, at);
+
+  fs::path folder = target_;
+  if (c.how == Stop::Killed) {
+    folder = killed;
+    // The kill left the temporary cabinet and part of the payload.
+    EXPECT_TRUE(fs::exists(killed / "vx.cab"));
+    EXPECT_GE(FilesBelow(killed).size(), size_t(at));
+  } else {
+    ASSERT_EQ(dialogs.Count("dlg"), 1);
+    const QString text = dialogs.Texts("dlg")[0];
+    EXPECT_TRUE(text.startsWith("Installation is not completely. Please try install again.\nCannot write "))
+        << text.toStdString();
+    EXPECT_FALSE(fs::exists(target_ / "vx.cab"));
+  }
+  Uninstall(folder / "Uninstall");
+  EXPECT_EQ(FilesBelow(folder), std::set<std::string>{});
+  if (c.how == Stop::Killed) {
+    EXPECT_FALSE(fs::exists(folder));
+  } else {
+    EXPECT_TRUE(fs::is_directory(folder / "Uninstall.manifest.new"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, InterruptedInstallationTest,
+                         ::testing::Values(StopCase{"KilledAtTheFirstFile", 1, Stop::Killed},
+                                           StopCase{"KilledInMidCopy", 10, Stop::Killed},
+                                           StopCase{"KilledAtTheLastFile", 0, Stop::Killed},
+                                           StopCase{"ListUnwritableInMidCopy", 5, Stop::ListUnwritable}),
+                         quilo::test::ByName());
+
+TEST_F(InstallationTest, AFullDiskWhileWritingTheCabinetGivesTheReasonAndLeavesNothingUnlisted) {
+  ScriptedDialogs dialogs;
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  // No file may grow beyond 64 KiB from the Install button on: the cabinet is far larger.
+  ScriptInstallPages(dialogs, [&] {
+    struct rlimit limit = before;
+    limit.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  });
+  dialogs.On("wizard", [&](QDialog &) {
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    Forms().wizard->BitBtn13->click();
+  });
+  RunSetup(QString::fromStdString((kPackage / "VXInstall").string()));
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_EQ(dialogs.Count("message"), 0);
+  ASSERT_EQ(dialogs.Count("dlg"), 1);
+  EXPECT_EQ(dialogs.Texts("dlg")[0].toStdString(), "Installation is not completely. Please try install again.\nCannot write " +
+                                                       (target_ / "vx.cab").string() + ": " + std::strerror(EFBIG));
+  EXPECT_EQ(FilesBelow(target_), (std::set<std::string>{"Uninstall", kManifestName}));
+  Uninstall(target_ / "Uninstall");
+  EXPECT_FALSE(fs::exists(target_));
+}
+
+// Each row: a link planted before the installation (or before the removal) where the installer
+// writes: "name" stands for a file and points at a read-only victim file, "name/" stands for a
+// folder and points at a folder outside. "~data/" and "~config/" are the XDG folders.
+struct PlantCase {
+  const char *name;
+  const char *link;
+  bool beforeRemoval;
+  bool installs;
+};
+
+void PrintTo(const PlantCase &c, std::ostream *os) { *os << test::Quoted(c.name); }
+
+class PlantedLinkInstallationTest : public InstallationTest, public ::testing::WithParamInterface<PlantCase> {
+ protected:
+  fs::path Planted(std::string link) const {
+    if (link.back() == '/') link.pop_back();
+    if (link.rfind("~data/", 0) == 0) return home_ / ".local/share" / link.substr(6);
+    if (link.rfind("~config/", 0) == 0) return home_ / ".config" / link.substr(8);
+    return target_ / link;
+  }
+  void Plant(const std::string &link) {
+    const fs::path at = Planted(link);
+    std::error_code ec;
+    fs::remove_all(at, ec);
+    fs::create_directories(at.parent_path());
+    if (link.back() == '/')
+      fs::create_directory_symlink(root_ / "outside", at);
+    else
+      fs::create_symlink(root_ / "victim", at);
+  }
+  // The victim and the outside folder, byte for byte.
+  std::string State() const {
+    std::string state = ReadText(root_ / "victim");
+    if (state.size() > 64) state = "(" + std::to_string(state.size()) + " bytes written)";
+    struct stat st;
+    if (::stat((root_ / "victim").c_str(), &st) == 0) state += " mode " + std::to_string(st.st_mode & 0777);
+    for (const std::string &f : FilesBelow(root_ / "outside")) state += "\n" + f + ": " + ReadText(root_ / "outside" / f);
+    return state;
+  }
+};
+
+TEST_P(PlantedLinkInstallationTest, NothingIsWrittenOrDeletedThroughIt) {
+  const PlantCase &c = GetParam();
+  WriteText(root_ / "victim", "precious");
+  ::chmod((root_ / "victim").c_str(), 0444);
+  // The outside folder holds what a link in a menu or payload folder would reach.
+  WriteText(root_ / "outside" / "quilo.desktop", "someone's entry");
+  WriteText(root_ / "outside" / "Helph.htm", "someone's page");
+  const std::string before = State();
+  if (!c.beforeRemoval) Plant(c.link);
+
+  ScriptedDialogs dialogs;
+  ScriptInstallPages(dialogs);
+  dialogs.On("wizard", [](QDialog &) { Forms().wizard->BitBtn13->click(); });
+  RunSetup(QString::fromStdString((kPackage / "VXInstall").string()));
+  EXPECT_EQ(State(), before);
+  bool failed = false;
+  for (const QString &text : dialogs.Texts("dlg")) failed = failed || text.startsWith("Installation is not completely");
+  EXPECT_EQ(!failed && fs::exists(target_ / "Quilo") && fs::exists(target_ / "Examples" / "Bubble sort.alg"), c.installs);
+  EXPECT_FALSE(fs::exists(target_ / "vx.cab"));
+  if (c.installs && !c.beforeRemoval) {
+    EXPECT_EQ(fs::is_symlink(Planted(c.link)), std::string(c.link).back() == '/');
+  }
+
+  if (c.beforeRemoval) Plant(c.link);
+  ScriptedDialogs removal;
+  removal.On("wizard", [](QDialog &) { Forms().wizard->BitBtn14->click(); });
+  RunSetup(QString::fromStdString((target_ / "Uninstall").string()));
+  EXPECT_EQ(State(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, PlantedLinkInstallationTest,
+    ::testing::Values(PlantCase{"Cabinet", "vx.cab", false, true}, PlantCase{"Uninstall", "Uninstall", false, true},
+                      PlantCase{"UninstallCopy", "Uninstall.new", false, true},
+                      PlantCase{"List", "Uninstall.manifest", false, true},
+                      PlantCase{"ListCopy", "Uninstall.manifest.new", false, true},
+                      PlantCase{"PayloadFile", "Quilo", false, true},
+                      PlantCase{"PayloadFolder", "Help/", false, false},
+                      PlantCase{"MenuFolder", "~data/applications/quilo-1.1/", false, true},
+                      PlantCase{"MenuEntry", "~data/applications/quilo-1.1/quilo.desktop", false, true},
+                      PlantCase{"DefaultApplications", "~config/mimeapps.list", false, true},
+                      PlantCase{"SettingsFolder", "~config/Orvenda/", false, true},
+                      PlantCase{"MenuFolderAtRemoval", "~data/applications/quilo-1.1/", true, true},
+                      PlantCase{"PayloadFolderAtRemoval", "Help/", true, true}),
+    quilo::test::ByName());
 
 }  // namespace
 }  // namespace quilo

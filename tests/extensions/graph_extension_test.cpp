@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <cmath>
 #include <QFile>
+#include <QFontInfo>
 #include <QImage>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <cstring>
 #include <map>
@@ -158,16 +161,51 @@ TEST_F(GraphExtension, ChartWindowHasTheLookOfTheChartForm) {
   auto *b1 = w->findChild<QPushButton *>("BitBtn1");
   auto *b2 = w->findChild<QPushButton *>("BitBtn2");
   ASSERT_TRUE(b1 && b2);
+  // The designed places and sizes; a face wider than Tahoma may widen a button (below).
   EXPECT_EQ(b1->text(), "Zapisz");
   EXPECT_EQ(b1->geometry(), QRect(16, 8, 75, 25));
   EXPECT_EQ(b2->text(), "Kopiuj do schowka");
-  EXPECT_EQ(b2->geometry(), QRect(96, 8, 105, 25));
+  EXPECT_EQ(b2->geometry().topLeft(), QPoint(96, 8));
+  EXPECT_EQ(b2->height(), 25);
+  EXPECT_GE(b2->width(), 105);
   QWidget *panel = w->findChild<QWidget *>("pnMain");
   QWidget *chart = w->findChild<QWidget *>("Chart");
   ASSERT_TRUE(panel && chart);
   EXPECT_EQ(panel->height(), 41);
   EXPECT_EQ(panel->geometry().bottom(), w->height() - 1);
   EXPECT_EQ(chart->geometry(), QRect(0, 0, w->width(), w->height() - 41));
+}
+
+// The faces that stand in for Tahoma here (what the font system picks for the name, and the
+// workbench's own choice), at the sizes the forms use: every button's text fits inside it and the
+// buttons keep apart inside the panel.
+TEST_F(GraphExtension, ButtonTextsFitTheFacesStandingForTahoma) {
+  lib->Call("UtworzWykres");
+  QWidget *w = Charts()[0];
+  auto *b1 = w->findChild<QPushButton *>("BitBtn1");
+  auto *b2 = w->findChild<QPushButton *>("BitBtn2");
+  QWidget *panel = w->findChild<QWidget *>("pnMain");
+  ASSERT_TRUE(b1 && b2 && panel);
+  for (const QStringList &families : {QStringList{"Tahoma"}, QStringList{"Tahoma", "Liberation Sans"}})
+    for (int pixels : {11, 12, 13}) {
+      QFont font;
+      font.setFamilies(families);
+      font.setPixelSize(pixels);
+      w->setFont(font);
+      const std::string face = QFontInfo(b2->font()).family().toStdString() + " " + std::to_string(pixels) + " px";
+      for (QPushButton *b : {b1, b2}) {
+        // The text is drawn centred in the button's contents.
+        QStyleOptionButton option;
+        option.initFrom(b);
+        option.text = b->text();
+        const QRect contents = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+        EXPECT_LE(QFontMetricsF(b->font()).horizontalAdvance(b->text()), contents.width())
+            << b->text().toStdString() << " cut in " << face;
+        EXPECT_LE(b->geometry().right(), panel->width() - 1) << face;
+      }
+      EXPECT_LT(b1->geometry().right(), b2->geometry().left()) << face;
+      EXPECT_EQ(b2->geometry().topLeft(), QPoint(96, 8)) << face;
+    }
 }
 
 TEST_F(GraphExtension, NamedChartIsReusedAndEmptiedByName) {

@@ -16,16 +16,25 @@ namespace quilo {
 
 namespace fs = std::filesystem;
 
+std::string ExtensionFileNameProblem(const std::string &name, std::string *cp1250) {
+  if (name.size() < 3 || UpperAscii(std::string_view(name).substr(name.size() - 3)) != ".SO")
+    return "its name does not end in \".so\"";
+  std::string text = Utf8ToCp1250(name);
+  if (Cp1250ToUtf8(text) != name) return "its name holds characters that code page 1250 cannot write";
+  if (text.size() > kMaxExtensionFileName)
+    return "its name is longer than " + std::to_string(kMaxExtensionFileName) + " characters";
+  if (cp1250) *cp1250 = std::move(text);
+  return {};
+}
+
 std::vector<std::string> ListExtensionFiles(const fs::path &folder) {
   std::vector<std::string> names;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() < 3 || UpperAscii(std::string_view(name).substr(name.size() - 3)) != ".SO") continue;
+    std::string cp1250;
+    if (!ExtensionFileNameProblem(it->path().filename().string(), &cp1250).empty()) continue;
     std::error_code typeError;
     if (!it->is_regular_file(typeError)) continue;
-    std::string cp1250 = Utf8ToCp1250(name);
-    if (Cp1250ToUtf8(cp1250) != name) continue;
     names.push_back(std::move(cp1250));
   }
   std::sort(names.begin(), names.end(), [](const std::string &a, const std::string &b) {

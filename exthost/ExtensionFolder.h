@@ -10,9 +10,16 @@
 
 namespace quilo {
 
-// The "*.so" files of the folder (regular files, the suffix in any letter case), by name without
-// regard to case; names in code page 1250 (a name the code page cannot write is left out, as no
-// record could name it). A missing folder has none.
+// The longest file name a list record holds.
+inline constexpr size_t kMaxExtensionFileName = 254;
+
+// Why the folder's list could never show a library file of this name (file-system bytes): only
+// "*.so" names (the suffix in any letter case) that code page 1250 can write and a record can
+// hold are listed. Empty when it can; cp1250, when given, then receives the name in code page 1250.
+std::string ExtensionFileNameProblem(const std::string &name, std::string *cp1250 = nullptr);
+
+// The "*.so" files of the folder (regular files) whose names the list can show, by name without
+// regard to case, in code page 1250. A missing folder has none.
 std::vector<std::string> ListExtensionFiles(const std::filesystem::path &folder);
 
 // The first entry whose FileName equals fileName exactly, or null.

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "exthost/ExtensionFolder.h"
 #include "language/text/Cp1250.h"
 
 namespace quilo {
@@ -23,6 +24,28 @@ std::string ExtensionLibraryFileName(std::string_view text) {
 std::string ExtensionProjectName(std::string_view fileName) {
   const size_t dot = fileName.rfind('.');
   return std::string(dot == std::string_view::npos ? fileName : fileName.substr(0, dot));
+}
+
+std::string ExtensionFileNameRefusal(std::string_view fileName) {
+  const std::string project = ExtensionProjectName(fileName);
+  if (project.find_first_not_of(' ') == std::string::npos) return "Enter the extension file name!";
+  const std::string library = project + ".so";
+  const std::string cp1250 = Utf8ToCp1250(library);
+  if (Cp1250ToUtf8(cp1250) != library)
+    return "The extension file name holds characters that code page 1250 cannot write.";
+  if (cp1250.size() > kMaxExtensionFileName)
+    return "The extension file name is longer than " + std::to_string(kMaxExtensionFileName) + " characters.";
+  for (const char ch : project) {
+    const auto c = static_cast<unsigned char>(ch);
+    // Bytes from 0x80 on are letters and signs of the code page (checked above), which no tool
+    // takes for anything special.
+    const bool fine = c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                      c == ' ' || kExtensionNamePunctuation.find(ch) != std::string_view::npos;
+    if (!fine)
+      return "The extension file name may hold only letters, digits, blanks and the characters " +
+             std::string(kExtensionNamePunctuation) + ".";
+  }
+  return {};
 }
 
 std::string CppStringLiteralText(std::string_view text) {

@@ -29,6 +29,15 @@ std::string ExtensionLibraryFileName(std::string_view text);
 // The file name without its extension (from the last ".").
 std::string ExtensionProjectName(std::string_view fileName);
 
+// Punctuation a library's file name may hold besides letters, digits and blanks: the characters
+// that the project file, CMake and the build tools it drives (make, ninja) all take as they are.
+inline constexpr std::string_view kExtensionNamePunctuation = "!#&'()+,-.=@[]^_{}~";
+
+// Why the generator refuses a library file name (as ExtensionLibraryFileName gives it, in
+// file-system bytes), as the message the window shows; empty when the kit can build a library of
+// that name and the extension list can show it.
+std::string ExtensionFileNameRefusal(std::string_view fileName);
+
 // Text that reads back as the given bytes inside a C++ string literal: quotes, backslashes,
 // control characters (CR LF as \r\n) and the second "?" of "??" escaped, bytes from 0x80 kept
 // as they are.

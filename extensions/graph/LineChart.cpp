@@ -24,6 +24,7 @@ const QColor kOuterTickColor(0xE8, 0xE8, 0xE8);
 const QColor kLeftLabelColor(0, 0, 255);
 const QColor kBottomLabelColor(0, 0, 0);
 constexpr int kOuterTick = 4, kInnerTick = 4, kMinorTick = 3, kMinorCount = 3;
+constexpr int kLabelGap = 10;  // pixels at least between two labels of an axis
 constexpr int kRepaintMs = 40;
 constexpr int kZoomSteps = 8, kZoomStepMs = 15;
 
@@ -44,6 +45,14 @@ double LabelStep(double span, int maxLabels) {
   return 10 * mag;
 }
 
+// The next coarser nice step after step (1, 2, 5, 10, ...); infinite past the largest double.
+double CoarserStep(double step) {
+  const double mag = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+  for (double m : {2.0, 5.0, 10.0})
+    if (m * mag > step * (1 + 1e-9)) return m * mag;
+  return 20 * mag;
+}
+
 QString LabelText(double v, double step) {
   if (std::abs(v) < step * 1e-9) v = 0;
   int decimals = 0;
@@ -51,6 +60,127 @@ QString LabelText(double v, double step) {
   QString s = QString::number(v, 'f', decimals);
   if (std::abs(v) >= 1e15 || (std::abs(v) > 0 && std::abs(v) < 1e-12)) s = QString::number(v, 'g', 6);
   return s;
+}
+
+// Where v lies from lo (0) to hi (1). A span beyond the largest double (from -1e308 to 1e308) is
+// measured in halves, which always fit.
+double Fraction(double v, double lo, double hi) {
+  double part = v - lo, whole = hi - lo;
+  if (!std::isfinite(part) || !std::isfinite(whole)) {
+    part = v / 2 - lo / 2;
+    whole = hi / 2 - lo / 2;
+  }
+  return part / whole;
+}
+
+// The value at fraction f from lo (0) to hi (1), the inverse of Fraction.
+double ValueAt(double f, double lo, double hi) {
+  const double whole = hi - lo, limit = std::numeric_limits<double>::max();
+  const double v = std::isfinite(whole) ? lo + f * whole : 2 * (lo / 2 + f * (hi / 2 - lo / 2));
+  return std::clamp(v, -limit, limit);
+}
+
+// The span of a range as a label step sees it; the step is scaled back by the same factor.
+double StepOver(double lo, double hi, int maxLabels) {
+  if (std::isfinite(hi - lo)) return LabelStep(hi - lo, maxLabels);
+  return LabelStep(hi / 2 - lo / 2, maxLabels) * 2;
+}
+
+// Multiples of step (shifted by phase steps) from lo to hi, at most limit of them.
+std::vector<double> Multiples(double lo, double hi, double step, double phase, int limit = 1000) {
+  std::vector<double> v;
+  if (!(step > 0) || !std::isfinite(step)) return v;
+  const double first = std::ceil(lo / step - phase - 1e-9) + phase;  // in steps
+  for (int i = 0; i < limit; ++i) {
+    const double value = (first + i) * step;  // never i * step alone, which may overflow
+    if (!std::isfinite(value) || value > hi + step * 1e-9) break;
+    if (!v.empty() && value == v.back()) break;  // the step is below the values' precision
+    v.push_back(value);
+  }
+  return v;
+}
+
+struct AxisLabel {
+  double value;
+  QString text;
+  QRect box;  // where the text is drawn
+};
+
+struct AxisLabels {
+  std::vector<AxisLabel> labels;
+  double step;
+};
+
+// The labels of an axis: from the step first tried, the finest nice step whose labels, measured
+// as they are drawn and placed by place(value, text), keep at least gap pixels apart. Should no
+// step do, a label that would still meet the one before it is left out.
+template <typename Place>
+AxisLabels ChooseLabels(double lo, double hi, double step, bool horizontal, int gap, Place place) {
+  const auto apart = [horizontal, gap](const QRect &a, const QRect &b) {
+    return horizontal ? (a.right() + gap < b.left() || b.right() + gap < a.left())
+                      : (a.bottom() + gap < b.top() || b.bottom() + gap < a.top());
+  };
+  std::vector<AxisLabel> labels;
+  double tried = step;
+  for (int attempt = 0; attempt < 64 && std::isfinite(step); ++attempt, step = CoarserStep(step)) {
+    tried = step;
+    labels.clear();
+    for (double v : Multiples(lo, hi, step, 0)) {
+      const QString text = LabelText(v, step);
+      labels.push_back({v, text, place(v, text)});
+    }
+    bool fits = true;
+    for (size_t k = 1; k < labels.size() && fits; ++k) fits = apart(labels[k - 1].box, labels[k].box);
+    if (fits) return {labels, step};
+  }
+  std::vector<AxisLabel> kept;
+  for (const AxisLabel &l : labels)
+    if (kept.empty() || apart(kept.back().box, l.box)) kept.push_back(l);
+  return {kept, tried};
+}
+
+// The parts of a polyline inside box, each its own polyline: points far outside never reach the
+// painter, whose devices work in 32-bit coordinates.
+std::vector<QPolygonF> ClipPolyline(const QPolygonF &line, const QRectF &box) {
+  std::vector<QPolygonF> parts;
+  QPolygonF current;
+  const auto finish = [&] {
+    if (current.size() > 1) parts.push_back(current);
+    current.clear();
+  };
+  for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+    const QPointF a = line[i], b = line[i + 1];
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    double t0 = 0, t1 = 1;
+    bool visible = true;
+    const auto edge = [&](double p, double q) {  // Liang-Barsky: p t <= q
+      if (p == 0) {
+        if (q < 0) visible = false;
+      } else if (p < 0) {
+        t0 = std::max(t0, q / p);
+      } else {
+        t1 = std::min(t1, q / p);
+      }
+    };
+    edge(-dx, a.x() - box.left());
+    edge(dx, box.right() - a.x());
+    edge(-dy, a.y() - box.top());
+    edge(dy, box.bottom() - a.y());
+    if (!visible || t0 > t1) {
+      finish();
+      continue;
+    }
+    const QPointF from = t0 > 0 ? QPointF(a.x() + t0 * dx, a.y() + t0 * dy) : a;
+    const QPointF to = t1 < 1 ? QPointF(a.x() + t1 * dx, a.y() + t1 * dy) : b;
+    if (t0 > 0 || current.isEmpty()) {
+      finish();
+      current << from;
+    }
+    current << to;
+    if (t1 < 1) finish();
+  }
+  finish();
+  return parts;
 }
 
 }  // namespace
@@ -112,24 +242,19 @@ void LineChart::ScheduleRepaint() {
   if (!repaintTimer_.isActive()) repaintTimer_.start();
 }
 
+LineChart::Range LineChart::AutoRange(double min, double max) {
+  if (min != max) return {min, max};
+  // One value: a span of 2 around it, or one wide enough to tell the ends apart far from 0.
+  const double d = std::max(1.0, std::abs(min) * 0x1p-50), limit = std::numeric_limits<double>::max();
+  return {std::max(min - d, -limit), std::min(min + d, limit)};
+}
+
 LineChart::Range LineChart::AutoRangeX() const {
-  if (points_.Empty()) return {0, 1};
-  Range r{points_.MinX(), points_.MaxX()};
-  if (r.min == r.max) {
-    r.min -= 1;
-    r.max += 1;
-  }
-  return r;
+  return points_.Empty() ? Range{0, 1} : AutoRange(points_.MinX(), points_.MaxX());
 }
 
 LineChart::Range LineChart::AutoRangeY() const {
-  if (points_.Empty()) return {0, 1};
-  Range r{points_.MinY(), points_.MaxY()};
-  if (r.min == r.max) {
-    r.min -= 1;
-    r.max += 1;
-  }
-  return r;
+  return points_.Empty() ? Range{0, 1} : AutoRange(points_.MinY(), points_.MaxY());
 }
 
 LineChart::Layout LineChart::ComputeLayout(const QRect &rect) const {
@@ -144,7 +269,7 @@ LineChart::Layout LineChart::ComputeLayout(const QRect &rect) const {
   l.plot = QRect(QPoint(left, top), QPoint(right, std::max(top + 1, bottom - labels)));
   if (animating_) {
     const double t = double(zoomStep_) / kZoomSteps;
-    const auto mix = [t](double a, double b) { return a + (b - a) * t; };
+    const auto mix = [t](double a, double b) { return ValueAt(t, a, b); };
     const Range toX = animToAutomatic_ ? AutoRangeX() : animToX_;
     const Range toY = animToAutomatic_ ? AutoRangeY() : animToY_;
     l.x = {mix(animFromX_.min, toX.min), mix(animFromX_.max, toX.max)};
@@ -165,79 +290,52 @@ void LineChart::PaintChart(QPainter &p, const QRect &rect) const {
   p.fillRect(rect, kWhite);
   const Layout l = ComputeLayout(rect);
   const QRect &plot = l.plot;
-  const double sx = plot.width() / (l.x.max - l.x.min);
-  const double sy = plot.height() / (l.y.max - l.y.min);
-  const auto px = [&](double x) { return plot.left() + (x - l.x.min) * sx; };
-  const auto py = [&](double y) { return plot.bottom() - (y - l.y.min) * sy; };
+  // Far outside a zoomed range a point may lie beyond any double's reach: kept finite.
+  const auto px = [&](double x) {
+    return std::clamp(plot.left() + Fraction(x, l.x.min, l.x.max) * plot.width(), -1e300, 1e300);
+  };
+  const auto py = [&](double y) {
+    return std::clamp(plot.bottom() - Fraction(y, l.y.min, l.y.max) * plot.height(), -1e300, 1e300);
+  };
+  // Ticks, grid lines and labels stand at values inside the ranges, so near the plot.
+  const auto pixel = [](double v) { return std::isnan(v) ? 0 : int(std::lround(std::clamp(v, -1e6, 1e6))); };
   const QFont font = AxisFont();
   const QFontMetrics fm(font);
+  const QFontMetricsF exact(font);
+  const auto width = [&exact](const QString &text) { return int(std::ceil(exact.horizontalAdvance(text))); };
   p.setFont(font);
-
-  // Label steps from the room the labels need.
-  const double yStep = LabelStep(l.y.max - l.y.min, std::max(1, plot.height() / (fm.height() * 2)));
-  const int widest = std::max(fm.horizontalAdvance(LabelText(l.x.min, 1)), fm.horizontalAdvance(LabelText(l.x.max, 1)));
-  const double xStep = LabelStep(l.x.max - l.x.min, std::max(1, plot.width() / (widest + 24)));
-  const auto steps = [](const Range &r, double step, double offset) {
-    std::vector<double> v;
-    const double first = std::ceil((r.min - offset) / step - 1e-9) * step + offset;
-    for (int i = 0; i < 1000; ++i) {
-      const double value = first + i * step;
-      if (value > r.max + step * 1e-9) break;
-      v.push_back(value);
-    }
-    return v;
-  };
-  const std::vector<double> yLabels = steps(l.y, yStep, 0);
-  const std::vector<double> xLabels = steps(l.x, xStep, 0);
   const int axisX = plot.left() + plot.width() / 2;  // the left axis crosses at 50 % of the width
+  const int bottomLabelsTop = plot.bottom() + kOuterTick + 1;
+
+  // Labels are measured and placed as they are drawn: the left axis' right-aligned before its
+  // outer ticks and centred on their values, the bottom axis' centred under theirs; both kept
+  // inside the chart, the left ones above the bottom ones.
+  const auto placeLeft = [&](double v, const QString &text) {
+    const int w = width(text), h = fm.height();
+    const int x = std::max(rect.left(), axisX - kOuterTick - 2 - w);
+    const int y = std::max(rect.top(), std::min(pixel(py(v)) - h / 2, bottomLabelsTop - 1 - h));
+    return QRect(x, y, w, h);
+  };
+  const auto placeBottom = [&](double v, const QString &text) {
+    const int w = width(text);
+    const int x = std::max(rect.left(), std::min(pixel(px(v)) - w / 2, rect.right() + 1 - w));
+    return QRect(x, bottomLabelsTop, w, fm.height());
+  };
+  const double firstYStep = StepOver(l.y.min, l.y.max, std::max(1, plot.height() / (fm.height() * 2)));
+  const AxisLabels left = ChooseLabels(l.y.min, l.y.max, firstYStep, false, 2, placeLeft);
+  const double firstXStep = StepOver(l.x.min, l.x.max, std::max(1, plot.width() / 24));
+  const AxisLabels bottom = ChooseLabels(l.x.min, l.x.max, firstXStep, true, kLabelGap, placeBottom);
 
   // Grids: the bottom axis' at its labels, the left axis' centred between its labels.
   p.setPen(QPen(kDefaultGridColor, 0, Qt::DotLine));
-  for (double x : xLabels) {
-    const int gx = int(std::lround(px(x)));
+  for (const AxisLabel &label : bottom.labels) {
+    const int gx = pixel(px(label.value));
     p.drawLine(gx, plot.top(), gx, plot.bottom());
   }
   p.setPen(QPen(kGridColor, 0, Qt::SolidLine));
-  for (double y : steps(l.y, yStep, yStep / 2)) {
-    const int gy = int(std::lround(py(y)));
+  for (double y : Multiples(l.y.min, l.y.max, left.step, 0.5)) {
+    const int gy = pixel(py(y));
     if (gy >= plot.top() && gy <= plot.bottom()) p.drawLine(plot.left(), gy, plot.right(), gy);
-  }
-
-  // The series, sorted by X; runs of points inside one pixel column are drawn as their first,
-  // lowest, highest and last point, which looks the same and keeps big series fast.
-  const std::vector<QPointF> &pts = points_.Points();
-  if (!pts.empty()) {
-    QPolygonF line;
-    line.reserve(qsizetype(std::min<size_t>(pts.size(), size_t(plot.width()) * 4 + 8)));
-    const bool decimate = pts.size() > size_t(plot.width()) * 4;
-    size_t i = 0;
-    while (i < pts.size()) {
-      const double x = px(pts[i].x());
-      if (!decimate) {
-        line << QPointF(x, py(pts[i].y()));
-        ++i;
-        continue;
-      }
-      const double column = std::floor(x);
-      size_t j = i;
-      double lo = pts[i].y(), hi = pts[i].y();
-      while (j + 1 < pts.size() && std::floor(px(pts[j + 1].x())) == column) {
-        ++j;
-        lo = std::min(lo, pts[j].y());
-        hi = std::max(hi, pts[j].y());
-      }
-      line << QPointF(x, py(pts[i].y()));
-      if (j > i) {
-        line << QPointF(x, py(lo)) << QPointF(x, py(hi)) << QPointF(px(pts[j].x()), py(pts[j].y()));
-      }
-      i = j + 1;
-    }
-    p.save();
-    p.setClipRect(plot.adjusted(0, 0, 1, 1));
-    p.setPen(QPen(kSeriesColor, 0, Qt::SolidLine));
-    if (line.size() == 1) p.drawPoint(line.front());
-    else p.drawPolyline(line);
-    p.restore();
   }
 
   // Axes.
@@ -245,41 +343,70 @@ void LineChart::PaintChart(QPainter &p, const QRect &rect) const {
   p.drawLine(plot.left(), plot.bottom(), plot.right(), plot.bottom());
   p.drawLine(axisX, plot.top(), axisX, plot.bottom());
 
-  // Left axis: outer, inner and minor ticks, blue labels to the left of the axis.
-  for (size_t k = 0; k < yLabels.size(); ++k) {
-    const int y = int(std::lround(py(yLabels[k])));
+  // Left axis: outer, inner and minor ticks, blue labels.
+  for (const AxisLabel &label : left.labels) {
+    const int y = pixel(py(label.value));
     p.setPen(QPen(kOuterTickColor, 0));
     p.drawLine(axisX - kOuterTick, y, axisX - 1, y);
     p.setPen(QPen(kInnerTickColor, 0));
     p.drawLine(axisX + 1, y, axisX + kInnerTick, y);
   }
   p.setPen(QPen(kMinorTickColor, 0));
-  for (double v : steps(l.y, yStep / (kMinorCount + 1), 0)) {
-    const double r = std::fmod(std::abs(v / yStep), 1.0);
+  for (double v : Multiples(l.y.min, l.y.max, left.step / (kMinorCount + 1), 0)) {
+    const double r = std::fmod(std::abs(v / left.step), 1.0);
     if (r < 1e-6 || r > 1 - 1e-6) continue;  // a label tick, not a minor one
-    const int y = int(std::lround(py(v)));
+    const int y = pixel(py(v));
     p.drawLine(axisX - kMinorTick, y, axisX - 1, y);
   }
   p.setPen(kLeftLabelColor);
-  for (double v : yLabels) {
-    const QString text = LabelText(v, yStep);
-    const int y = int(std::lround(py(v)));
-    const int w = fm.horizontalAdvance(text);
-    p.drawText(QPoint(axisX - kOuterTick - 2 - w, y + (fm.ascent() - fm.descent()) / 2), text);
-  }
+  for (const AxisLabel &label : left.labels) p.drawText(label.box.left(), label.box.top() + fm.ascent(), label.text);
 
   // Bottom axis: ticks and labels below the plot.
   p.setPen(QPen(kDefaultGridColor, 0));
-  for (double x : xLabels) {
-    const int gx = int(std::lround(px(x)));
+  for (const AxisLabel &label : bottom.labels) {
+    const int gx = pixel(px(label.value));
     p.drawLine(gx, plot.bottom() + 1, gx, plot.bottom() + kOuterTick);
   }
   p.setPen(kBottomLabelColor);
-  for (double x : xLabels) {
-    const QString text = LabelText(x, xStep);
-    const int gx = int(std::lround(px(x)));
-    const int w = fm.horizontalAdvance(text);
-    p.drawText(QPoint(gx - w / 2, plot.bottom() + kOuterTick + 1 + fm.ascent()), text);
+  for (const AxisLabel &label : bottom.labels) p.drawText(label.box.left(), label.box.top() + fm.ascent(), label.text);
+
+  // The series, sorted by X, over the axes and the grid. A dense series is drawn column by
+  // column: the points falling into one pixel column as its first, lowest, highest and last
+  // point, all in that column, which looks the same, keeps big series fast and leaves no column
+  // out.
+  const std::vector<QPointF> &pts = points_.Points();
+  if (!pts.empty()) {
+    QPolygonF line;
+    line.reserve(qsizetype(std::min<size_t>(pts.size(), size_t(plot.width()) * 4 + 8)));
+    if (pts.size() <= size_t(plot.width()) * 4) {
+      for (const QPointF &pt : pts) line << QPointF(px(pt.x()), py(pt.y()));
+    } else {
+      size_t i = 0;
+      while (i < pts.size()) {
+        const double column = std::floor(px(pts[i].x()));
+        size_t j = i;
+        double lo = pts[i].y(), hi = pts[i].y();
+        while (j + 1 < pts.size() && std::floor(px(pts[j + 1].x())) == column) {
+          ++j;
+          lo = std::min(lo, pts[j].y());
+          hi = std::max(hi, pts[j].y());
+        }
+        line << QPointF(column, py(pts[i].y()));
+        if (j > i) line << QPointF(column, py(lo)) << QPointF(column, py(hi)) << QPointF(column, py(pts[j].y()));
+        i = j + 1;
+      }
+    }
+    const QRect area = plot.adjusted(0, 0, 1, 1);
+    p.save();
+    p.setClipRect(area);
+    p.setPen(QPen(kSeriesColor, 0, Qt::SolidLine));
+    const QRectF box(area.left(), area.top(), area.width() - 1, area.height() - 1);
+    if (line.size() == 1) {
+      if (box.contains(line.front())) p.drawPoint(line.front());
+    } else {
+      for (const QPolygonF &part : ClipPolyline(line, box)) p.drawPolyline(part);
+    }
+    p.restore();
   }
 
   // The zoom rectangle while dragging.
@@ -314,11 +441,11 @@ void LineChart::mouseMoveEvent(QMouseEvent *e) {
   const std::vector<QPointF> &pts = points_.Points();
   bool near = false;
   if (!pts.empty() && l.plot.contains(at)) {
-    const double x = l.x.min + (at.x() - l.plot.left()) * (l.x.max - l.x.min) / l.plot.width();
+    const double x = ValueAt(double(at.x() - l.plot.left()) / l.plot.width(), l.x.min, l.x.max);
     auto it = std::lower_bound(pts.begin(), pts.end(), x, [](const QPointF &p, double v) { return p.x() < v; });
     for (auto c : {it, it == pts.begin() ? it : it - 1}) {
       if (c == pts.end()) continue;
-      const double cy = l.plot.bottom() - (c->y() - l.y.min) * l.plot.height() / (l.y.max - l.y.min);
+      const double cy = l.plot.bottom() - Fraction(c->y(), l.y.min, l.y.max) * l.plot.height();
       if (std::abs(cy - at.y()) <= 3) near = true;
     }
   }
@@ -334,9 +461,10 @@ void LineChart::mouseReleaseEvent(QMouseEvent *e) {
   if (dragTo_.x() < dragFrom_.x() || dragTo_.y() < dragFrom_.y()) {
     StartZoom({}, {}, true);
   } else if (r.width() > 3 && r.height() > 3 && l.plot.width() > 0 && l.plot.height() > 0) {
-    const auto xAt = [&](int x) { return l.x.min + (x - l.plot.left()) * (l.x.max - l.x.min) / l.plot.width(); };
-    const auto yAt = [&](int y) { return l.y.min + (l.plot.bottom() - y) * (l.y.max - l.y.min) / l.plot.height(); };
-    StartZoom({xAt(r.left()), xAt(r.right())}, {yAt(r.bottom()), yAt(r.top())}, false);
+    const auto xAt = [&](int x) { return ValueAt(double(x - l.plot.left()) / l.plot.width(), l.x.min, l.x.max); };
+    const auto yAt = [&](int y) { return ValueAt(double(l.plot.bottom() - y) / l.plot.height(), l.y.min, l.y.max); };
+    const Range x{xAt(r.left()), xAt(r.right())}, y{yAt(r.bottom()), yAt(r.top())};
+    if (x.min < x.max && y.min < y.max) StartZoom(x, y, false);  // else too fine for a double
   }
   update();
 }

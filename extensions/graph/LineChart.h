@@ -63,6 +63,7 @@ class LineChart : public QWidget {
     Range x, y;
   };
   Layout ComputeLayout(const QRect &rect) const;
+  static Range AutoRange(double min, double max);
   Range AutoRangeX() const;
   Range AutoRangeY() const;
   void ScheduleRepaint();

@@ -9,9 +9,11 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "extensions/graph/LineChart.h"
 #include "language/text/Cp1250.h"
@@ -51,10 +53,9 @@ TFormGraph::TFormGraph() : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHin
   layout->addWidget(pnMain);
   BitBtn1 = new QPushButton(QStringLiteral("Zapisz"), pnMain);
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-  BitBtn1->setGeometry(16, 8, 75, 25);
   BitBtn2 = new QPushButton(QStringLiteral("Kopiuj do schowka"), pnMain);
   BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-  BitBtn2->setGeometry(96, 8, 105, 25);
+  FitButtons();
   QObject::connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   QObject::connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
   // Outer size 696 x 480 at (700, 110); the frame, once known, is taken off the client size.
@@ -66,6 +67,25 @@ TFormGraph::TFormGraph() : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHin
 
 TFormGraph::~TFormGraph() {
   gWindows.erase(std::remove(gWindows.begin(), gWindows.end(), this), gWindows.end());
+}
+
+void TFormGraph::FitButtons() {
+  // The designed places and sizes (16,8 75 x 25 and 96,8 105 x 25), widened where the face that
+  // stands in for the designed one needs more room for a button's text with its usual margins.
+  const auto wanted = [](QPushButton *b, int designed) {
+    const QStyle *style = b->style();
+    const int margins = style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) +
+                        2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+    const QFontMetricsF metrics(b->font());
+    return std::max(designed, int(std::ceil(metrics.horizontalAdvance(b->text()))) + margins);
+  };
+  BitBtn1->setGeometry(16, 8, wanted(BitBtn1, 75), 25);
+  BitBtn2->setGeometry(std::max(96, BitBtn1->geometry().right() + 6), 8, wanted(BitBtn2, 105), 25);
+}
+
+void TFormGraph::changeEvent(QEvent *e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::FontChange && BitBtn2) FitButtons();
 }
 
 void TFormGraph::SetCaption(const std::string &cp1250) {

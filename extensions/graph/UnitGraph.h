@@ -37,11 +37,13 @@ class TFormGraph : public QWidget {
   bool SaveChart(const QString &fileName, int filterIndex);
 
  protected:
+  void changeEvent(QEvent *e) override;
   void closeEvent(QCloseEvent *e) override;
   void showEvent(QShowEvent *e) override;
 
  private:
   void SetStayOnTop(bool on);
+  void FitButtons();
 
   std::string caption_;
   bool closing_ = false;

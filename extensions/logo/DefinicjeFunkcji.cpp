@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -104,19 +105,30 @@ void Wyczysc() {
   Przerysuj();
 }
 
-int32_t Przesun(int32_t from, double delta) {
-  const double to = double(from) + vxlogo::RoundHalfEven(delta);
-  if (std::isnan(to)) return from;
-  if (to >= 2147483647.0) return INT32_MAX;
-  if (to <= -2147483648.0) return INT32_MIN;
-  return int32_t(to);
-}
-
+// The turtle's coordinates are 32-bit. A walk that would leave that range is shortened along
+// the heading, so the line keeps its direction and ends where the range ends.
 void Idz(double n) {
   const int32_t x0 = StanZolwia.X, y0 = StanZolwia.Y;
   const double a = StanZolwia.Kierunek * std::numbers::pi / 180.0;
-  StanZolwia.X = Przesun(x0, std::cos(a) * n);
-  StanZolwia.Y = Przesun(y0, std::sin(a) * n);
+  // No walk inside the range is longer than 2^33 steps; a longer one (or an infinite one) is
+  // taken as that long before it is shortened, so every product below stays finite.
+  constexpr double kLongest = 8589934592.0;
+  n = std::isnan(n) ? 0 : std::clamp(n, -kLongest, kLongest);
+  const double dx = std::cos(a) * n, dy = std::sin(a) * n;
+  double part = 1;
+  const auto keepInside = [&part](int32_t from, double d) {
+    const double to = double(from) + vxlogo::RoundHalfEven(d);
+    if (to > double(INT32_MAX)) part = std::min(part, (double(INT32_MAX) - from) / d);
+    if (to < double(INT32_MIN)) part = std::min(part, (double(INT32_MIN) - from) / d);
+  };
+  keepInside(x0, dx);
+  keepInside(y0, dy);
+  const auto walk = [](int32_t from, double d) {
+    const double to = double(from) + vxlogo::RoundHalfEven(d);
+    return int32_t(std::clamp(to, double(INT32_MIN), double(INT32_MAX)));
+  };
+  StanZolwia.X = walk(x0, dx * part);
+  StanZolwia.Y = walk(y0, dy * part);
   if (StanZolwia.Opuszczony)
     vxlogo::DrawLine(FormVL->BitmapRysunku, x0, y0, StanZolwia.X, StanZolwia.Y, Rgb(StanZolwia.KolorPiora));
   StanZolwia.PozycjaX = StanZolwia.X;

@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <cmath>
 #include <QFile>
+#include <QFontInfo>
 #include <QImage>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <cstring>
 #include <map>
@@ -41,13 +44,19 @@ QWidget *ChartTitled(const QString &title) {
   return nullptr;
 }
 
-// The points of the red polyline(s) of an EMF file, in drawing order.
+// The points of the red polyline(s) of an EMF file, in drawing order, and its texts.
 struct EmfSummary {
   bool valid = false;
   uint32_t records = 0, bytes = 0;
   int width = 0, height = 0;
   std::vector<std::pair<int32_t, int32_t>> seriesPoints;
   int textRecords = 0;
+  struct Text {
+    QString text;
+    QRect bounds;
+    uint32_t color;  // 0x00BBGGRR
+  };
+  std::vector<Text> texts;
 };
 
 uint32_t U32(const QByteArray &b, qsizetype at) {
@@ -67,7 +76,7 @@ EmfSummary ReadEmf(const QString &path) {
   s.width = int32_t(U32(b, 16)) - int32_t(U32(b, 8)) + 1;  // inclusive bounds
   s.height = int32_t(U32(b, 20)) - int32_t(U32(b, 12)) + 1;
   std::map<uint32_t, uint32_t> penColor;
-  uint32_t current = 0;
+  uint32_t current = 0, textColor = 0;
   qsizetype at = 0;
   uint32_t count = 0;
   bool sawEof = false;
@@ -82,7 +91,18 @@ EmfSummary ReadEmf(const QString &path) {
       for (uint32_t i = 0; i < n; ++i)
         s.seriesPoints.emplace_back(int32_t(U32(b, at + 28 + 8 * i)), int32_t(U32(b, at + 32 + 8 * i)));
     }
-    if (type == 84) ++s.textRecords;
+    if (type == 24) textColor = U32(b, at + 8);
+    if (type == 84) {
+      ++s.textRecords;
+      const uint32_t n = U32(b, at + 44), offString = U32(b, at + 48);
+      if (offString + 2 * n > size) return s;
+      const QRect bounds(QPoint(int32_t(U32(b, at + 8)), int32_t(U32(b, at + 12))),
+                         QPoint(int32_t(U32(b, at + 16)), int32_t(U32(b, at + 20))));
+      QString text;
+      for (uint32_t i = 0; i < n; ++i)
+        text += QChar(char16_t(uint8_t(b[at + offString + 2 * i]) | uint8_t(b[at + offString + 2 * i + 1]) << 8));
+      s.texts.push_back({text, bounds, textColor});
+    }
     if (type == 14) sawEof = true;
     at += size;
   }
@@ -141,16 +161,51 @@ TEST_F(GraphExtension, ChartWindowHasTheLookOfTheChartForm) {
   auto *b1 = w->findChild<QPushButton *>("BitBtn1");
   auto *b2 = w->findChild<QPushButton *>("BitBtn2");
   ASSERT_TRUE(b1 && b2);
+  // The designed places and sizes; a face wider than Tahoma may widen a button (below).
   EXPECT_EQ(b1->text(), "Zapisz");
   EXPECT_EQ(b1->geometry(), QRect(16, 8, 75, 25));
   EXPECT_EQ(b2->text(), "Kopiuj do schowka");
-  EXPECT_EQ(b2->geometry(), QRect(96, 8, 105, 25));
+  EXPECT_EQ(b2->geometry().topLeft(), QPoint(96, 8));
+  EXPECT_EQ(b2->height(), 25);
+  EXPECT_GE(b2->width(), 105);
   QWidget *panel = w->findChild<QWidget *>("pnMain");
   QWidget *chart = w->findChild<QWidget *>("Chart");
   ASSERT_TRUE(panel && chart);
   EXPECT_EQ(panel->height(), 41);
   EXPECT_EQ(panel->geometry().bottom(), w->height() - 1);
   EXPECT_EQ(chart->geometry(), QRect(0, 0, w->width(), w->height() - 41));
+}
+
+// The faces that stand in for Tahoma here (what the font system picks for the name, and the
+// workbench's own choice), at the sizes the forms use: every button's text fits inside it and the
+// buttons keep apart inside the panel.
+TEST_F(GraphExtension, ButtonTextsFitTheFacesStandingForTahoma) {
+  lib->Call("UtworzWykres");
+  QWidget *w = Charts()[0];
+  auto *b1 = w->findChild<QPushButton *>("BitBtn1");
+  auto *b2 = w->findChild<QPushButton *>("BitBtn2");
+  QWidget *panel = w->findChild<QWidget *>("pnMain");
+  ASSERT_TRUE(b1 && b2 && panel);
+  for (const QStringList &families : {QStringList{"Tahoma"}, QStringList{"Tahoma", "Liberation Sans"}})
+    for (int pixels : {11, 12, 13}) {
+      QFont font;
+      font.setFamilies(families);
+      font.setPixelSize(pixels);
+      w->setFont(font);
+      const std::string face = QFontInfo(b2->font()).family().toStdString() + " " + std::to_string(pixels) + " px";
+      for (QPushButton *b : {b1, b2}) {
+        // The text is drawn centred in the button's contents.
+        QStyleOptionButton option;
+        option.initFrom(b);
+        option.text = b->text();
+        const QRect contents = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+        EXPECT_LE(QFontMetricsF(b->font()).horizontalAdvance(b->text()), contents.width())
+            << b->text().toStdString() << " cut in " << face;
+        EXPECT_LE(b->geometry().right(), panel->width() - 1) << face;
+      }
+      EXPECT_LT(b1->geometry().right(), b2->geometry().left()) << face;
+      EXPECT_EQ(b2->geometry().topLeft(), QPoint(96, 8)) << face;
+    }
 }
 
 TEST_F(GraphExtension, NamedChartIsReusedAndEmptiedByName) {
@@ -321,6 +376,105 @@ TEST_F(GraphExtension, CopyPutsSvgAndPictureOnTheClipboard) {
   ASSERT_TRUE(data);
   EXPECT_TRUE(data->data("image/svg+xml").contains("<svg"));
   EXPECT_TRUE(data->hasImage());
+}
+
+// Points whose ranges are hard to label: tiny spans, far from 0 or not, and spans beyond the
+// largest double. The labels are measured as drawn (the metafile's text records): none meets
+// another, all lie inside the chart, each axis keeps readable labels, and the line is drawn.
+struct RangeCase {
+  const char *name;
+  std::vector<std::pair<const char *, const char *>> points;
+};
+
+void PrintTo(const RangeCase &c, std::ostream *os) { *os << c.name; }
+
+class GraphRanges : public GraphExtension, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(GraphRanges, LabelsNeverMeetAndTheLineIsDrawn) {
+  lib->Call("UtworzWykres");
+  for (auto [x, y] : GetParam().points) ASSERT_EQ(lib->Error("PunktXY", {Real(x), Real(y)}), "");
+  QWidget *chart = Charts()[0]->findChild<QWidget *>("Chart");
+  const EmfSummary emf = ReadEmf(Save(Charts()[0], "ranges.emf", 2));
+  ASSERT_TRUE(emf.valid);
+  const QRect inside(QPoint(0, 0), chart->size());
+  std::map<uint32_t, std::vector<QString>> byColour;  // blue: left axis, black: bottom axis
+  for (size_t i = 0; i < emf.texts.size(); ++i) {
+    const auto &a = emf.texts[i];
+    byColour[a.color].push_back(a.text);
+    EXPECT_TRUE(inside.contains(a.bounds)) << a.text.toStdString() << " leaves the chart";
+    for (size_t k = i + 1; k < emf.texts.size(); ++k)
+      EXPECT_FALSE(a.bounds.intersects(emf.texts[k].bounds))
+          << a.text.toStdString() << " meets " << emf.texts[k].text.toStdString();
+  }
+  for (uint32_t colour : {0xFF0000u, 0x000000u}) {
+    std::vector<QString> texts = byColour[colour];
+    EXPECT_GE(texts.size(), 2u) << std::hex << colour;
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(std::unique(texts.begin(), texts.end()), texts.end()) << "one axis shows a value twice";
+  }
+  ASSERT_GE(emf.seriesPoints.size(), 2u);
+  int minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
+  for (auto [x, y] : emf.seriesPoints) {
+    EXPECT_TRUE(inside.contains(x, y)) << x << "," << y;
+    minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+  }
+  EXPECT_GT(maxX - minX, chart->width() / 2) << "the line crosses the plot";
+  EXPECT_GT(maxY - minY, chart->height() / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GraphRanges,
+    ::testing::Values(RangeCase{"TenThousandths", {{"0.0001", "1"}, {"0.0002", "2"}}},
+                      RangeCase{"ThousandthsOfALargeNumber", {{"123456.789", "1"}, {"123456.791", "2"}}},
+                      RangeCase{"NegativeMillionths", {{"-0.000013", "-3"}, {"-0.000011", "5"}}},
+                      RangeCase{"YSpanBeyondADouble", {{"0", "1E308"}, {"1", "-1E308"}}},
+                      RangeCase{"XSpanBeyondADouble", {{"-1.7E308", "0"}, {"1.7E308", "1"}}},
+                      RangeCase{"BothSpansBeyondADouble", {{"-1E308", "1E308"}, {"1E308", "-1E308"}}}),
+    quilo::test::ByName());
+
+// Red pixels of a saved bitmap per column, and their bounding box.
+struct RedPixels {
+  std::vector<int> perColumn;
+  QRect box;
+};
+
+RedPixels Red(const QImage &bmp) {
+  RedPixels r{std::vector<int>(size_t(bmp.width()), 0), QRect()};
+  for (int y = 0; y < bmp.height(); ++y)
+    for (int x = 0; x < bmp.width(); ++x)
+      if (bmp.pixel(x, y) == qRgb(255, 0, 0)) {
+        ++r.perColumn[size_t(x)];
+        r.box |= QRect(x, y, 1, 1);
+      }
+  return r;
+}
+
+TEST_F(GraphExtension, SeriesIsDrawnOverTheAxes) {
+  // A vertical line at the middle X stands exactly on the left axis.
+  lib->Call("UtworzWykres");
+  for (int y : {1, 5, 3}) lib->Call("PunktXY", {Int(1), Int(y)});
+  QWidget *chart = Charts()[0]->findChild<QWidget *>("Chart");
+  Save(Charts()[0], "vertical", 1);
+  const RedPixels red = Red(QImage(dir.filePath("vertical.bmp"), "BMP"));
+  ASSERT_FALSE(red.box.isEmpty()) << "the series is hidden";
+  EXPECT_EQ(red.box.width(), 1);
+  EXPECT_GT(red.box.height(), chart->height() * 8 / 10);
+  EXPECT_EQ(red.perColumn[size_t(red.box.left())], red.box.height()) << "no gap where the axis runs";
+}
+
+TEST_F(GraphExtension, DenseSeriesLeavesNoColumnOut) {
+  // About 1,500 points per pixel column, nearly five periods of the sine in each.
+  lib->Call("UtworzWykres");
+  for (int i = 0; i < 1000000; ++i) lib->Call("PunktXY", {Int(i), Real(std::to_string(std::sin(i / 50.0)).c_str())});
+  QWidget *chart = Charts()[0]->findChild<QWidget *>("Chart");
+  Save(Charts()[0], "dense", 1);
+  const RedPixels red = Red(QImage(dir.filePath("dense.bmp"), "BMP"));
+  EXPECT_GT(red.box.width(), chart->width() * 9 / 10);
+  EXPECT_GT(red.box.height(), chart->height() * 8 / 10);
+  int gaps = 0;
+  // The last point alone ends the line in the column after the others.
+  for (int x = red.box.left(); x < red.box.right(); ++x) gaps += red.perColumn[size_t(x)] < red.box.height() * 9 / 10;
+  EXPECT_EQ(gaps, 0) << "columns of the band not filled";
 }
 
 TEST(GraphExtensionLifetime, UnloadingAndReloadingLeavesNoWindow) {

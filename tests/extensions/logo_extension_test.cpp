@@ -248,6 +248,48 @@ TEST_F(LogoExtension, HugeTurnsReturn) {
   EXPECT_EQ(Count(Export(), kBlack), 10);
 }
 
+// Walks far beyond the range of the turtle's coordinates, from the centre: every pixel drawn lies
+// on the line along the heading, and the line runs out to the edge of the board.
+struct FarWalkCase {
+  const char *name;
+  std::vector<std::pair<const char *, const char *>> moves;  // turns and walks, in order
+  double direction;  // of the line drawn, in degrees
+  bool bothWays;     // the line also runs back through the centre
+};
+
+void PrintTo(const FarWalkCase &c, std::ostream *os) { *os << c.name; }
+
+class LogoFarWalks : public LogoExtension, public ::testing::WithParamInterface<FarWalkCase> {};
+
+TEST_P(LogoFarWalks, LineKeepsTheHeading) {
+  const FarWalkCase &c = GetParam();
+  for (auto [f, v] : c.moves) Do(f, {Real(v)});
+  const QImage b = Export();
+  const double a = c.direction * 3.14159265358979323846 / 180, ux = std::cos(a), uy = std::sin(a);
+  int drawn = 0, off = 0;
+  for (int y = 0; y < b.height(); ++y)
+    for (int x = 0; x < b.width(); ++x) {
+      if (b.pixel(x, y) != kBlack) continue;
+      ++drawn;
+      const double along = (x - cx) * ux + (y - cy) * uy, across = (x - cx) * uy - (y - cy) * ux;
+      if (std::abs(across) > 1 || (!c.bothWays && along < -1)) ++off;
+    }
+  EXPECT_EQ(off, 0) << "pixels off the line along the heading, of " << drawn;
+  // Pixels from the centre to the edge of the board along the heading (one per major step).
+  const double toEdge = std::min(ux > 0 ? (b.width() - 1 - cx) / ux : ux < 0 ? -cx / ux : 1e9,
+                                 uy > 0 ? (b.height() - 1 - cy) / uy : uy < 0 ? -cy / uy : 1e9);
+  EXPECT_GE(drawn, int(toEdge * std::max(std::abs(ux), std::abs(uy))) - 1) << "the line reaches the edge";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogoFarWalks,
+    ::testing::Values(FarWalkCase{"RightThirtyTenBillionSteps", {{"Prawo", "30"}, {"Idz", "1E10"}}, 300, false},
+                      FarWalkCase{"NearlyLevel", {{"Lewo", "100"}, {"Idz", "1E12"}}, 170, false},
+                      FarWalkCase{"BackwardsFar", {{"Prawo", "200"}, {"Cofnij", "1E10"}}, 290, false},
+                      FarWalkCase{"HugeDistance", {{"Prawo", "10"}, {"Idz", "1E300"}}, 280, false},
+                      FarWalkCase{"ThereAndBack", {{"Prawo", "30"}, {"Idz", "1E10"}, {"Cofnij", "1E10"}}, 300, true}),
+    quilo::test::ByName());
+
 TEST_F(LogoExtension, ColoursComeFromTheTableAndOthersAreBlack) {
   const struct {
     int k;

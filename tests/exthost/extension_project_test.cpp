@@ -168,8 +168,12 @@ TEST_F(ExtensionFolderTest, ListsSoFilesSortedWithoutRegardToCase) {
   // A name the code page cannot write (Cyrillic) could never be named by a record.
   WriteAll(ext / "\xD0\x96.so", "x");
   fs::create_symlink(ext / "b.so", ext / "link.so");
+  // A record holds 254 characters of a name: a longer one could never be matched by its record.
+  const std::string longest = std::string(251, 'y') + ".so", tooLong = std::string(252, 'z') + ".so";
+  WriteAll(ext / longest, "x");
+  WriteAll(ext / tooLong, "x");
   EXPECT_EQ(ListExtensionFiles(ext),
-            (std::vector<std::string>{".so", "A.so", "b.so", "c.SO", "link.so", "\xA3" "ad.so"}));
+            (std::vector<std::string>{".so", "A.so", "b.so", "c.SO", "link.so", longest, "\xA3" "ad.so"}));
   EXPECT_TRUE(ListExtensionFiles(dir_ / "missing").empty());
 }
 

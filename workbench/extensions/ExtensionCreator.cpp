@@ -129,6 +129,12 @@ bool TPlugInKreator::GenerateExtensionProject() {
   edNazwaPliku->setText(QString::fromStdString(fileName));
   TExtensionProject project;
   project.ProjectName = ExtensionProjectName(fileName);
+  // A name the kit cannot build, or the extension list could not show, is refused here rather
+  // than in the user's build.
+  if (const std::string refusal = ExtensionFileNameRefusal(fileName); !refusal.empty()) {
+    ShowInfoMessage("Information", refusal);
+    return false;
+  }
 
   if (edKatalog->text().trimmed().isEmpty()) {
     ShowInfoMessage("Information", "Enter the destination directory!");

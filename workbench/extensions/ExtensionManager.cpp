@@ -199,7 +199,11 @@ void TPlugInMGR::btnDodajClick() {
   if (chosen.isEmpty()) return;
   const std::filesystem::path file(chosen.toStdString());
 
-  // A file that is no extension library never reaches the folder.
+  // A file the list could never show, or that is no extension library, never reaches the folder.
+  if (const std::string why = ExtensionFileNameProblem(file.filename().string()); !why.empty()) {
+    ShowInfoMessage("Import", Utf8ToCp1250("The chosen file cannot be imported: " + why + "."));
+    return;
+  }
   if (const std::string why = CheckImportedLibrary(file); !why.empty()) {
     ShowInfoMessage("Import", Utf8ToCp1250("The chosen file is not a Quilo extension library: " + why));
     return;

@@ -36,10 +36,12 @@ TEST_F(ExtensionKitBuild, GeneratedProjectBuildsLoadsAndRunsFromAnAlgorithm) {
   const fs::path kit = fs::path(QUILO_BIN_DIR) / kExtensionKitFolder;
   ASSERT_TRUE(ExtensionKitComplete(kit)) << kit;
 
-  // A file name with a blank, a name with quotes, a backslash, "??" and Polish letters, a
-  // description of two lines.
+  // A file name with blanks, every punctuation character the generator lets through and Polish
+  // letters; a name with quotes, a backslash, "??" and Polish letters; a description of two lines.
+  const std::string file = ExtensionLibraryFileName("My Kit !#&'()+,-.=@[]^_{}~ Łódź");
+  ASSERT_EQ(ExtensionFileNameRefusal(file), "");
   TExtensionProject project;
-  project.ProjectName = ExtensionProjectName(ExtensionLibraryFileName("My Kit"));
+  project.ProjectName = ExtensionProjectName(file);
   project.Name = Utf8ToCp1250("Kit \"quoted\" \\ back?" "?! Łódź");
   project.Description = Utf8ToCp1250("First line\r\nSecond \"line\" ąę");
   const fs::path source = fs::path(dir) / "project folder";
@@ -56,16 +58,16 @@ TEST_F(ExtensionKitBuild, GeneratedProjectBuildsLoadsAndRunsFromAnAlgorithm) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::cout << "[ measured ] configure and build of the generated project: " << seconds << " s\n";
 
-  const fs::path library = fs::path(build) / "My Kit.so";
+  const fs::path library = fs::path(build) / file;
   ASSERT_TRUE(fs::exists(library)) << log;
   const fs::path program = fs::path(dir) / "program";
   fs::create_directories(program / "Extensions");
-  fs::copy_file(library, program / "Extensions" / "My Kit.so");
+  fs::copy_file(library, program / "Extensions" / file);
 
   // The host reads the pasted texts back exactly.
   ExtensionHost host(program);
   TPlugInEntry entry;
-  entry.FileName.Assign("My Kit.so");
+  entry.FileName.Assign(Utf8ToCp1250(file));
   host.ReadExtensionInfo(entry);
   ASSERT_NE(entry.Handle, 0u) << host.LastError();
   EXPECT_EQ(entry.Name.Text(), project.Name);

@@ -105,6 +105,49 @@ TEST_F(ExtensionCreatorTest, FileNameRuleProjectLineAndTexts) {
   EXPECT_NE(ReadText(File("out/new/project/CMakeLists.txt")).find("set(EXTENSION_LIBRARY \"a.b\")"), std::string::npos);
 }
 
+// File names whose project the kit cannot build (a CMake list separator, a make pattern or rule
+// mark, a path, a backslash, a variable reference) or whose library the list could not show are
+// refused with the reason, before anything is written; the window stays open.
+TEST_F(ExtensionCreatorTest, NamesTheKitCannotBuildAreRefused) {
+  TPlugInKreator &c = *creator;
+  c.edKatalog->setText(QString::fromStdString(File("project")));
+  const std::string onlySome =
+      "The extension file name may hold only letters, digits, blanks and the characters !#&'()+,-.=@[]^_{}~.";
+  const std::string tooLong(252, 'n');
+  const struct {
+    std::string typed, shown, message;
+  } cases[] = {
+      {"", ".so", "Enter the extension file name!"},
+      {"   .so", "   .so", "Enter the extension file name!"},
+      {"semi;colon", "semi;colon.so", onlySome},
+      {"a%b", "a%b.so", onlySome},
+      {"rule:mark.so", "rule:mark.so", onlySome},
+      {"pipe|d", "pipe|d.so", onlySome},
+      {"sub/folder", "sub/folder.so", onlySome},
+      {"back\\slash", "back\\slash.so", onlySome},
+      {"$(HOME)", "$(HOME).so", onlySome},
+      {"tab\tbed", "tab\tbed.so", onlySome},
+      {"中文", "中文.so", "The extension file name holds characters that code page 1250 cannot write."},
+      {tooLong, tooLong + ".so", "The extension file name is longer than 254 characters."},
+  };
+  for (const auto &t : cases) {
+    presenter.shown.clear();
+    c.edNazwaPliku->setText(QString::fromStdString(t.typed));
+    c.BitBtn1->click();
+    EXPECT_EQ(c.result(), 0) << t.typed << ": stays open";
+    EXPECT_EQ(c.edNazwaPliku->text().toStdString(), t.shown);
+    EXPECT_EQ(presenter.Texts(), (Lines{"Information|" + t.message})) << t.typed;
+    EXPECT_FALSE(fs::exists(File("project"))) << t.typed << ": nothing written";
+  }
+  // Every character allowed at once (the kit's build test builds such a name).
+  presenter.shown.clear();
+  c.edNazwaPliku->setText(QString::fromUtf8("My Kit !#&'()+,-.=@[]^_{}~ Łódź"));
+  EXPECT_TRUE(c.GenerateExtensionProject());
+  EXPECT_EQ(presenter.Texts(), (Lines{"Information|An extension library project has been generated correctly."}));
+  EXPECT_NE(ReadText(File("project/CMakeLists.txt")).find("set(EXTENSION_LIBRARY \"My Kit !#&'()+,-.=@[]^_{}~ Łódź\")"),
+            std::string::npos);
+}
+
 TEST_F(ExtensionCreatorTest, GenerateClosesTheWindowOnlyWhenTheProjectWasWritten) {
   TPlugInKreator &c = *creator;
   c.edKatalog->setText("   ");

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTextEdit>
+#include <iterator>
 #include <memory>
 
 #include "exthost/ExtensionList.h"
@@ -327,6 +328,37 @@ TEST_F(ExtensionManagerTest, AFileThatIsNoExtensionLibraryIsRefusedAndChangesNot
   EXPECT_EQ(ListLines(), lines);
   EXPECT_EQ(host_->ExtensionList.size(), entries);
   EXPECT_EQ(Entry("ProbeB.so")->Enabled, 1) << "the unsaved tick stays";
+  EXPECT_TRUE(m.btnAnuluj->isEnabled());
+}
+
+// Working libraries under names the list could never show: refused before anything is copied
+// or released, with the reason.
+TEST_F(ExtensionManagerTest, ALibraryTheListCouldNeverShowIsRefusedWithTheReason) {
+  StandardFolder();
+  TPlugInMGR &m = Open();
+  TakeLog();
+  fs::create_directories(File("elsewhere"));
+  const Lines lines = ListLines();
+  const size_t entries = host_->ExtensionList.size();
+  const struct {
+    std::string file, reason;
+  } cases[] = {{"\xE4\xB8\xAD\xE6\x96\x87.so", "its name holds characters that code page 1250 cannot write."},
+               {"Probe.so.1", "its name does not end in \".so\"."},
+               {std::string(252, 'n') + ".so", "its name is longer than 254 characters."}};
+  for (const auto &c : cases) {
+    fs::copy_file(TestLibrary("ProbeB.so"), File("elsewhere/" + c.file));
+    presenter.shown.clear();
+    Import(File("elsewhere/" + c.file));
+    ASSERT_EQ(presenter.shown.size(), 1u) << c.file;
+    EXPECT_EQ(presenter.shown[0].Caption, "Import");
+    EXPECT_EQ(Cp1250ToUtf8(presenter.shown[0].Text), "The chosen file cannot be imported: " + c.reason);
+    EXPECT_FALSE(fs::exists(File("Extensions/" + c.file))) << c.file;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(File("Extensions")), fs::directory_iterator()), 6)
+      << "no staged copy left behind either";
+  EXPECT_TRUE(TakeLog().empty()) << "nothing was released or loaded";
+  EXPECT_EQ(ListLines(), lines);
+  EXPECT_EQ(host_->ExtensionList.size(), entries);
   EXPECT_TRUE(m.btnAnuluj->isEnabled());
 }
 

@@ -330,6 +330,40 @@ TEST_F(BreakpointWindowTest, DialogEditsTheSelectedBreakpoint) {
   EXPECT_FALSE(Points()[0].Enabled);
 }
 
+// With "Change operators" off the condition is kept as typed, on Ok and in the preview alike.
+TEST_F(BreakpointWindowTest, DialogLeavesTheOperatorsAloneWhileChangeOperatorsIsOff) {
+  NewLoopDocument();
+  ws().ActiveRecord()->BreakPoints = MakeBreakPointArray({Point(3, 2)});
+  code->RefreshBreakpointList();
+  list->setCurrentRow(0);
+  w->ZamieniajOperator = false;
+  SetModalRunner([&](QDialog &d) {
+    auto &f = dynamic_cast<TFormBreakPoint &>(d);
+    f.RadioButton2->setChecked(true);
+    f.Edit1->setText("2=2");
+    f.BitBtn3->click();
+    EXPECT_EQ(f.Edit1->text(), "2=2");
+    f.Edit1->setText("i==2 or i=3");
+    f.BitBtn1->click();
+    EXPECT_EQ(f.Edit1->text(), "i==2 or i=3");
+    return f.result();
+  });
+  code->btnSetupBreakpoint->click();
+  ASSERT_EQ(Points().size(), 1u);
+  EXPECT_EQ(Points()[0].Condition, "i==2 or i=3");
+
+  // Switched on again, the dialog converts.
+  w->ZamieniajOperator = true;
+  SetModalRunner([&](QDialog &d) {
+    auto &f = dynamic_cast<TFormBreakPoint &>(d);
+    f.Edit1->setText("i=3");
+    f.BitBtn1->click();
+    return f.result();
+  });
+  code->btnSetupBreakpoint->click();
+  EXPECT_EQ(Points()[0].Condition, "i==3");
+}
+
 TEST_F(BreakpointWindowTest, ARunStopsAtAnEnabledBreakpointOnly) {
   NewLoopDocument();
   ClickGutter(3, 2);  // before "i:=i+1"

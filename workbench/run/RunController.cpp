@@ -277,6 +277,7 @@ void Tmain::CreateRunController() {
       for (QMenu *menu : {mmPlik, mmEdycja, mmOpcje, mmPomoc, mmWidok, mmUruchom})
         if (menu) menu->menuAction()->setEnabled(value);
     };
+    code->ChangeOperators = [this] { return ZamieniajOperator; };
     code->ResetConsole();
   }
   if (!inputEdit) inputEdit = new TinputEdit(this);

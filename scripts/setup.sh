@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-charts-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev libgl-dev
   libmspack-dev gcab libjpeg62-turbo-dev desktop-file-utils shared-mime-info libglib2.0-dev
   fonts-liberation2 xvfb xauth
   lua5.4 python3 time

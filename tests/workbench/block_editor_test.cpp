@@ -150,6 +150,96 @@ TEST_F(BlockEditorTest, TypingIntoANewBlockUpdatesTheFlowchartAndMarksTheDocumen
   EXPECT_EQ(Shown(), "a := 5\nb := a");
 }
 
+// Whatever leaves another block current (or none), the editor shows that block or hides, so
+// that nothing typed goes to a block it was not shown for, or to no block at all.
+TEST_F(BlockEditorTest, TheEditorFollowsTheCurrentBlockAfterEveryKindOfChange) {
+  const TBlockArray blocks = {Block(bkPrzetwarzanie, 20, 20, "a := 1"), Block(bkWarunek, 20, 120, "a < 2"),
+                              Block(bkPrzetwarzanie, 300, 20, "c := 3")};
+  struct Change {
+    const char *name;
+    std::function<void()> act;
+  };
+  const Change changes[] = {
+      {"PlacingAProcessingBlock",
+       [&] {
+         w->ActionBlokPrzetwarzaniaDanych->trigger();
+         ClickCanvas(QPoint(300, 300));
+       }},
+      {"PlacingAConditionWithADrag",
+       [&] {
+         w->ActionBlokWarunkowy->trigger();
+         CanvasMouse(QEvent::MouseButtonPress, QPoint(300, 300));
+         QMouseEvent move(QEvent::MouseMove, QPointF(380, 350), MainCanvas()->mapToGlobal(QPointF(380, 350)),
+                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+         QCoreApplication::sendEvent(MainCanvas(), &move);
+         CanvasMouse(QEvent::MouseButtonRelease, QPoint(380, 350));
+       }},
+      {"PlacingANote",
+       [&] {
+         w->ActionBlokNotaOpis->trigger();
+         ClickCanvas(QPoint(300, 300));
+       }},
+      {"Undo",
+       [&] {
+         ws().Bloki[2].X += 5;
+         ws().PushUndoSnapshot();
+         w->ActionCofnij->trigger();
+       }},
+      {"RemoveConnections", [&] { w->ActionUsunPolaczenia->trigger(); }},
+      {"PasteOfAnotherBlock",
+       [&] {
+         Select(2);
+         w->ActionKopiuj->trigger();
+         Select(0);
+         w->ActionWklej->trigger();
+       }},
+  };
+  for (const Change &c : changes) {
+    SCOPED_TRACE(c.name);
+    NewDocument(blocks);
+    Select(0);
+    ASSERT_EQ(Shown(), "a := 1");
+    c.act();
+    const int32_t current = ws().CurrentBlock;
+    const TBlockArray before = ws().Bloki;
+    if (current < 0) {
+      EXPECT_TRUE(tools->PanelTools->isHidden());
+      EXPECT_FALSE(tools->LabelToolType->isHidden());
+      continue;
+    }
+    ASSERT_FALSE(tools->PanelTools->isHidden());
+    EXPECT_EQ(Shown().toStdString(), ws().Bloki[static_cast<size_t>(current)].Kod);
+    CaretToEnd();
+    Type("9");
+    for (size_t i = 0; i < before.size(); ++i)
+      EXPECT_EQ(ws().Bloki[i].Kod, static_cast<int32_t>(i) == current ? before[i].Kod + "9" : before[i].Kod) << i;
+  }
+}
+
+// A way to lose the current block that the editor is not told of (printing clears it): the first
+// key shows what is current instead of going nowhere, and so does the Yes/No swap.
+TEST_F(BlockEditorTest, AnEditorLeftShowingAnotherBlockTakesNoEdit) {
+  NewDocument({Block(bkPrzetwarzanie, 20, 20, "a := 1"), Block(bkWarunek, 20, 120, "a < 2")});
+  Select(0);
+  CaretToEnd();
+  ws().CurrentBlock = -1;
+  Type("9");
+  EXPECT_EQ(ws().Bloki[0].Kod, "a := 1");
+  EXPECT_TRUE(tools->PanelTools->isHidden());
+
+  Select(1);
+  ASSERT_FALSE(tools->TBXButtonZamienTakNie->isHidden());
+  ws().CurrentBlock = 0;
+  tools->TBXButtonZamienTakNie->click();
+  EXPECT_EQ(ws().Bloki[0].NoYes, 1);
+  EXPECT_EQ(ws().Bloki[1].NoYes, 1);
+  EXPECT_EQ(Shown(), "a := 1");  // now shows the block that is current
+  EXPECT_TRUE(tools->TBXButtonZamienTakNie->isHidden());
+  CaretToEnd();
+  Type("9");
+  EXPECT_EQ(ws().Bloki[0].Kod, "a := 19");
+}
+
 TEST_F(BlockEditorTest, DeletingEverythingStoresOneBlankAndShowsEmpty) {
   NewDocument({Block(bkPrzetwarzanie, 50, 50, "x")});
   Select(0);

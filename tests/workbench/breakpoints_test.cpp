@@ -61,6 +61,7 @@ TEST_P(GutterLine, MapsAPressToTheLineDrawnUnderIt) {
 // Processing block at (100, 100), 120 x 80: text from y 115, lines of 16 pixels.
 const Tobj kProc = Shape(bkPrzetwarzanie, 100, 100, 120, 80, "a:=1\r\nb:=2\r\nc:=3");
 const Tobj kCond = Shape(bkWarunek, 100, 100, 120, 60, "a>1 and\r\nb>2");
+const Tobj kCond3 = Shape(bkWarunek, 100, 100, 120, 60, "a>1\r\nb>2\r\nc>3");
 const Tobj kIo = Shape(bkWeWY, 100, 100, 120, 60, "read a\r\nwrite a");
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,7 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
         GutterCase{"ConditionFifteenPastEdge", kCond, 235, 108, 16, 1},
         GutterCase{"ConditionSixteenPastEdge", kCond, 236, 108, 16, 0},
         GutterCase{"ConditionSevenInside", kCond, 213, 108, 16, 0},
-        GutterCase{"ConditionSecondLine", kCond, 225, 124, 16, 2},
+        GutterCase{"ConditionLastPixelOfLineOne", kCond, 225, 122, 16, 1},
+        // A condition is one command on its first line: a mark on a later line would never stop.
+        GutterCase{"ConditionSecondLine", kCond, 225, 124, 16, 0},
+        GutterCase{"ConditionThirdLine", kCond3, 225, 140, 16, 0},
         GutterCase{"ConditionBelowText", kCond, 225, 140, 16, 0},
         GutterCase{"IoFirstLine", kIo, 210, 116, 16, 1},
         GutterCase{"IoTwentyLeftOfEdge", kIo, 200, 116, 16, 0},
@@ -194,6 +198,27 @@ TEST_F(BreakpointWindowTest, GutterClicksToggleTheLineAndFillTheList) {
   EXPECT_EQ(Points().size(), 3u);
 }
 
+// Only line 1 of a condition takes a breakpoint, and one there stops the run; a press on a later
+// line is no gutter press: it selects the block like any press on it.
+TEST_F(BreakpointWindowTest, AConditionTakesABreakpointOnItsFirstLineOnly) {
+  NewLoopDocument();
+  ws().Bloki[2].Kod = "i<=3\r\ni>0";
+  ws().PushUndoSnapshot();
+  RenderDocument(0);
+  RenderDocument(0);
+  ClickGutter(2, 2);
+  EXPECT_TRUE(Points().empty());
+  EXPECT_EQ(list->count(), 0);
+  EXPECT_EQ(ws().CurrentBlock, 2);
+  ClickGutter(2, 1);
+  ASSERT_EQ(Points().size(), 1u);
+  EXPECT_EQ(Points()[0].BlockIndex, 2);
+  EXPECT_EQ(Points()[0].Line, 1);
+  w->ActionUruchom->trigger();
+  EXPECT_EQ(w->StatusPanel1->text(), "Breakpoint.");
+  EndRun();
+}
+
 TEST_F(BreakpointWindowTest, ButtonsDeleteAndSwitchAll) {
   NewLoopDocument();
   ws().ActiveRecord()->BreakPoints =
@@ -303,6 +328,40 @@ TEST_F(BreakpointWindowTest, DialogEditsTheSelectedBreakpoint) {
   });
   code->btnSetupBreakpoint->click();
   EXPECT_FALSE(Points()[0].Enabled);
+}
+
+// With "Change operators" off the condition is kept as typed, on Ok and in the preview alike.
+TEST_F(BreakpointWindowTest, DialogLeavesTheOperatorsAloneWhileChangeOperatorsIsOff) {
+  NewLoopDocument();
+  ws().ActiveRecord()->BreakPoints = MakeBreakPointArray({Point(3, 2)});
+  code->RefreshBreakpointList();
+  list->setCurrentRow(0);
+  w->ZamieniajOperator = false;
+  SetModalRunner([&](QDialog &d) {
+    auto &f = dynamic_cast<TFormBreakPoint &>(d);
+    f.RadioButton2->setChecked(true);
+    f.Edit1->setText("2=2");
+    f.BitBtn3->click();
+    EXPECT_EQ(f.Edit1->text(), "2=2");
+    f.Edit1->setText("i==2 or i=3");
+    f.BitBtn1->click();
+    EXPECT_EQ(f.Edit1->text(), "i==2 or i=3");
+    return f.result();
+  });
+  code->btnSetupBreakpoint->click();
+  ASSERT_EQ(Points().size(), 1u);
+  EXPECT_EQ(Points()[0].Condition, "i==2 or i=3");
+
+  // Switched on again, the dialog converts.
+  w->ZamieniajOperator = true;
+  SetModalRunner([&](QDialog &d) {
+    auto &f = dynamic_cast<TFormBreakPoint &>(d);
+    f.Edit1->setText("i=3");
+    f.BitBtn1->click();
+    return f.result();
+  });
+  code->btnSetupBreakpoint->click();
+  EXPECT_EQ(Points()[0].Condition, "i==3");
 }
 
 TEST_F(BreakpointWindowTest, ARunStopsAtAnEnabledBreakpointOnly) {

@@ -26,6 +26,7 @@
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/mainwindow/MessageDialogs.h"
 #include "workbench/options/ConfigurationDialog.h"
+#include "tests/support/CaseNames.h"
 #include "tests/workbench/FakePresenter.h"
 
 namespace quilo {
@@ -150,6 +151,7 @@ struct ThemeCase {
   const char *Caption;
   const char *Theme;
 };
+void PrintTo(const ThemeCase &c, std::ostream *os) { *os << c.Radio; }
 
 class ThemeRadioTest : public ConfigurationDialogTest, public ::testing::WithParamInterface<ThemeCase> {};
 
@@ -212,13 +214,14 @@ TEST_F(ConfigurationDialogTest, RestoreDefaultsResetsTheControlsOnlyAndOkSavesTh
 }
 
 struct PilotCase {
-  const char *Name;
+  const char *name;
   bool StoredBefore;
   bool Checked;
   int Answer;
   bool Asked;
   bool SavedOn;
 };
+void PrintTo(const PilotCase &c, std::ostream *os) { *os << c.name; }
 
 class PilotQuestionTest : public ConfigurationDialogTest, public ::testing::WithParamInterface<PilotCase> {};
 
@@ -248,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PilotQuestionTest,
                                            PilotCase{"CheckedNo", false, true, drNo, true, false},
                                            PilotCase{"AlreadyOnAskedAgainYes", true, true, drYes, true, true},
                                            PilotCase{"AlreadyOnAskedAgainNo", true, true, drNo, true, false}),
-                         [](const auto &info) { return std::string(info.param.Name); });
+                         test::ByName());
 
 TEST_F(ConfigurationDialogTest, OkWritesTheSettingsFileThatTheStartReadsBackByteForByte) {
   auto w = Start();

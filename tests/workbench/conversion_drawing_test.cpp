@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CaseNames.h"
 #include "workbench/conversion/ConversionDrawing.h"
 
 namespace quilo {
@@ -224,6 +225,7 @@ struct NameCase {
   int32_t Source, Target;
   const char *Name;
 };
+void PrintTo(const NameCase &c, std::ostream *os) { *os << c.Source << " to " << c.Target; }
 
 class ConversionNameTest : public ::testing::TestWithParam<NameCase> {};
 
@@ -240,11 +242,12 @@ INSTANTIATE_TEST_SUITE_P(Pairs, ConversionNameTest,
                          });
 
 struct InvalidCase {
-  const char *Name;
+  const char *name;
   const char *Value;
   int32_t Source, Target;
   bool Invalid;
 };
+void PrintTo(const InvalidCase &c, std::ostream *os) { *os << test::Quoted(c.Value); }
 
 class InvalidInputTest : public ConversionDrawingTest, public ::testing::WithParamInterface<InvalidCase> {};
 
@@ -269,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InvalidCase{"NegativeDecimalDrawsNoRows", "-5", 10, 2, false},
                       InvalidCase{"EmptyDecimalIsZero", "", 10, 2, false},
                       InvalidCase{"ThirtyTwoBitsKeepTheLowBits", "FFFFFFFF", 16, 2, false}),
-    [](const auto &info) { return std::string(info.param.Name); });
+    test::ByName());
 
 TEST_F(ConversionDrawingTest, SixtyFourBinaryDigitsAreAnOverflow) {
   Lay(std::string(64, '1'), 2, 16);

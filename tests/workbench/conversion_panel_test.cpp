@@ -98,6 +98,7 @@ struct PresetCase {
   const char *Caption;
   int Source, Target;
 };
+void PrintTo(const PresetCase &c, std::ostream *os) { *os << c.Item; }
 
 class ConversionPresetTest : public ConversionPanelTest, public ::testing::WithParamInterface<PresetCase> {};
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <memory>
 
@@ -114,6 +115,39 @@ TEST_F(SettingsLayoutTest, UnknownThemeChangesNothingAndAFaultyValueStopsTheLoad
   EXPECT_EQ(QApplication::style(), style);
 }
 
+// The program's own start with no layout file: the analysis panel stands in the work area's
+// bottom dock, so a new user finds the listing, tree, breakpoints and console; a panel the user
+// closed stays closed at the next start.
+TEST_F(SettingsLayoutTest, FirstStartShowsTheAnalysisPanelInTheBottomDock) {
+  ASSERT_FALSE(Exists("vxview.dat"));
+  bool checked = false;
+  QTimer::singleShot(0, [&] {
+    checked = true;
+    QDockWidget *panel = main->dpNarzedzia;
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(panel->isFloating());
+    EXPECT_EQ(main->WorkArea->dockWidgetArea(panel), Qt::BottomDockWidgetArea);
+    EXPECT_EQ(main->Docks().Window("dpNarzedzia")->DockName(), "mdInternalBottom");
+    EXPECT_EQ(panel->widget(), code);
+    EXPECT_TRUE(main->visibleToggleNadzedziaMenu->isChecked());
+    EXPECT_TRUE(main->dpCode->isVisible());
+    panel->close();
+    main->close();
+  });
+  EXPECT_EQ(RunProgram({}, [] { return new test::QuietMain; }), 0);
+  ASSERT_TRUE(checked);
+
+  checked = false;
+  QTimer::singleShot(0, [&] {
+    checked = true;
+    EXPECT_TRUE(main->dpNarzedzia->isHidden());
+    EXPECT_FALSE(main->visibleToggleNadzedziaMenu->isChecked());
+    main->close();
+  });
+  EXPECT_EQ(RunProgram({}, [] { return new test::QuietMain; }), 0);
+  EXPECT_TRUE(checked);
+}
+
 TEST_F(SettingsLayoutTest, FirstCloseWritesTheWholeLayoutInOrder) {
   auto w = Start();
   w->FormClose();
@@ -131,7 +165,7 @@ TEST_F(SettingsLayoutTest, FirstCloseWritesTheWholeLayoutInOrder) {
   ASSERT_EQ(expected.size(), 80u);
   EXPECT_EQ(Names(c), expected);
   EXPECT_TRUE(c.GetValue("dpWykazPlikow", {}).Identical(Variant::FromInt(-1)));
-  EXPECT_TRUE(c.GetValue("dpNarzedzia", {}).Identical(Variant::FromInt(0)));
+  EXPECT_TRUE(c.GetValue("dpNarzedzia", {}).Identical(Variant::FromInt(-1)));
   EXPECT_TRUE(c.GetValue("dpNavigatorfloatingDock", {}).Identical(Variant::FromText("mdLeft")));
   EXPECT_TRUE(c.GetValue("dpNarzedziafloatingDock", {}).Identical(Variant::FromText("mdInternalBottom")));
   EXPECT_TRUE(c.GetValue("toolMainMenufloatingDock", {}).Identical(Variant::FromText("DockTop")));

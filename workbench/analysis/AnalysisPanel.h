@@ -116,6 +116,8 @@ class Tcode : public QWidget, public TRunPanel {
   QString VersionText;
   // The active document's breakpoints; null when no document is open.
   std::function<TBreakPointArray *()> ActiveBreakPoints;
+  // The option "Change operators" in force; unset: on.
+  std::function<bool()> ChangeOperators;
 
   // Breakpoints of the active document: the list of the "Breakpoints" tab and its buttons.
   // True when the press at (X, Y) hit a gutter line of the block and has been used up.

@@ -41,8 +41,8 @@ std::string BreakpointItemText(const TBreakPoint &bp) {
   return s;
 }
 
-TFormBreakPoint::TFormBreakPoint(TKompilatorVX &kompilator, QWidget *parent)
-    : QDialog(parent), kompilator_(kompilator) {
+TFormBreakPoint::TFormBreakPoint(TKompilatorVX &kompilator, bool ChangeOperators, QWidget *parent)
+    : QDialog(parent), kompilator_(kompilator), changeOperators_(ChangeOperators) {
   setObjectName("FormBreakPoint");
   setWindowTitle("Algorithm breakpoint");
   setFixedSize(314, 234);
@@ -106,8 +106,12 @@ void TFormBreakPoint::RadioButton1Click() {
 
 void TFormBreakPoint::RadioButton2Click() { RadioButton1Click(); }
 
+std::string TFormBreakPoint::ConvertedCondition() const {
+  return ConvertConditionOperators(Utf8ToCp1250(Edit1->text().toStdString()), changeOperators_);
+}
+
 bool TFormBreakPoint::BitBtn1Click() {
-  const std::string converted = ConvertConditionOperators(Utf8ToCp1250(Edit1->text().toStdString()));
+  const std::string converted = ConvertedCondition();
   Edit1->setText(QString::fromStdString(Cp1250ToUtf8(converted)));
   if (!RadioButton2->isChecked()) return true;
   // A condition the parser cannot read would never stop the run; say so now rather than at run time.
@@ -120,7 +124,7 @@ bool TFormBreakPoint::BitBtn1Click() {
 }
 
 void TFormBreakPoint::BitBtn3Click() {
-  const std::string converted = ConvertConditionOperators(Utf8ToCp1250(Edit1->text().toStdString()));
+  const std::string converted = ConvertedCondition();
   Edit1->setText(QString::fromStdString(Cp1250ToUtf8(converted)));
   TParseErrorInfo info;
   std::string error;

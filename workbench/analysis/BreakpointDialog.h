@@ -23,13 +23,11 @@ inline constexpr int MaxConditionLength = 254;
 // What the breakpoint list shows for one breakpoint (code page 1250).
 std::string BreakpointItemText(const TBreakPoint &bp);
 
-// Parses a condition without running it; false with the parser's error text.
-bool CheckCondition(TKompilatorVX &k, const std::string &text, std::string &errorText);
-
 class TFormBreakPoint : public QDialog {
   Q_OBJECT
  public:
-  TFormBreakPoint(TKompilatorVX &kompilator, QWidget *parent = nullptr);
+  // ChangeOperators: the option "Change operators" in force ("=" becomes "==" only while it is on).
+  TFormBreakPoint(TKompilatorVX &kompilator, bool ChangeOperators, QWidget *parent = nullptr);
 
   QGroupBox *GroupBox1;
   QRadioButton *RadioButton1, *RadioButton2;
@@ -50,7 +48,11 @@ class TFormBreakPoint : public QDialog {
   void BitBtn3Click();
 
  private:
+  // The condition field's text, "=" converted as the option says (code page 1250).
+  std::string ConvertedCondition() const;
+
   TKompilatorVX &kompilator_;
+  bool changeOperators_;
 };
 
 }  // namespace quilo

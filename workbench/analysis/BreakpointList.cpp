@@ -157,7 +157,7 @@ void Tcode::BitBtn2Click() {
   const int row = ListBoxBreakBoint->currentRow();
   TBreakPointArray *points = ActivePoints(*this);
   if (row < 0 || !points || !*points || row >= static_cast<int>((*points)->size())) return;
-  TFormBreakPoint dialog(Kompilator, this);
+  TFormBreakPoint dialog(Kompilator, !ChangeOperators || ChangeOperators(), this);
   dialog.Fill((**points)[static_cast<size_t>(row)]);
   if (RunModal(dialog) != QDialog::Accepted) return;
   // The list or the document may have changed while the dialog was open.

@@ -234,7 +234,9 @@ void TCanvasEditor::MouseUp(TMouseButton button, bool, bool, int32_t x, int32_t 
     Call(Hooks.ComputeDocumentExtents);
     Call(Hooks.PushUndoSnapshot);
     Redraw();
-  } else if (*Model.EditTool == kToolSelect) {
+  } else {
+    // No block is current: a press on empty space, or a placing tool, whose new block is not
+    // selected. The editor must not go on showing a block that typing no longer reaches.
     Call(Hooks.ShowBlockEditor, uint8_t{0}, std::string(), uint8_t{0});
   }
 

@@ -222,6 +222,8 @@ int32_t BreakpointGutterLine(const Tobj &b, int32_t x, int32_t y, int32_t lh) {
   // The line is the one drawn under the press, measured from where the text starts.
   if (y < textTop) return 0;
   const int32_t line = (y - textTop) / lh + 1;
+  // A condition is one command on its first line: a mark on a later line would never stop a run.
+  if (b.Kind == bkWarunek) return line == 1 ? 1 : 0;
   const int32_t lines = static_cast<int32_t>(std::count(b.Kod.begin(), b.Kod.end(), '\r')) + 1;
   return line <= lines ? line : 0;
 }

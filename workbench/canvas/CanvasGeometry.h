@@ -96,7 +96,7 @@ TIntPoint BreakpointMarkPosition(const Tobj &block, int32_t line, int32_t lineHe
 inline constexpr int32_t GutterWidth = 15;
 // The text line (1-based) drawn under a press at (x, y) in the block's gutter; 0 when the press
 // misses the gutter, the block has none, no line is drawn there or nothing has been drawn yet
-// (lineHeight 0).
+// (lineHeight 0). On a condition only line 1 counts.
 int32_t BreakpointGutterLine(const Tobj &block, int32_t x, int32_t y, int32_t lineHeight);
 
 // The outline pieces of the multi-selection frame.

@@ -15,7 +15,11 @@ void TOpenDocuments::ConnectClipboardActions() {
   connect(ActionCofnij, &QAction::triggered, this, [this] { state_.UndoLastChange(); });
   connect(ActionKopiuj, &QAction::triggered, this, [this] { state_.ActionKopiujExecute(); });
   connect(ActionWytnij, &QAction::triggered, this, [this] { state_.ActionWytnijExecute(); });
-  connect(ActionWklej, &QAction::triggered, this, [this] { state_.ActionWklejExecute(); });
+  connect(ActionWklej, &QAction::triggered, this, [this] {
+    state_.ActionWklejExecute();
+    // One pasted block becomes the current one: the block text editor shows it.
+    if (Hooks.ShowCurrentBlock) Hooks.ShowCurrentBlock();
+  });
   connect(ActionUsunPolaczenia, &QAction::triggered, this, [this] { state_.ActionUsunPolaczeniaExecute(); });
   ClipboardActionsChanged(state_.PasteEnabled(), state_.SelectionActionsEnabled());
 }

@@ -193,6 +193,8 @@ void TOpenDocuments::HideBlockEditor() { Call(Hooks.HideBlockEditor); }
 void TOpenDocuments::SelectionCleared() {
   for (const char *name : {"ActionWyrownajPionowo", "ActionWyrownajPoziomo"})
     if (QAction *a = window_ ? window_->findChild<QAction *>(name) : nullptr) a->setEnabled(false);
+  // With no block current the editor shows none (undo, Remove connections, a paste of several).
+  Call(Hooks.HideBlockEditor);
   Call(Hooks.SelectionCleared);
 }
 

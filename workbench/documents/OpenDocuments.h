@@ -42,6 +42,7 @@ struct TDocumentHooks {
   std::function<void()> RenderScreen;
   std::function<void()> RepaintNavigator;
   std::function<void()> HideBlockEditor;
+  std::function<void()> ShowCurrentBlock;  // the block text editor shows the current block, or hides
   std::function<void()> SelectionCleared;
   std::function<void()> DraggingEnded;
   std::function<void()> FocusEditor;

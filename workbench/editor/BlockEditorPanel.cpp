@@ -166,7 +166,7 @@ void Ttools::BuildPanel() {
   connect(CodeEditor, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
     if (InsertMenu) InsertMenu->popup(CodeEditor->viewport()->mapToGlobal(at));
   });
-  CodeEditor->EditRefused = [this] { return RefuseEdit(); };
+  CodeEditor->EditRefused = [this] { return RefuseTextEdit(); };
   connect(CodeEditor, &QPlainTextEdit::textChanged, this, &Ttools::CodeEditoroldChange);
   inner->addWidget(CodeEditor);
   PanelTools->setVisible(false);
@@ -284,6 +284,30 @@ bool Ttools::RefuseEdit() {
   return true;
 }
 
+bool Ttools::RefuseTextEdit() {
+  if (RefuseEdit()) return true;
+  TFlowchartCanvas *canvas = Canvas();
+  if (!canvas || PanelTools->isHidden() || canvas->Editor().GetSelectedBlockIndex() == ShownBlock) return false;
+  ShowCurrentBlock();
+  return true;
+}
+
+void Ttools::ShowCurrentBlock() {
+  TFlowchartCanvas *canvas = Canvas();
+  if (!canvas) return;
+  TCanvasEditor &editor = canvas->Editor();
+  const int32_t index = editor.IsMultiSelection() == 1 ? -1 : editor.GetSelectedBlockIndex();
+  const TBlockArray &blocks = *editor.Model.Bloki;
+  const Tobj *block =
+      index >= 0 && index < static_cast<int32_t>(blocks.size()) ? &blocks[static_cast<size_t>(index)] : nullptr;
+  if (!block) {
+    if (EditedBlockKind != 0) ShowBlockEditor(0, std::string(), 0);
+    return;
+  }
+  if (index != ShownBlock || EditedBlockKind != block->Kind)
+    ShowBlockEditor(static_cast<uint8_t>(block->Kind), block->Kod, block->NoYes);
+}
+
 void Ttools::ShowChangePicture() {
   TBXButtonZamienTakNie->setIcon(QIcon(OrientationPicture(EditedNoYes)));
   TBXButtonZamienTakNie->setProperty("ImageIndex", static_cast<int>(EditedNoYes));
@@ -326,6 +350,10 @@ void Ttools::ShowBlockEditor(uint8_t Kind, const std::string &Text, uint8_t NoYe
     TTextAnchor &a = canvas->Anchor;
     canvas->Editor().GetSelectedBlockRect(a.AnchorX, a.AnchorY, a.AnchorWidth, a.AnchorHeight, a.AnchorBlock);
   }
+  if (Kind == 0)
+    ShownBlock = -1;
+  else if (Kind >= bkStart && Kind <= bkNotatka)
+    ShownBlock = canvas ? canvas->Editor().GetSelectedBlockIndex() : -1;
   QTextCursor c = CodeEditor->textCursor();
   c.movePosition(QTextCursor::Start);
   CodeEditor->setTextCursor(c);
@@ -388,7 +416,7 @@ void Ttools::CodeEditoroldChange() {
 }
 
 void Ttools::TBXButtonZamienTakNieClick() {
-  if (RefuseEdit()) return;
+  if (RefuseTextEdit()) return;
   EditedNoYes = static_cast<uint8_t>(1 - EditedNoYes);
   ShowChangePicture();
   if (TFlowchartCanvas *canvas = Canvas()) canvas->Editor().SetSelectedNoYes(EditedNoYes);
@@ -441,7 +469,7 @@ void Ttools::BuildInsertMenu() {
 }
 
 void Ttools::InsertAtCaret(const std::string &Text, bool Function) {
-  if (PanelTools->isHidden() || RefuseEdit()) return;
+  if (PanelTools->isHidden() || RefuseTextEdit()) return;
   const std::string text = Function ? FunctionInsertText(Text) : Text;
   QTextCursor c = CodeEditor->textCursor();
   c.clearSelection();

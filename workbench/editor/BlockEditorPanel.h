@@ -36,6 +36,9 @@ class Ttools : public QWidget {
   void FormCreate();
   // Kind 0 hides the editor; 1, 2 and 5 show "No options for the selected block.".
   void ShowBlockEditor(uint8_t Kind, const std::string &Text, uint8_t NoYes);
+  // Shows the current block, or hides the editor when there is none (or several are selected);
+  // nothing happens when the editor already shows the current block.
+  void ShowCurrentBlock();
   void BuildInsertMenu();
   void CodeEditoroldChange();
   void TBXButtonZamienTakNieClick();
@@ -60,6 +63,8 @@ class Ttools : public QWidget {
 
   // State of the editor.
   int32_t EditedBlockKind = 0;
+  // Index of the block the editor was filled from; -1 when it shows none.
+  int32_t ShownBlock = -1;
   bool Loading = false;
   uint8_t EditedNoYes = 0;
   QMenu *InsertMenu = nullptr;
@@ -101,6 +106,9 @@ class Ttools : public QWidget {
   TColor StyleColor(G &&get) const;
   void StyleChanged(int changed);
   bool RefuseEdit();
+  // RefuseEdit, and also true when the editor still shows a block that is no longer the current
+  // one: the editor then shows the current block (or hides) instead of taking the edit.
+  bool RefuseTextEdit();
   TFlowchartCanvas *Canvas() const;
   Tmain *window_;
   QString pendingRefusal_;

@@ -26,7 +26,12 @@ void Tmain::CreateToolWindows() {
     tools = new Ttools(this);
     tools->FormCreate();
   }
-  if (DocumentsUi) DocumentsUi->Hooks.HideBlockEditor = HideBlockEditor;
+  if (DocumentsUi) {
+    DocumentsUi->Hooks.HideBlockEditor = HideBlockEditor;
+    DocumentsUi->Hooks.ShowCurrentBlock = [] {
+      if (tools) tools->ShowCurrentBlock();
+    };
+  }
   if (run) run->Hooks.HideBlockEditor = HideBlockEditor;
   TFlowchartCanvas *canvas = MainCanvas();
   if (!canvas) return;

@@ -267,6 +267,9 @@ void Tmain::CreateRunController() {
     code = new Tcode(run->Kompilator);
     code->dpNarzedzia = dpNarzedzia;
     dpNarzedzia->setWidget(code);
+    // Made, the panel stands in the work area's bottom dock where a new user sees it; the saved
+    // layout, when there is one, decides afterwards.
+    dpNarzedzia->setVisible(true);
     dpNarzedzia->installEventFilter(code);
     code->VersionText = VersionLabel.isEmpty() ? code->VersionText : VersionLabel;
     code->MainMenusEnabled = [this](bool value) {
@@ -277,6 +280,7 @@ void Tmain::CreateRunController() {
       for (QMenu *menu : {mmPlik, mmEdycja, mmOpcje, mmPomoc, mmWidok, mmUruchom})
         if (menu) menu->menuAction()->setEnabled(value);
     };
+    code->ChangeOperators = [this] { return ZamieniajOperator; };
     code->ResetConsole();
   }
   if (!inputEdit) inputEdit = new TinputEdit(this);

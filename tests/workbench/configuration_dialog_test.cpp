@@ -470,5 +470,33 @@ TEST_F(ConfigurationDialogTest, AnUnwritableSettingsFileKeepsTheOptionsAsTheUser
   EXPECT_TRUE(w->KonsolaWejscie);
 }
 
+// The View menu's "Highlight blocks" and its picture show the option in force after Ok, whether
+// or not the settings file could be written.
+TEST_F(ConfigurationDialogTest, TheHighlightActionAndItsPictureShowTheOptionInForceAfterOk) {
+  const struct {
+    bool Writable;
+    bool Ticked;
+  } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.Writable ? "writable" : "unwritable") + (c.Ticked ? " ticked" : " unticked"));
+    std::filesystem::remove_all(File("vxset.dat"));
+    WriteSettings({{"PodswietlajBloki", Variant::FromBool(!c.Ticked)}});
+    auto w = Start();
+    ASSERT_EQ(w->ActionPodswietlaj->isChecked(), !c.Ticked);
+    if (!c.Writable) {
+      std::filesystem::remove(File("vxset.dat"));
+      std::filesystem::create_directory(File("vxset.dat"));
+    }
+    Open(*w, [&](Tkonfiguracja &d) {
+      d.CheckBox3->setChecked(c.Ticked);
+      d.BitBtn2->click();
+      EXPECT_EQ(d.SettingsSaved, c.Writable);
+    });
+    EXPECT_EQ(w->PodswietlajBloki, c.Ticked);
+    EXPECT_EQ(w->ActionPodswietlaj->isChecked(), c.Ticked);
+    EXPECT_EQ(w->HighlightImage(), c.Ticked ? 0 : 1);
+  }
+}
+
 }  // namespace
 }  // namespace quilo

@@ -115,9 +115,7 @@ void Tmain::LoadSettings() {
     ZamieniajOperator = ToBool(config.GetValue("ZamieniajOperator", Variant::FromBool(true)));
     SetDynamiczneTablice(ToBool(config.GetValue("DynamiczneTablice", Variant::FromBool(true))));
     SetWielkoscLiter(ToBool(config.GetValue("WielkoscLiter", Variant::FromBool(true))));
-    PodswietlajBloki = ToBool(config.GetValue("PodswietlajBloki", Variant::FromBool(true)));
-    ActionPodswietlaj->setChecked(PodswietlajBloki);
-    SetHighlightImage(PodswietlajBloki ? 0 : 1);
+    SetPodswietlajBloki(ToBool(config.GetValue("PodswietlajBloki", Variant::FromBool(true))));
     KonsolaWejscie = ToBool(config.GetValue("KonsolaWejscie", Variant::FromBool(false)));
     KonsolaWyjscie = ToBool(config.GetValue("KonsolaWyjscie", Variant::FromBool(false)));
     NazwaCzcionki = ToText(config.GetValue("NazwaCzcionki", Variant::FromText("Courier New")));
@@ -131,6 +129,12 @@ void Tmain::LoadSettings() {
   } catch (const ConversionError &) {
     // The options before the faulty one keep their new values.
   }
+}
+
+void Tmain::SetPodswietlajBloki(bool on) {
+  PodswietlajBloki = on;
+  ActionPodswietlaj->setChecked(on);
+  SetHighlightImage(on ? 0 : 1);
 }
 
 bool Tmain::SaveSettings() {

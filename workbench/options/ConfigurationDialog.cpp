@@ -320,7 +320,7 @@ void Tkonfiguracja::BitBtn2Click() {
   window_->ZamieniajOperator = CheckBox5->isChecked();
   window_->SetDynamiczneTablice(CheckBox1->isChecked());
   window_->SetWielkoscLiter(CheckBox2->isChecked());
-  window_->PodswietlajBloki = CheckBox3->isChecked();
+  window_->SetPodswietlajBloki(CheckBox3->isChecked());
   window_->KonsolaWejscie = cbKonsolaWprowadzanie->isChecked();
   window_->KonsolaWyjscie = cbKonsolaWyswietlanie->isChecked();
   const QFont font = LabelPrzyklad->font();

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QImageWriter>
 #include <QLabel>
+#include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -99,9 +100,13 @@ void Tmain::Drukuj1Click() {
 
   bool begun = false;
   try {
+    // The painter works in sheet coordinates; the printable area (inside the printer's margins)
+    // gives the offsets the placement keeps clear.
     printer.setFullPage(true);
-    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
-    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
+    QPageLayout printable = printer.pageLayout();
+    printable.setMode(QPageLayout::StandardMode);
+    const QRect paper = printable.fullRectPixels(printer.resolution());
+    const QRect page = printable.paintRectPixels(printer.resolution());
     TPrinterQuantities q;
     q.DpiX = printer.logicalDpiX();
     q.DpiY = printer.logicalDpiY();

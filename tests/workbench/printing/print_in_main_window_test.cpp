@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -98,6 +99,42 @@ TEST_F(PrintFixture, PrintingMakesOnePageWithThePictureCentredAtItsPrintedSize) 
   // The block is 200 x 100 units; at 72 dpi a unit is a point.
   EXPECT_NEAR(ink.width(), 200, 3);
   EXPECT_NEAR(ink.height(), 100, 3);
+}
+
+// The printer's margins are the offsets of its printable area: a flowchart too wide for the page
+// is scaled into the area between them, not to the sheet's edges.
+TEST_F(PrintFixture, AWideFlowchartIsScaledIntoThePrintableArea) {
+  W().Documents.Bloki[0].Width = 3000;
+  W().Documents.ComputeDocumentExtents();
+  W().DocumentModified = false;
+  const QString pdf = QString::fromStdString(File("wide.pdf"));
+  QPrinter &printer = MainPrinter();
+  const QPageLayout before = printer.pageLayout();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setResolution(600);
+  printer.setPageMargins(QMarginsF(40, 30, 40, 30), QPageLayout::Millimeter);
+  SetModalRunner([](QDialog &) { return int(QDialog::Accepted); });
+  W().ActionDrukuj->trigger();
+  const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Point);
+  printer.setPageLayout(before);
+  EXPECT_EQ(W().StatusPanel0->text(), "Document has been rescaled.");
+  ASSERT_TRUE(QFile::exists(pdf));
+
+  const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+  if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm is not installed";
+  ASSERT_EQ(QProcess::execute(pdftoppm, {"-r", "72", "-png", pdf, QString::fromStdString(File("wide"))}), 0);
+  const QImage page(QString::fromStdString(File("wide-1.png")));
+  ASSERT_FALSE(page.isNull());
+  QRect ink;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < 200) ink |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(ink.isEmpty());
+  // At 72 dpi a pixel is a point; the block's border fills the width between the margins.
+  EXPECT_NEAR(ink.left(), margins.left(), 3);
+  EXPECT_NEAR(page.width() - 1 - ink.right(), margins.right(), 3);
 }
 
 TEST_F(PrintFixture, APrinterThatCannotStartTheJobGivesThePrintingNotice) {

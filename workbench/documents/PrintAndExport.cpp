@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QLabel>
 #include <QPageLayout>
@@ -21,6 +22,7 @@
 #include "workbench/canvasview/CanvasQt.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
 #include "workbench/canvasview/MainCanvas.h"
+#include "workbench/document/DocumentSnapshot.h"
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/mainwindow/MessageDialogs.h"
 #include "workbench/mainwindow/SystemClipboard.h"
@@ -154,15 +156,19 @@ void Tmain::Eksportujdopliku1Click() {
   sd2.setObjectName("sd2");
   SetUpSaveDialog(sd2, kExportFilter, "Export to file");
   sd2.selectFile(ActiveName(*this));
+  // Asked below once the extension is on the name, as Save as does.
+  sd2.setOption(QFileDialog::DontConfirmOverwrite, true);
   if (RunModal(sd2) != QDialog::Accepted || sd2.selectedFiles().isEmpty()) return;
-  QString name = sd2.selectedFiles().first();
   const int filter = SelectedFilterIndex(sd2);
+  const QString name = ExportFileName(sd2.selectedFiles().first(), filter);
+  bool exists = false;
+  if (!FileExists(QFile::encodeName(name).toStdString(), exists)) exists = true;
+  if (exists && !AskReplaceFile(QFileInfo(name).fileName())) return;
 
   KeepChangeMark keep(DocumentModified);
   bool written = false;
   try {
     Documents.ComputeDocumentExtents();
-    name = ExportFileName(name, filter);
     canvas->RenderDocument(rmDocument);
     const TPicture &picture = canvas->DocumentPicture();
     QByteArray bytes;

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <filesystem>
 
 #include "tests/workbench/app/AppMain.h"
 #include "workbench/app/ModalRunner.h"
@@ -199,6 +200,49 @@ TEST_F(PrintFixture, ExportToEmfWritesARealEnhancedMetafile) {
   const QByteArray text = svgFile.readAll();
   EXPECT_NE(text.indexOf("suma := 1"), -1) << text.left(400).toStdString();
   EXPECT_TRUE(text.contains("<rect") || text.contains("<path") || text.contains("<polygon"));
+}
+
+// The extension goes on the typed name before the question about replacing a file, so the file
+// that would be replaced is the one asked about.
+TEST_F(PrintFixture, ExportAsksBeforeReplacingTheFileItsExtensionNames) {
+  const struct {
+    const char *Typed;
+    int Filter;
+    const char *Present;  // a file already there, or null
+    int Answer;
+    const char *Written;  // the file that must hold the picture afterwards, or null
+  } cases[] = {
+      {"plan", 1, "plan.emf", drNo, nullptr},
+      {"plan", 1, "plan.emf", drYes, "plan.emf"},
+      {"plan", 2, "plan.jpg", drNo, nullptr},
+      {"plan", 2, "plan.jpg", drYes, "plan.jpg"},
+      {"Plan.EMF", 1, "Plan.EMF", drNo, nullptr},
+      {"plan", 1, "plan", drYes, "plan.emf"},  // the bare name is not the file written
+      {"plan", 2, nullptr, drYes, "plan.jpg"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.Typed) + " filter " + std::to_string(c.Filter) + " answer " +
+                 std::to_string(c.Answer));
+    for (const char *f : {"plan", "plan.emf", "plan.jpg", "Plan.EMF"}) std::filesystem::remove(File(f));
+    if (c.Present) Write(c.Present, "kept");
+    presenter_.shown.clear();
+    presenter_.answers = {c.Answer};
+    AnswerExport(QString::fromStdString(File(c.Typed)), c.Filter);
+    W().ActionEksportujDoPliku->trigger();
+    presenter_.answers.clear();
+    const bool asked = c.Present && std::string(c.Present) != "plan";
+    ASSERT_EQ(presenter_.shown.size(), asked ? 1u : 0u);
+    if (asked) {
+      EXPECT_EQ(presenter_.shown[0].Caption, "Confirm Save As");
+      EXPECT_EQ(presenter_.shown[0].Text, std::string(c.Present) + " already exists.\rDo you want to replace it?");
+    }
+    if (c.Present) {
+      EXPECT_EQ(Text(c.Present) == "kept", !c.Written || std::string(c.Written) != c.Present);
+    }
+    if (c.Written) {
+      EXPECT_GT(Bytes(c.Written).size(), 100u);
+    }
+  }
 }
 
 TEST_F(PrintFixture, AnUnwritableFolderGivesTheExportNoticeAndLeavesNoFile) {

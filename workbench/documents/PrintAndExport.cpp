@@ -57,7 +57,7 @@ QPrinter &MainPrinter() {
 }
 
 QImage DoubleSizeImage(const TPicture &picture, int docWidth, int docHeight) {
-  if (docWidth <= 0 || docHeight <= 0 || docWidth > 16384 || docHeight > 16384) return {};
+  if (docWidth <= 0 || docHeight <= 0 || docWidth > kMaxExportSide || docHeight > kMaxExportSide) return {};
   QImage image(2 * docWidth, 2 * docHeight, QImage::Format_RGB888);
   if (image.isNull()) return {};
   image.fill(Qt::white);
@@ -140,6 +140,10 @@ void Tmain::Eksportuj1Click() {
   if (!canvas || !Documents.ActiveRecord()) return;
   KeepChangeMark keep(DocumentModified);
   Documents.ComputeDocumentExtents();
+  if (DocWidth > kMaxExportSide || DocHeight > kMaxExportSide) {
+    ShowInfoMessage("Error", "Export to clipboard did not succeed.");
+    return;
+  }
   canvas->RenderDocument(rmDocument);
   const TPicture &picture = canvas->DocumentPicture();
   const int w = DocWidth, h = DocHeight;

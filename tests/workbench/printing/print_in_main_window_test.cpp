@@ -282,6 +282,39 @@ TEST_F(PrintFixture, ExportToClipboardOffersEmfSvgAndAnImage) {
   EXPECT_FALSE(W().DocumentModified);
 }
 
+// The clipboard takes a picture of pixels too: a document beyond the size the file export takes
+// is refused with a notice instead of filling the memory.
+TEST_F(PrintFixture, ExportToClipboardRefusesADocumentTooLargeForAPicture) {
+  const struct {
+    int Gap;  // between the two blocks' left edges
+    bool Refused;
+  } cases[] = {{kMaxExportSide - 400, false}, {kMaxExportSide + 100, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Gap);
+    W().Documents.Bloki.resize(1);
+    Tobj far = W().Documents.Bloki[0];
+    far.X += c.Gap;
+    W().Documents.Bloki.push_back(far);
+    presenter_.shown.clear();
+    QApplication::clipboard()->setText("before");
+    W().ActionEksportujDoSchowka->trigger();
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    if (c.Refused) {
+      ASSERT_EQ(presenter_.shown.size(), 1u);
+      EXPECT_EQ(presenter_.shown[0].Caption, "Error");
+      EXPECT_EQ(presenter_.shown[0].Text, "Export to clipboard did not succeed.");
+      EXPECT_EQ(QApplication::clipboard()->text(), "before");
+      EXPECT_FALSE(data->hasImage());
+    } else {
+      EXPECT_TRUE(presenter_.shown.empty());
+      EXPECT_TRUE(data->hasImage());
+      EXPECT_LE(W().DocWidth, kMaxExportSide);
+    }
+    EXPECT_FALSE(W().DocumentModified);
+  }
+}
+
 TEST_F(PrintFixture, PrintingAndExportAreEnabledOnlyWithADocument) {
   EXPECT_TRUE(W().ActionDrukuj->isEnabled());
   EXPECT_TRUE(W().ActionEksportujDoPliku->isEnabled());

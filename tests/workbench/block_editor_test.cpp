@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -21,7 +23,9 @@
 #include "exthost/ExtensionList.h"
 #include "language/ExtensionModules.h"
 #include "tests/workbench/QuietMainWindow.h"
+#include "workbench/app/ModalRunner.h"
 #include "workbench/app/Startup.h"
+#include "workbench/canvasview/CanvasQt.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
 #include "workbench/canvasview/MainCanvas.h"
 #include "workbench/editor/BlockEditorPanel.h"
@@ -448,6 +452,55 @@ TEST_F(BlockEditorTest, FontGoesToTheSelectedBlocksOnly) {
   ws().MultiSelection = 0;
   tools->acZmienCzcionke->trigger();
   EXPECT_EQ(openedWith, "Courier New/14");
+}
+
+// The real font dialog of the Font action, answered with Ok as it opened or with a size only.
+TEST_F(BlockEditorTest, TheFontDialogOpensOnTheDrawnFaceAndKeepsTheBlocksFontName) {
+  const struct {
+    const char *Stored;
+    int ChosenSize;  // 0: Ok without a change
+  } cases[] = {{"Courier New", 0}, {"Courier New", 14}, {"Arial CE", 0}, {"Tahoma", 12}, {"DejaVu Sans Mono", 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.Stored) + " " + std::to_string(c.ChosenSize));
+    TBlockArray blocks = {Block(bkPrzetwarzanie, 10, 10, "a := 1")};
+    blocks[0].Styl.NazwaCzcionki = c.Stored;
+    blocks[0].Styl.RozmiarCzcionki = 9;
+    NewDocument(blocks);
+    Select(0);
+    QFont openedOn;
+    SetModalRunner([&](QDialog &d) {
+      EXPECT_EQ(d.objectName(), "FontDialog");
+      auto &fonts = static_cast<QFontDialog &>(d);
+      openedOn = fonts.currentFont();
+      if (c.ChosenSize) {
+        QFont f = openedOn;
+        f.setPointSize(c.ChosenSize);
+        fonts.setCurrentFont(f);
+      }
+      return int(QDialog::Accepted);
+    });
+    tools->acZmienCzcionke->trigger();
+    SetModalRunner({});
+    const QString drawn = QFontInfo(MakeQFont(TFontState{c.Stored, 9, 0, false})).family();
+    EXPECT_EQ(openedOn.family().toStdString(), drawn.toStdString());
+    EXPECT_EQ(openedOn.pointSize(), 9);
+    EXPECT_EQ(ws().Bloki[0].Styl.NazwaCzcionki, c.Stored);
+    EXPECT_EQ(ws().Bloki[0].Styl.RozmiarCzcionki, c.ChosenSize ? c.ChosenSize : 9);
+  }
+
+  // Another face is stored by its name.
+  NewDocument({Block(bkPrzetwarzanie, 10, 10, "a := 1")});
+  Select(0);
+  SetModalRunner([&](QDialog &d) {
+    QFont serif("DejaVu Serif");
+    serif.setPointSize(11);
+    static_cast<QFontDialog &>(d).setCurrentFont(serif);
+    return int(QDialog::Accepted);
+  });
+  tools->acZmienCzcionke->trigger();
+  SetModalRunner({});
+  EXPECT_EQ(ws().Bloki[0].Styl.NazwaCzcionki, "DejaVu Serif");
+  EXPECT_EQ(ws().Bloki[0].Styl.RozmiarCzcionki, 11);
 }
 
 TEST_F(BlockEditorTest, ColoursFromTheActionsAndThePalettes) {

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -18,10 +19,12 @@
 
 #include "QuietMainWindow.h"
 #include "RunTestSupport.h"
+#include "tests/support/CaseNames.h"
 #include "language/text/Cp1250.h"
 #include "platform/Themes.h"
 #include "workbench/app/ModalRunner.h"
 #include "workbench/app/Startup.h"
+#include "workbench/canvasview/CanvasQt.h"
 #include "workbench/document/ConfigStore.h"
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/mainwindow/MessageDialogs.h"
@@ -74,7 +77,9 @@ class ConfigurationDialogTest : public test::SettingsFixture {
       }
       if (d.objectName() == "FontDialog1") {
         ++fontDialogs_;
-        static_cast<QFontDialog &>(d).setCurrentFont(chosenFont_);
+        auto &fonts = static_cast<QFontDialog &>(d);
+        fontOpenedOn_ = fonts.currentFont();
+        if (!keepFont_) fonts.setCurrentFont(chosenFont_);
         return QDialog::Accepted;
       }
       ADD_FAILURE() << "unexpected dialog " << d.objectName().toStdString();
@@ -102,6 +107,8 @@ class ConfigurationDialogTest : public test::SettingsFixture {
   std::function<void(Tkonfiguracja &)> script_;
   QColor chosenColor_;
   QFont chosenFont_;
+  bool keepFont_ = false;  // Ok on the font dialog as it opened
+  QFont fontOpenedOn_;
   int fontDialogs_ = 0;
 };
 
@@ -378,6 +385,58 @@ TEST_F(ConfigurationDialogTest, FontIsAskedForLimitedTo8To13AndSavedWithoutItsSt
   EXPECT_EQ(w->RozmiarCzcionki, 13);
 }
 
+// The face the canvas draws a stored font name with.
+QString DrawnFace(const std::string &name) { return QFontInfo(MakeQFont(TFontState{name, 9, 0, false})).family(); }
+
+struct KeptFontCase {
+  const char *name;
+  const char *Stored;  // code page 1250
+};
+
+class KeptFontTest : public ConfigurationDialogTest, public ::testing::WithParamInterface<KeptFontCase> {};
+
+TEST_P(KeptFontTest, TheFontDialogOpensOnTheDrawnFaceAndOkKeepsTheStoredName) {
+  const KeptFontCase &c = GetParam();
+  WriteSettings({{"NazwaCzcionki", Variant::FromText(c.Stored)}, {"RozmiarCzcionki", Variant::FromInt(10)}});
+  auto w = Start();
+  keepFont_ = true;
+  Open(*w, [&](Tkonfiguracja &d) {
+    d.BitBtn3->click();
+    d.BitBtn2->click();
+  });
+  ASSERT_EQ(fontDialogs_, 1);
+  EXPECT_EQ(fontOpenedOn_.family().toStdString(), DrawnFace(c.Stored).toStdString());
+  EXPECT_EQ(fontOpenedOn_.pointSize(), 10);
+  EXPECT_EQ(w->NazwaCzcionki, c.Stored);
+  EXPECT_EQ(Saved("NazwaCzcionki").Text(), c.Stored);
+  EXPECT_EQ(w->RozmiarCzcionki, 10);
+
+  // Another size of the same face keeps the name too; another face replaces it.
+  keepFont_ = false;
+  chosenFont_ = fontOpenedOn_;
+  chosenFont_.setPointSize(12);
+  Open(*w, [&](Tkonfiguracja &d) {
+    d.BitBtn3->click();
+    d.BitBtn2->click();
+  });
+  EXPECT_EQ(w->NazwaCzcionki, c.Stored);
+  EXPECT_EQ(w->RozmiarCzcionki, 12);
+  chosenFont_ = QFont(DrawnFace(c.Stored) == "DejaVu Serif" ? "DejaVu Sans" : "DejaVu Serif");
+  chosenFont_.setPointSize(11);
+  Open(*w, [&](Tkonfiguracja &d) {
+    d.BitBtn3->click();
+    d.BitBtn2->click();
+  });
+  EXPECT_EQ(w->NazwaCzcionki, Utf8ToCp1250(QFontInfo(chosenFont_).family().toStdString()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, KeptFontTest,
+                         ::testing::Values(KeptFontCase{"CourierNew", "Courier New"},
+                                           KeptFontCase{"ArialCE", "Arial CE"},
+                                           KeptFontCase{"Tahoma", "Tahoma"},
+                                           KeptFontCase{"Installed", "DejaVu Sans Mono"}),
+                         test::ByName());
+
 TEST_F(ConfigurationDialogTest, RestoreDefaultLayoutDeletesTheLayoutFileOnYesOnly) {
   auto w = Start();
   ASSERT_TRUE(Exists("vxview.dat"));
@@ -412,6 +471,34 @@ TEST_F(ConfigurationDialogTest, AnUnwritableSettingsFileKeepsTheOptionsAsTheUser
   });
   EXPECT_FALSE(w->ZamieniajOperator);
   EXPECT_TRUE(w->KonsolaWejscie);
+}
+
+// The View menu's "Highlight blocks" and its picture show the option in force after Ok, whether
+// or not the settings file could be written.
+TEST_F(ConfigurationDialogTest, TheHighlightActionAndItsPictureShowTheOptionInForceAfterOk) {
+  const struct {
+    bool Writable;
+    bool Ticked;
+  } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.Writable ? "writable" : "unwritable") + (c.Ticked ? " ticked" : " unticked"));
+    std::filesystem::remove_all(File("vxset.dat"));
+    WriteSettings({{"PodswietlajBloki", Variant::FromBool(!c.Ticked)}});
+    auto w = Start();
+    ASSERT_EQ(w->ActionPodswietlaj->isChecked(), !c.Ticked);
+    if (!c.Writable) {
+      std::filesystem::remove(File("vxset.dat"));
+      std::filesystem::create_directory(File("vxset.dat"));
+    }
+    Open(*w, [&](Tkonfiguracja &d) {
+      d.CheckBox3->setChecked(c.Ticked);
+      d.BitBtn2->click();
+      EXPECT_EQ(d.SettingsSaved, c.Writable);
+    });
+    EXPECT_EQ(w->PodswietlajBloki, c.Ticked);
+    EXPECT_EQ(w->ActionPodswietlaj->isChecked(), c.Ticked);
+    EXPECT_EQ(w->HighlightImage(), c.Ticked ? 0 : 1);
+  }
 }
 
 }  // namespace

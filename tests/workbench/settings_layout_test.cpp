@@ -2,9 +2,13 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <filesystem>
+#include <limits>
 #include <memory>
 
 #include "RunTestSupport.h"
@@ -264,6 +268,48 @@ TEST_F(SettingsLayoutTest, DamagedFilesAreIgnored) {
   auto w = Start();
   EXPECT_FALSE(w->Docks().Window("toolbarPasekStandardowy")->Visible());
   EXPECT_TRUE(w->Docks().Window("toolbarPasekUruchamianie")->Visible());  // the load stopped before it
+}
+
+// Sizes and places no screen can hold come onto the available desktop: no side longer than the
+// desktop's, and a strip of the window's top edge on it.
+TEST_F(SettingsLayoutTest, FloatingGeometryBeyondTheDesktopIsBroughtOntoIt) {
+  const QRect desk = QGuiApplication::primaryScreen()->availableVirtualGeometry();
+  const int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  const struct {
+    int X, Y, Width, Height;
+    QPoint Position;  // after the start
+    QSize Size;       // after the start; invalid: whatever the panel's least size gives
+  } cases[] = {
+      {10, 20, kMax, kMax, QPoint(10, 20), desk.size()},
+      {10, 20, 40000, 40000, QPoint(10, 20), desk.size()},
+      {kMax, kMin, 300, 200, QPoint(desk.right() + 1 - 40, desk.top()), QSize()},
+      {kMin, kMax, 300, 200, QPoint(desk.left() - 260, desk.bottom() + 1 - 40), QSize()},
+      {10, 20, -5, kMin, QPoint(10, 20), QSize()},
+      {-100, 30, 300, 200, QPoint(-100, 30), QSize()},  // partly off the desktop, and reachable: kept
+      {50, 60, 250, 180, QPoint(50, 60), QSize()},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.X) + "," + std::to_string(c.Y) + " " + std::to_string(c.Width) + "x" +
+                 std::to_string(c.Height));
+    TConfig layout(File("vxview.dat"));
+    layout.SetValue("DPKONWERSJASYSTEMOW", Variant::FromBool(true));
+    layout.SetValue("DPKONWERSJASYSTEMOWfloating", Variant::FromBool(true));
+    layout.SetValue("DPKONWERSJASYSTEMOWfloatingX", Variant::FromInt(c.X));
+    layout.SetValue("DPKONWERSJASYSTEMOWfloatingY", Variant::FromInt(c.Y));
+    layout.SetValue("DPKONWERSJASYSTEMOWfloatingWidth", Variant::FromInt(c.Width));
+    layout.SetValue("DPKONWERSJASYSTEMOWfloatingHeight", Variant::FromInt(c.Height));
+    ASSERT_TRUE(layout.SaveToFile());
+    auto w = Start();
+    DockableWindow *panel = w->Docks().Window("dpKonwersjaSystemow");
+    ASSERT_TRUE(panel->Floating());
+    EXPECT_EQ(panel->FloatingPosition(), c.Position);
+    if (c.Size.isValid()) {
+      EXPECT_EQ(panel->FloatingSize(), c.Size);
+    }
+    EXPECT_LE(panel->Widget()->width(), desk.width());
+    EXPECT_LE(panel->Widget()->height(), desk.height());
+    std::filesystem::remove(File("vxview.dat"));
+  }
 }
 
 TEST_F(SettingsLayoutTest, UnwritableSettingsFileLeavesTheOptionsInForce) {

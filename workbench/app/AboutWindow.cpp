@@ -11,6 +11,7 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QUrl>
+#include <algorithm>
 
 #include "platform/FormControls.h"
 #include "workbench/app/ExternalLinks.h"
@@ -64,6 +65,27 @@ void TLinkLabel::mouseReleaseEvent(QMouseEvent *event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
 }
 
+void TLinkLabel::SetAddress(const QString &address) {
+  address_ = address;
+  setText(address);
+  setToolTip(QString());
+  adjustSize();
+}
+
+void TLinkLabel::PlaceWithin(QPoint designed, int left, int right) {
+  const int room = std::max(0, right - left);
+  SetAddress(address_);
+  if (width() > room) {
+    // The label's own measure may exceed the text's advance by a pixel or two.
+    const int slack = width() - fontMetrics().horizontalAdvance(address_);
+    setText(fontMetrics().elidedText(address_, Qt::ElideMiddle, std::max(0, room - slack)));
+    setToolTip(address_);
+    adjustSize();
+    resize(std::min(width(), room), height());
+  }
+  move(std::max(left, std::min(designed.x(), right - width())), designed.y());
+}
+
 QString ProgramPageText(const QString &webHost) {
   return webHost.isEmpty() ? QString() : webHost + "/Quilo/index.htm";
 }
@@ -107,17 +129,13 @@ Tinfo::Tinfo(Tmain &window) : QDialog(&window), window_(window) {
   const QString mail = ContactAddress(window_.WebHost);
   Label12 = new TLinkLabel(this);
   Label12->setObjectName("Label12");
-  Label12->setText(page);
-  Label12->adjustSize();
-  Label12->move(344, 133);
+  Label12->SetAddress(page);
   Label12->setStyleSheet("color: navy;");
   Label12->setCursor(Qt::PointingHandCursor);
   Label12->setVisible(!page.isEmpty());
   Label15 = new TLinkLabel(this);
   Label15->setObjectName("Label15");
-  Label15->setText(mail);
-  Label15->adjustSize();
-  Label15->move(419, 119);
+  Label15->SetAddress(mail);
   Label15->setStyleSheet("color: navy;");
   Label15->setCursor(Qt::PointingHandCursor);
   Label15->setVisible(!mail.isEmpty());
@@ -162,6 +180,17 @@ Tinfo::Tinfo(Tmain &window) : QDialog(&window), window_(window) {
   BitBtn1->setGeometry(232, 439, 75, 25);
   BitBtn1->setDefault(true);
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+  PlaceLinks();
+}
+
+void Tinfo::PlaceLinks() {
+  Label12->PlaceWithin(QPoint(344, 133), 8, width() - 8);
+  Label15->PlaceWithin(QPoint(419, 119), 8, width() - 8);
+}
+
+void Tinfo::changeEvent(QEvent *event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::FontChange && Label15) PlaceLinks();
 }
 
 void Tinfo::showEvent(QShowEvent *event) {
@@ -181,11 +210,11 @@ void Tinfo::CheckBox1Click() {
 }
 
 void Tinfo::Label5Click() {
-  if (!Label12->text().isEmpty()) OpenExternalUrl(QUrl("http://" + Label12->text()));
+  if (!Label12->Address().isEmpty()) OpenExternalUrl(QUrl("http://" + Label12->Address()));
 }
 
 void Tinfo::Label15Click() {
-  if (!Label15->text().isEmpty()) OpenExternalUrl(QUrl("mailto:" + Label15->text()));
+  if (!Label15->Address().isEmpty()) OpenExternalUrl(QUrl("mailto:" + Label15->Address()));
 }
 
 void Tinfo::BitBtn2Click() {

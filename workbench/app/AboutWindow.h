@@ -19,6 +19,13 @@ class TLinkLabel : public QLabel {
  public:
   explicit TLinkLabel(QWidget *parent) : QLabel(parent) {}
 
+  // What a click opens; the label shows it whole where it fits.
+  void SetAddress(const QString &address);
+  const QString &Address() const { return address_; }
+  // At the designed place when the address fits between left and right; moved left as far as
+  // needed; shortened in the middle (whole in its tool tip) when it is wider than that.
+  void PlaceWithin(QPoint designed, int left, int right);
+
  signals:
   void clicked();
 
@@ -26,6 +33,9 @@ class TLinkLabel : public QLabel {
   void enterEvent(QEnterEvent *event) override;
   void leaveEvent(QEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
+
+ private:
+  QString address_;
 };
 
 class Tinfo : public QDialog {
@@ -40,7 +50,7 @@ class Tinfo : public QDialog {
   void BitBtn2Click();  // Send
 
   QLabel *Image1, *Label1, *Label3, *Label14, *Label16;
-  TLinkLabel *Label12, *Label15;
+  TLinkLabel *Label12 = nullptr, *Label15 = nullptr;
   QPlainTextEdit *Memo2;
   QPushButton *BitBtn2, *BitBtn1;
   QLineEdit *Edit1;
@@ -48,8 +58,11 @@ class Tinfo : public QDialog {
 
  protected:
   void showEvent(QShowEvent *event) override;
+  void changeEvent(QEvent *event) override;
 
  private:
+  // The link labels hold addresses of any length: kept inside the window for its font.
+  void PlaceLinks();
   Tmain &window_;
 };
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <typeinfo>
 
 #include "language/text/Cp1250.h"
+#include "platform/FormControls.h"
 #include "platform/ProgramFolder.h"
 #include "workbench/app/AboutWindow.h"
 #include "workbench/app/ExternalLinks.h"
@@ -117,7 +119,7 @@ TBladForm::TBladForm(QWidget *parent) : QDialog(parent) {
   setWindowTitle("An unexpected error occurred");
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-  setFixedSize(450, 255);
+  setFont(FormFont(11));
 
   Image1 = new QLabel(this);
   Image1->setObjectName("Image1");
@@ -125,68 +127,84 @@ TBladForm::TBladForm(QWidget *parent) : QDialog(parent) {
   Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(40, 40));
   Image1->setAlignment(Qt::AlignCenter);
 
-  auto *band = new QFrame(this);
-  band->setGeometry(50, 4, 405, 53);
-  band->setStyleSheet("background: white;");
+  band_ = new QFrame(this);
+  band_->setStyleSheet("background: white;");
+  band_->lower();
   Label4 = new QLabel(
       "An error has occurred. Exit the application now to avoid similar errors.\r\nIf You want continue press Ignore.",
       this);
   Label4->setObjectName("Label4");
-  Label4->move(57, 11);
-  Label4->adjustSize();
 
   Label1 = new QLabel(
       "In order to better assist us with tracking down the nature of your problem, \r\nplease supply us with "
       "detailed information about your actions before an error occurred:",
       this);
   Label1->setObjectName("Label1");
-  Label1->move(8, 72);
-  Label1->adjustSize();
 
-  auto *frame = new QFrame(this);
-  frame->setObjectName("Memo1Frame");
-  frame->setGeometry(9, 105, 431, 56);
-  frame->setStyleSheet("QFrame#Memo1Frame { border: 1px solid gray; }");
+  memoFrame_ = new QFrame(this);
+  memoFrame_->setObjectName("Memo1Frame");
+  memoFrame_->setStyleSheet("QFrame#Memo1Frame { border: 1px solid gray; }");
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName("Memo1");
-  Memo1->setGeometry(10, 106, 429, 54);
   Memo1->setFrameShape(QFrame::NoFrame);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setTabChangesFocus(true);
 
   Label3 = new QLabel("Bugs and suggestions should be reported to:", this);
   Label3->setObjectName("Label3");
-  Label3->move(8, 168);
-  Label3->adjustSize();
   Label5 = new TLinkLabel(this);
   Label5->setObjectName("Label5");
-  Label5->setText(main ? ContactAddress(main->WebHost) : QString());
-  Label5->move(8, 184);
-  Label5->adjustSize();
+  Label5->SetAddress(main ? ContactAddress(main->WebHost) : QString());
   Label5->setStyleSheet("color: navy; text-decoration: underline;");
   Label5->setCursor(Qt::PointingHandCursor);
   connect(Label5, &TLinkLabel::clicked, this, &TBladForm::Label5Click);
 
   BitBtn4 = new QPushButton(style()->standardIcon(QStyle::SP_ArrowRight), "Send", this);
   BitBtn4->setObjectName("BitBtn4");
-  BitBtn4->setGeometry(373, 166, 69, 25);
   BitBtn4->setAutoDefault(false);
   connect(BitBtn4, &QPushButton::clicked, this, &TBladForm::BitBtn2Click);
   BitBtn1 = new QPushButton("Close", this);
   BitBtn1->setObjectName("BitBtn1");
-  BitBtn1->setGeometry(8, 224, 75, 25);
   BitBtn1->setAutoDefault(false);
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
   BitBtn3 = new QPushButton("&Ignore", this);
   BitBtn3->setObjectName("BitBtn3");
-  BitBtn3->setGeometry(368, 224, 75, 25);
   BitBtn3->setDefault(true);
   connect(BitBtn3, &QPushButton::clicked, this, [this] { done(mrIgnore); });
+  LayOut();
   BitBtn3->setFocus();
 }
 
+void TBladForm::LayOut() {
+  // The designed places hold 450 x 255 with Tahoma; a wider stand-in face widens the window
+  // (and a taller one lowers what follows) so that no text is cut.
+  Label4->move(57, 11);
+  Label4->adjustSize();
+  Label1->adjustSize();
+  Label3->adjustSize();
+  const int width = std::max({450, 57 + Label4->width() + 12, 8 + Label1->width() + 8, 8 + Label3->width() + 8});
+  const int grow = width - 450;
+  const int bandHeight = std::max(53, Label4->height() + 14);
+  band_->setGeometry(50, 4, width - 45, bandHeight);
+  const int down = bandHeight - 53 + std::max(0, Label1->height() - 28);
+  Label1->move(8, 72 + bandHeight - 53);
+  memoFrame_->setGeometry(9, 105 + down, 431 + grow, 56);
+  Memo1->setGeometry(10, 106 + down, 429 + grow, 54);
+  Label3->move(8, 168 + down);
+  BitBtn4->setGeometry(373 + grow, 166 + down, 69, 25);
+  Label5->PlaceWithin(QPoint(8, Label3->y() + std::max(16, Label3->height())), 8, BitBtn4->x() - 8);
+  BitBtn1->setGeometry(8, 224 + down, 75, 25);
+  BitBtn3->setGeometry(368 + grow, 224 + down, 75, 25);
+  setFixedSize(width, 255 + down);
+}
+
+void TBladForm::changeEvent(QEvent *event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::FontChange && BitBtn3) LayOut();
+}
+
 void TBladForm::Label5Click() {
-  if (!Label5->text().isEmpty()) OpenExternalUrl(QUrl("mailto:" + Label5->text()));
+  if (!Label5->Address().isEmpty()) OpenExternalUrl(QUrl("mailto:" + Label5->Address()));
 }
 
 void TBladForm::BitBtn2Click() {

@@ -9,6 +9,7 @@
 
 #include "language/BlockRecords.h"
 
+class QFrame;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -46,7 +47,15 @@ class TBladForm : public QDialog {
   QLabel *Image1, *Label4, *Label1, *Label3;
   TLinkLabel *Label5;
   QPlainTextEdit *Memo1;
-  QPushButton *BitBtn4, *BitBtn1, *BitBtn3;
+  QPushButton *BitBtn4, *BitBtn1, *BitBtn3 = nullptr;
+
+ protected:
+  void changeEvent(QEvent *event) override;
+
+ private:
+  // Places the controls for the texts as the window's font draws them.
+  void LayOut();
+  QFrame *band_, *memoFrame_;
 };
 
 // Catches what escapes an event handler and hands it to the main window's handler.

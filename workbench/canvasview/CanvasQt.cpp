@@ -1,5 +1,6 @@
 #include "workbench/canvasview/CanvasQt.h"
 
+#include <QFontInfo>
 #include <QPolygon>
 #include <array>
 #include <cmath>
@@ -30,6 +31,15 @@ QString MapFontFamily(const std::string &windowsName) {
     return QStringLiteral("Liberation Mono");
   if (n == "times new roman" || n == "times") return QStringLiteral("Liberation Serif");
   return Cp1250ToQString(windowsName);
+}
+
+QString DrawnFontFamily(const std::string &windowsName) {
+  return QFontInfo(QFont(MapFontFamily(windowsName))).family();
+}
+
+std::string ChosenFontName(const std::string &stored, const QString &chosenFamily) {
+  if (chosenFamily.compare(DrawnFontFamily(stored), Qt::CaseInsensitive) == 0) return stored;
+  return Utf16ToCp1250(chosenFamily.toStdU16String());
 }
 
 QFont MakeQFont(const TFontState &font, double scale) {

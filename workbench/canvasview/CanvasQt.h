@@ -26,6 +26,11 @@ inline TColor FromQColor(const QColor &c) {
 QString Cp1250ToQString(const std::string &text);
 // Installed face for a Windows font name ("Arial CE" -> "Liberation Sans", ...).
 QString MapFontFamily(const std::string &windowsName);
+// The face a stored font name is drawn with on this machine: a font dialog opens on it.
+QString DrawnFontFamily(const std::string &windowsName);
+// The name to store after a font dialog: the stored one while its drawn face was kept, so a
+// document's "Courier New" is not replaced by the stand-in that draws it.
+std::string ChosenFontName(const std::string &stored, const QString &chosenFamily);
 // Point size at 96 pixels per inch as the pixel size of the em, scaled.
 QFont MakeQFont(const TFontState &font, double scale = 1.0);
 

@@ -167,8 +167,7 @@ std::vector<std::string> TOpenDocuments::ChooseFilesToOpen() { return dialogs_->
 std::optional<std::string> TOpenDocuments::ChooseFileToSave() { return dialogs_->ChooseFileToSave(window_); }
 
 bool TOpenDocuments::ConfirmOverwrite(const std::string &path) {
-  const std::string name = Utf8ToCp1250(QFileInfo(FromPath(path)).fileName().toStdString());
-  return quilo::AskYesNo("Confirm Save As", name + " already exists.\rDo you want to replace it?", 0) == drYes;
+  return AskReplaceFile(QFileInfo(FromPath(path)).fileName());
 }
 
 void TOpenDocuments::EndConsoleInput() { Call(Hooks.EndConsoleInput); }

@@ -2,8 +2,10 @@
 
 #include <QBuffer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QLabel>
+#include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -20,6 +22,7 @@
 #include "workbench/canvasview/CanvasQt.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
 #include "workbench/canvasview/MainCanvas.h"
+#include "workbench/document/DocumentSnapshot.h"
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/mainwindow/MessageDialogs.h"
 #include "workbench/mainwindow/SystemClipboard.h"
@@ -54,7 +57,7 @@ QPrinter &MainPrinter() {
 }
 
 QImage DoubleSizeImage(const TPicture &picture, int docWidth, int docHeight) {
-  if (docWidth <= 0 || docHeight <= 0 || docWidth > 16384 || docHeight > 16384) return {};
+  if (docWidth <= 0 || docHeight <= 0 || docWidth > kMaxExportSide || docHeight > kMaxExportSide) return {};
   QImage image(2 * docWidth, 2 * docHeight, QImage::Format_RGB888);
   if (image.isNull()) return {};
   image.fill(Qt::white);
@@ -99,9 +102,13 @@ void Tmain::Drukuj1Click() {
 
   bool begun = false;
   try {
+    // The painter works in sheet coordinates; the printable area (inside the printer's margins)
+    // gives the offsets the placement keeps clear.
     printer.setFullPage(true);
-    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
-    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
+    QPageLayout printable = printer.pageLayout();
+    printable.setMode(QPageLayout::StandardMode);
+    const QRect paper = printable.fullRectPixels(printer.resolution());
+    const QRect page = printable.paintRectPixels(printer.resolution());
     TPrinterQuantities q;
     q.DpiX = printer.logicalDpiX();
     q.DpiY = printer.logicalDpiY();
@@ -133,6 +140,10 @@ void Tmain::Eksportuj1Click() {
   if (!canvas || !Documents.ActiveRecord()) return;
   KeepChangeMark keep(DocumentModified);
   Documents.ComputeDocumentExtents();
+  if (DocWidth > kMaxExportSide || DocHeight > kMaxExportSide) {
+    ShowInfoMessage("Error", "Export to clipboard did not succeed.");
+    return;
+  }
   canvas->RenderDocument(rmDocument);
   const TPicture &picture = canvas->DocumentPicture();
   const int w = DocWidth, h = DocHeight;
@@ -149,15 +160,19 @@ void Tmain::Eksportujdopliku1Click() {
   sd2.setObjectName("sd2");
   SetUpSaveDialog(sd2, kExportFilter, "Export to file");
   sd2.selectFile(ActiveName(*this));
+  // Asked below once the extension is on the name, as Save as does.
+  sd2.setOption(QFileDialog::DontConfirmOverwrite, true);
   if (RunModal(sd2) != QDialog::Accepted || sd2.selectedFiles().isEmpty()) return;
-  QString name = sd2.selectedFiles().first();
   const int filter = SelectedFilterIndex(sd2);
+  const QString name = ExportFileName(sd2.selectedFiles().first(), filter);
+  bool exists = false;
+  if (!FileExists(QFile::encodeName(name).toStdString(), exists)) exists = true;
+  if (exists && !AskReplaceFile(QFileInfo(name).fileName())) return;
 
   KeepChangeMark keep(DocumentModified);
   bool written = false;
   try {
     Documents.ComputeDocumentExtents();
-    name = ExportFileName(name, filter);
     canvas->RenderDocument(rmDocument);
     const TPicture &picture = canvas->DocumentPicture();
     QByteArray bytes;

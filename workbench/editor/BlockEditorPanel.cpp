@@ -22,6 +22,8 @@
 #include "exthost/ExtensionList.h"
 #include "language/text/Cp1250.h"
 #include "workbench/analysis/AnalysisPanel.h"
+#include "workbench/app/ModalRunner.h"
+#include "workbench/canvasview/CanvasQt.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
 #include "workbench/canvasview/MainCanvas.h"
 #include "workbench/editor/CodeEditor.h"
@@ -42,11 +44,6 @@ QFont TahomaFont(int pixels) {
   f.setFamilies({"Tahoma", "Liberation Sans", "DejaVu Sans"});
   f.setPixelSize(pixels);
   return f;
-}
-
-QColor ToQColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-TColor FromQColor(const QColor &c) {
-  return static_cast<TColor>(c.red()) | static_cast<TColor>(c.green()) << 8 | static_cast<TColor>(c.blue()) << 16;
 }
 
 // The orientation of a condition: picture 1 has "No" on the left and "Yes" on the right.
@@ -208,12 +205,14 @@ void Ttools::BuildPanel() {
     return true;
   };
   FontDialog = [this](std::string &name, int32_t &size) {
-    bool ok = false;
-    QFont initial(FromCp1250(name));
+    // A name this machine lacks opens on the face that draws it instead of on the dialog's default.
+    QFont initial(DrawnFontFamily(name));
     if (size > 0) initial.setPointSize(size);
-    const QFont chosen = QFontDialog::getFont(&ok, initial, window_);
-    if (!ok) return false;
-    name = Utf16ToCp1250(chosen.family().toStdU16String());
+    QFontDialog dialog(initial, window_);
+    dialog.setObjectName("FontDialog");
+    if (RunModal(dialog) != QDialog::Accepted) return false;
+    const QFont chosen = dialog.currentFont();
+    name = ChosenFontName(name, chosen.family());
     size = chosen.pointSize() > 0 ? chosen.pointSize() : size;
     return true;
   };

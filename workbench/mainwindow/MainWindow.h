@@ -96,6 +96,8 @@ class Tmain : public QMainWindow {
   virtual void LoadSettings();
   // False when the file could not be written: the options in force stay as the user set them.
   virtual bool SaveSettings();
+  // The highlighting option together with the View menu's action and picture that show it.
+  void SetPodswietlajBloki(bool on);
   virtual void LoadWindowLayout();
   virtual void SaveWindowLayout();
   DockLayout &Docks() { return docks_; }

@@ -82,6 +82,11 @@ int AskYesNoCancel(const std::string &caption, const std::string &text) {
                  DialogIcon::Application);
 }
 
+bool AskReplaceFile(const QString &fileName) {
+  const std::string name = Utf16ToCp1250(fileName.toStdU16String());
+  return AskYesNo("Confirm Save As", name + " already exists.\rDo you want to replace it?", 0) == drYes;
+}
+
 int AskYesNo(const std::string &caption, const std::string &text, int iconKind) {
   const DialogIcon icon = iconKind == 1   ? DialogIcon::Application
                           : iconKind == 2 ? DialogIcon::Internet

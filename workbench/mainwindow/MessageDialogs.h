@@ -40,6 +40,8 @@ std::string RandomDialogName();
 int AskYesNoCancel(const std::string &caption, const std::string &text);
 // Yes/No. iconKind 1: the program's icon; 2: the internet picture; any other: a question mark.
 int AskYesNo(const std::string &caption, const std::string &text, int iconKind);
+// The question before a chosen file is replaced (fileName without its folder): Yes lets it go.
+bool AskReplaceFile(const QString &fileName);
 // A notice with one "Ok" button.
 int ShowInfoMessage(const std::string &caption, const std::string &text);
 

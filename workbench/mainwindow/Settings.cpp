@@ -1,6 +1,10 @@
 // Program settings ("vxset.dat") and window layout ("vxview.dat") beside the program. Both are
 // read and written silently: a missing, damaged or unwritable file gives no message.
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -31,6 +35,25 @@ const char *const kPanels[] = {"dpWykazPlikow",       "dpNavigator", "dpPomoc", 
 struct ConversionError : std::runtime_error {
   ConversionError() : std::runtime_error("variant conversion") {}
 };
+
+// Floating windows are placed on the desktop, whatever a damaged layout file claims: no side
+// longer than the desktop's, and at least a strip of the top edge on it, so the window can be
+// taken back with the mouse.
+QRect AvailableDesktop() {
+  const QScreen *screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableVirtualGeometry() : QRect(0, 0, 640, 480);
+}
+
+QPoint ReachablePosition(QPoint position, QSize size, const QRect &desktop) {
+  constexpr int64_t kStrip = 40;
+  const int64_t width = std::max<int64_t>(size.width(), kStrip);
+  const int64_t left = int64_t(desktop.left()) - (width - kStrip);
+  const int64_t right = std::max(left, int64_t(desktop.right()) + 1 - kStrip);
+  const int64_t top = desktop.top();
+  const int64_t bottom = std::max(top, int64_t(desktop.bottom()) + 1 - kStrip);
+  return QPoint(int(std::clamp<int64_t>(position.x(), left, right)),
+                int(std::clamp<int64_t>(position.y(), top, bottom)));
+}
 
 bool ParseInteger(const std::string &text, int64_t &out) {
   size_t i = 0;
@@ -115,9 +138,7 @@ void Tmain::LoadSettings() {
     ZamieniajOperator = ToBool(config.GetValue("ZamieniajOperator", Variant::FromBool(true)));
     SetDynamiczneTablice(ToBool(config.GetValue("DynamiczneTablice", Variant::FromBool(true))));
     SetWielkoscLiter(ToBool(config.GetValue("WielkoscLiter", Variant::FromBool(true))));
-    PodswietlajBloki = ToBool(config.GetValue("PodswietlajBloki", Variant::FromBool(true)));
-    ActionPodswietlaj->setChecked(PodswietlajBloki);
-    SetHighlightImage(PodswietlajBloki ? 0 : 1);
+    SetPodswietlajBloki(ToBool(config.GetValue("PodswietlajBloki", Variant::FromBool(true))));
     KonsolaWejscie = ToBool(config.GetValue("KonsolaWejscie", Variant::FromBool(false)));
     KonsolaWyjscie = ToBool(config.GetValue("KonsolaWyjscie", Variant::FromBool(false)));
     NazwaCzcionki = ToText(config.GetValue("NazwaCzcionki", Variant::FromText("Courier New")));
@@ -131,6 +152,12 @@ void Tmain::LoadSettings() {
   } catch (const ConversionError &) {
     // The options before the faulty one keep their new values.
   }
+}
+
+void Tmain::SetPodswietlajBloki(bool on) {
+  PodswietlajBloki = on;
+  ActionPodswietlaj->setChecked(on);
+  SetHighlightImage(on ? 0 : 1);
 }
 
 bool Tmain::SaveSettings() {
@@ -180,6 +207,7 @@ void Tmain::LoadWindowLayout() {
   const std::string path = ProgramFile(kLayoutFile);
   TConfig config(path);
   config.LoadFromFile();
+  const QRect desktop = AvailableDesktop();
   auto apply = [&](const char *name, bool panel) {
     DockableWindow *w = docks_.Window(name);
     if (!w) return;
@@ -188,10 +216,14 @@ void Tmain::LoadWindowLayout() {
     const QPoint pos = w->FloatingPosition();
     const int y = ToInt(config.GetValue(n + "floatingY", Variant::FromInt(pos.y())));
     const int x = ToInt(config.GetValue(n + "floatingX", Variant::FromInt(pos.x())));
-    w->SetFloatingPosition(QPoint(x, y));
+    const QSize toolbarSize = w->Widget() ? w->Widget()->sizeHint() : QSize();
+    w->SetFloatingPosition(ReachablePosition(QPoint(x, y), panel ? w->FloatingSize() : toolbarSize, desktop));
     if (panel) {
-      w->SetFloatingWidth(ToInt(config.GetValue(n + "floatingWidth", Variant::FromInt(w->FloatingSize().width()))));
-      w->SetFloatingHeight(ToInt(config.GetValue(n + "floatingHeight", Variant::FromInt(w->FloatingSize().height()))));
+      const int width = ToInt(config.GetValue(n + "floatingWidth", Variant::FromInt(w->FloatingSize().width())));
+      w->SetFloatingWidth(std::clamp(width, 0, std::max(desktop.width(), 0)));
+      const int height = ToInt(config.GetValue(n + "floatingHeight", Variant::FromInt(w->FloatingSize().height())));
+      w->SetFloatingHeight(std::clamp(height, 0, std::max(desktop.height(), 0)));
+      w->SetFloatingPosition(ReachablePosition(QPoint(x, y), w->FloatingSize(), desktop));
     }
     w->SetDockPos(ToInt(config.GetValue(n + "floatingDockPos", Variant::FromInt(w->DockPos()))));
     const QString current = w->DockName();

@@ -267,10 +267,15 @@ void Tkonfiguracja::BitBtn3Click() {
                "Changing the font size, will also change the size and layout of the blocks. Do you wish to proceed?",
                0) != drYes)
     return;
-  QFontDialog FontDialog1(LabelPrzyklad->font(), this);
+  // The hidden label keeps the stored name; the dialog opens on the face that draws it.
+  const std::string stored = Utf8ToCp1250(LabelPrzyklad->font().family().toStdString());
+  QFont initial(DrawnFontFamily(stored));
+  initial.setPointSize(LabelPrzyklad->font().pointSize());
+  QFontDialog FontDialog1(initial, this);
   FontDialog1.setObjectName("FontDialog1");
   if (RunModal(FontDialog1) != QDialog::Accepted) return;
   QFont chosen = FontDialog1.currentFont();
+  chosen.setFamily(QString::fromStdString(Cp1250ToUtf8(ChosenFontName(stored, chosen.family()))));
   // The dialog of the original offers 8 to 13 points only.
   chosen.setPointSize(std::clamp(chosen.pointSize() > 0 ? chosen.pointSize() : 9, 8, 13));
   LabelPrzyklad->setFont(chosen);
@@ -315,7 +320,7 @@ void Tkonfiguracja::BitBtn2Click() {
   window_->ZamieniajOperator = CheckBox5->isChecked();
   window_->SetDynamiczneTablice(CheckBox1->isChecked());
   window_->SetWielkoscLiter(CheckBox2->isChecked());
-  window_->PodswietlajBloki = CheckBox3->isChecked();
+  window_->SetPodswietlajBloki(CheckBox3->isChecked());
   window_->KonsolaWejscie = cbKonsolaWprowadzanie->isChecked();
   window_->KonsolaWyjscie = cbKonsolaWyswietlanie->isChecked();
   const QFont font = LabelPrzyklad->font();

@@ -7,6 +7,7 @@
 #include <QUrlQuery>
 
 #include "AppMain.h"
+#include "TextFit.h"
 #include "workbench/app/AboutWindow.h"
 #include "workbench/app/ExternalLinks.h"
 #include "workbench/app/ModalRunner.h"
@@ -69,6 +70,37 @@ TEST_F(AboutBox, ShowsTheVersionTheUserIdAndATickedSwitch) {
   EXPECT_TRUE(info.BitBtn1->isDefault());
   EXPECT_EQ(info.CheckBox1->text(), "Show on start");
   EXPECT_EQ(info.Label12->text(), server_.Host() + "/Quilo/index.htm");
+}
+
+// A link too long for its place moves left; one too long for the window is shortened in the
+// middle and shows whole in its tool tip. Either way a click opens the whole address.
+TEST_F(AboutBox, EveryTextFitsInEachStandInFaceAndALongLinkStillOpensWhole) {
+  const QString longHost = "www.a-rather-long-name-of-the-school-server.example.edu.pl:8080";
+  const QString longerHost =
+      "www.a-rather-long-name-of-the-school-server.of-a-rather-long-name-of-the-district.example.edu.pl:8080";
+  for (const QString &host : {longHost, longerHost}) {
+    SCOPED_TRACE(host.toStdString());
+    AppMain &w = MakeMain(host);
+    Tinfo info(w);
+    info.FormShow();
+    const QString page = host + "/Quilo/index.htm";
+    for (const QString &family : TahomaStandIns()) {
+      SCOPED_TRACE(family.toStdString());
+      QFont font = info.font();
+      font.setFamilies({family});
+      info.setFont(font);
+      EXPECT_EQ(CutTexts(info), std::vector<std::string>{});
+      EXPECT_EQ(info.size(), QSize(521, 470));
+      EXPECT_EQ(info.Label12->toolTip(), host == longerHost ? page : QString());
+      EXPECT_TRUE(info.Label12->text() == page || info.Label12->toolTip() == page);
+    }
+    opened_.clear();
+    info.Label5Click();
+    info.Label15Click();
+    ASSERT_EQ(opened_.size(), 2u);
+    EXPECT_EQ(opened_[0].toString(), "http://" + page);
+    EXPECT_EQ(opened_[1].toString(), "mailto:" + ContactAddress(host));
+  }
 }
 
 TEST_F(AboutBox, TheSwitchStoresWhetherTheBoxOpensAtStart) {

@@ -7,7 +7,10 @@
 #include <stdexcept>
 
 #include "AppMain.h"
+#include "TextFit.h"
 #include "language/text/Cp1250.h"
+#include "workbench/app/AboutWindow.h"
+#include "workbench/app/ExternalLinks.h"
 #include "workbench/app/ModalRunner.h"
 #include "workbench/document/DocumentSnapshot.h"
 #include "workbench/document/FileBytes.h"
@@ -108,6 +111,31 @@ TEST_F(ExceptionHandler, AnEventHandlersExceptionShowsTheErrorWindowAndIgnoreGoe
   EXPECT_TRUE(report.contains("  MouseY=")) << report.toStdString();
   EXPECT_TRUE(report.endsWith("  ")) << report.toStdString();  // nothing compiled: no block dump
   EXPECT_EQ(w.terminated, 0);
+}
+
+TEST_F(ExceptionHandler, TheErrorWindowShowsEveryTextWholeInEachStandInFace) {
+  AppMain &w = MakeMain("www.a-rather-long-name-of-the-school-server.example.edu.pl:8080");
+  const QString address = "quilo@www.a-rather-long-name-of-the-school-server.example.edu.pl";
+  TBladForm form(&w);
+  EXPECT_GE(form.width(), 450);
+  EXPECT_GE(form.height(), 255);
+  for (const QString &family : TahomaStandIns()) {
+    SCOPED_TRACE(family.toStdString());
+    QFont font = form.font();
+    font.setFamilies({family});
+    form.setFont(font);
+    EXPECT_EQ(CutTexts(form), std::vector<std::string>{});
+    EXPECT_EQ(form.Label5->Address(), address);
+  }
+  std::vector<QUrl> opened;
+  SetExternalUrlOpener([&](const QUrl &url) {
+    opened.push_back(url);
+    return true;
+  });
+  form.Label5Click();
+  SetExternalUrlOpener({});
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].toString(), "mailto:" + address);
 }
 
 TEST_F(ExceptionHandler, WithACompiledProgramTheReportEndsWithTheBlocks) {

@@ -7,10 +7,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <filesystem>
 
 #include "tests/workbench/app/AppMain.h"
 #include "workbench/app/ModalRunner.h"
@@ -100,6 +102,42 @@ TEST_F(PrintFixture, PrintingMakesOnePageWithThePictureCentredAtItsPrintedSize) 
   EXPECT_NEAR(ink.height(), 100, 3);
 }
 
+// The printer's margins are the offsets of its printable area: a flowchart too wide for the page
+// is scaled into the area between them, not to the sheet's edges.
+TEST_F(PrintFixture, AWideFlowchartIsScaledIntoThePrintableArea) {
+  W().Documents.Bloki[0].Width = 3000;
+  W().Documents.ComputeDocumentExtents();
+  W().DocumentModified = false;
+  const QString pdf = QString::fromStdString(File("wide.pdf"));
+  QPrinter &printer = MainPrinter();
+  const QPageLayout before = printer.pageLayout();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setResolution(600);
+  printer.setPageMargins(QMarginsF(40, 30, 40, 30), QPageLayout::Millimeter);
+  SetModalRunner([](QDialog &) { return int(QDialog::Accepted); });
+  W().ActionDrukuj->trigger();
+  const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Point);
+  printer.setPageLayout(before);
+  EXPECT_EQ(W().StatusPanel0->text(), "Document has been rescaled.");
+  ASSERT_TRUE(QFile::exists(pdf));
+
+  const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+  if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm is not installed";
+  ASSERT_EQ(QProcess::execute(pdftoppm, {"-r", "72", "-png", pdf, QString::fromStdString(File("wide"))}), 0);
+  const QImage page(QString::fromStdString(File("wide-1.png")));
+  ASSERT_FALSE(page.isNull());
+  QRect ink;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < 200) ink |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(ink.isEmpty());
+  // At 72 dpi a pixel is a point; the block's border fills the width between the margins.
+  EXPECT_NEAR(ink.left(), margins.left(), 3);
+  EXPECT_NEAR(page.width() - 1 - ink.right(), margins.right(), 3);
+}
+
 TEST_F(PrintFixture, APrinterThatCannotStartTheJobGivesThePrintingNotice) {
   QPrinter &printer = MainPrinter();
   printer.setOutputFormat(QPrinter::PdfFormat);
@@ -164,6 +202,49 @@ TEST_F(PrintFixture, ExportToEmfWritesARealEnhancedMetafile) {
   EXPECT_TRUE(text.contains("<rect") || text.contains("<path") || text.contains("<polygon"));
 }
 
+// The extension goes on the typed name before the question about replacing a file, so the file
+// that would be replaced is the one asked about.
+TEST_F(PrintFixture, ExportAsksBeforeReplacingTheFileItsExtensionNames) {
+  const struct {
+    const char *Typed;
+    int Filter;
+    const char *Present;  // a file already there, or null
+    int Answer;
+    const char *Written;  // the file that must hold the picture afterwards, or null
+  } cases[] = {
+      {"plan", 1, "plan.emf", drNo, nullptr},
+      {"plan", 1, "plan.emf", drYes, "plan.emf"},
+      {"plan", 2, "plan.jpg", drNo, nullptr},
+      {"plan", 2, "plan.jpg", drYes, "plan.jpg"},
+      {"Plan.EMF", 1, "Plan.EMF", drNo, nullptr},
+      {"plan", 1, "plan", drYes, "plan.emf"},  // the bare name is not the file written
+      {"plan", 2, nullptr, drYes, "plan.jpg"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.Typed) + " filter " + std::to_string(c.Filter) + " answer " +
+                 std::to_string(c.Answer));
+    for (const char *f : {"plan", "plan.emf", "plan.jpg", "Plan.EMF"}) std::filesystem::remove(File(f));
+    if (c.Present) Write(c.Present, "kept");
+    presenter_.shown.clear();
+    presenter_.answers = {c.Answer};
+    AnswerExport(QString::fromStdString(File(c.Typed)), c.Filter);
+    W().ActionEksportujDoPliku->trigger();
+    presenter_.answers.clear();
+    const bool asked = c.Present && std::string(c.Present) != "plan";
+    ASSERT_EQ(presenter_.shown.size(), asked ? 1u : 0u);
+    if (asked) {
+      EXPECT_EQ(presenter_.shown[0].Caption, "Confirm Save As");
+      EXPECT_EQ(presenter_.shown[0].Text, std::string(c.Present) + " already exists.\rDo you want to replace it?");
+    }
+    if (c.Present) {
+      EXPECT_EQ(Text(c.Present) == "kept", !c.Written || std::string(c.Written) != c.Present);
+    }
+    if (c.Written) {
+      EXPECT_GT(Bytes(c.Written).size(), 100u);
+    }
+  }
+}
+
 TEST_F(PrintFixture, AnUnwritableFolderGivesTheExportNoticeAndLeavesNoFile) {
   const QString name = QString::fromStdString(File("no/such/folder/plan"));
   AnswerExport(name, 2);
@@ -199,6 +280,39 @@ TEST_F(PrintFixture, ExportToClipboardOffersEmfSvgAndAnImage) {
   ASSERT_TRUE(data->hasFormat("image/x-emf"));
   EXPECT_EQ(data->data("image/x-emf").mid(40, 4), QByteArray(" EMF"));
   EXPECT_FALSE(W().DocumentModified);
+}
+
+// The clipboard takes a picture of pixels too: a document beyond the size the file export takes
+// is refused with a notice instead of filling the memory.
+TEST_F(PrintFixture, ExportToClipboardRefusesADocumentTooLargeForAPicture) {
+  const struct {
+    int Gap;  // between the two blocks' left edges
+    bool Refused;
+  } cases[] = {{kMaxExportSide - 400, false}, {kMaxExportSide + 100, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Gap);
+    W().Documents.Bloki.resize(1);
+    Tobj far = W().Documents.Bloki[0];
+    far.X += c.Gap;
+    W().Documents.Bloki.push_back(far);
+    presenter_.shown.clear();
+    QApplication::clipboard()->setText("before");
+    W().ActionEksportujDoSchowka->trigger();
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    if (c.Refused) {
+      ASSERT_EQ(presenter_.shown.size(), 1u);
+      EXPECT_EQ(presenter_.shown[0].Caption, "Error");
+      EXPECT_EQ(presenter_.shown[0].Text, "Export to clipboard did not succeed.");
+      EXPECT_EQ(QApplication::clipboard()->text(), "before");
+      EXPECT_FALSE(data->hasImage());
+    } else {
+      EXPECT_TRUE(presenter_.shown.empty());
+      EXPECT_TRUE(data->hasImage());
+      EXPECT_LE(W().DocWidth, kMaxExportSide);
+    }
+    EXPECT_FALSE(W().DocumentModified);
+  }
 }
 
 TEST_F(PrintFixture, PrintingAndExportAreEnabledOnlyWithADocument) {

@@ -7,19 +7,11 @@
 #include <vector>
 
 #include "language/KompilatorVX.h"
+#include "tests/support/Blocks.h"
 
 namespace quilo::testing_support {
 
-inline Tobj Block(int32_t kind, std::string kod, int32_t link1 = -1, int32_t link2 = -1,
-                  uint8_t noYes = 1) {
-  Tobj o;
-  o.Kind = kind;
-  o.Kod = std::move(kod);
-  o.Link1 = link1;
-  o.Link2 = link2;
-  o.NoYes = noYes;
-  return o;
-}
+using test::Block;
 
 // Records state and step events by name, writes as "name = value", and answers reads from a
 // queue (an empty queue ends the run, as "Finish" does).

@@ -16,6 +16,7 @@
 
 #include "language/PlugInEntry.h"
 #include "tests/language/ProgramHarness.h"
+#include "tests/support/Blocks.h"
 #include "workbench/document/AlgDocument.h"
 
 namespace quilo::test {
@@ -37,13 +38,8 @@ inline std::string Quote(const std::string &s) {
   return r + "'";
 }
 
-// A block of a written flowchart, in the font the workbench gives new blocks.
-inline Tobj FlowBlock(int32_t kind, const std::string &kod, int32_t link1 = -1, int32_t link2 = -1) {
-  Tobj o = testing_support::Block(kind, kod, link1, link2);
-  o.Styl.NazwaCzcionki = "Courier New";
-  o.Styl.RozmiarCzcionki = 9;
-  return o;
-}
+// The blocks of a written flowchart, in the font the workbench gives new blocks.
+inline const BlockBuilder kFlowBlock = Block(bkStart).Font("Courier New", 9);
 
 class RunnerTest : public ::testing::Test {
  protected:
@@ -73,7 +69,8 @@ class RunnerTest : public ::testing::Test {
   }
   // start -> one processing block with this code (code page 1250) -> end, written as above.
   std::string WriteStraightProgram(const std::string &body) {
-    return WriteFlowchart({FlowBlock(bkStart, " ", 1), FlowBlock(bkPrzetwarzanie, body, 2), FlowBlock(bkKoniec, " ")});
+    return WriteFlowchart({kFlowBlock.Of(bkStart, " ").Linked(1), kFlowBlock.Of(bkPrzetwarzanie, body).Linked(2),
+                           kFlowBlock.Of(bkKoniec, " ")});
   }
 
   // The framework-built test extension in the folder's "Extensions", listed enabled as "Test"

@@ -15,7 +15,7 @@
 namespace quilo {
 namespace {
 
-using test::FlowBlock;
+using test::kFlowBlock;
 using test::RunResult;
 
 class RunnerRobustness : public test::RunnerTest {
@@ -32,8 +32,9 @@ TEST_F(RunnerRobustness, VarsShowsATextThatFilledMemoryInPart) {
 #endif
   // Doubles a text until memory runs out; the run ends with a run-time error.
   const std::string doc =
-      WriteFlowchart({FlowBlock(bkStart, " ", 1), FlowBlock(bkPrzetwarzanie, "t:='abcdefgh'", 2),
-                      FlowBlock(bkPrzetwarzanie, "t:=t+t", 3), FlowBlock(bkWarunek, "1==1", 2, 2), FlowBlock(bkKoniec, " ")});
+      WriteFlowchart({kFlowBlock.Of(bkStart, " ").Linked(1), kFlowBlock.Of(bkPrzetwarzanie, "t:='abcdefgh'").Linked(2),
+                      kFlowBlock.Of(bkPrzetwarzanie, "t:=t+t").Linked(3), kFlowBlock.Of(bkWarunek, "1==1").Linked(2, 2),
+                      kFlowBlock.Of(bkKoniec, " ")});
   const RunResult r = RunWith("ulimit -v 60000;", {"--vars", doc});
   EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_NE(r.err.find("Out of memory."), std::string::npos) << r.err;

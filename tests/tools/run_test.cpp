@@ -17,7 +17,7 @@
 namespace quilo {
 namespace {
 
-using test::FlowBlock;
+using test::kFlowBlock;
 using test::RunResult;
 
 class QuiloRun : public test::RunnerTest {
@@ -114,10 +114,11 @@ TEST_F(QuiloRun, ADocumentThatCannotBeReadExitsWithThree) {
 
 TEST_F(QuiloRun, AConditionLoopAndAProgramFolderWithoutExtensions) {
   // sum of 1..10 through a condition block; the folder has no "vxdllin.dat".
-  const std::string doc = WriteFlowchart({FlowBlock(bkStart, " ", 1), FlowBlock(bkPrzetwarzanie, "s:=0\r\ni:=1", 2),
-                                          FlowBlock(bkWarunek, "i<=10", 4, 3),
-                                          FlowBlock(bkPrzetwarzanie, "s:=s+i\r\ni:=i+1", 2),
-                                          FlowBlock(bkWeWY, "write s", 5), FlowBlock(bkKoniec, " ")});
+  const std::string doc = WriteFlowchart({kFlowBlock.Of(bkStart, " ").Linked(1),
+                                          kFlowBlock.Of(bkPrzetwarzanie, "s:=0\r\ni:=1").Linked(2),
+                                          kFlowBlock.Of(bkWarunek, "i<=10").Linked(4, 3),
+                                          kFlowBlock.Of(bkPrzetwarzanie, "s:=s+i\r\ni:=i+1").Linked(2),
+                                          kFlowBlock.Of(bkWeWY, "write s").Linked(5), kFlowBlock.Of(bkKoniec, " ")});
   const RunResult r = Run({"--program-dir", dir, doc});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "s = 55\n");

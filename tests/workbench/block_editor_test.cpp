@@ -22,6 +22,7 @@
 #include "RunTestSupport.h"
 #include "exthost/ExtensionList.h"
 #include "language/ExtensionModules.h"
+#include "tests/support/Blocks.h"
 #include "tests/workbench/QuietMainWindow.h"
 #include "workbench/app/ModalRunner.h"
 #include "workbench/app/Startup.h"
@@ -36,14 +37,8 @@
 namespace quilo {
 namespace {
 
-Tobj Block(int32_t kind, int32_t x, int32_t y, const std::string &text) {
-  Tobj b;
-  b.X = x, b.Y = y, b.Width = 100, b.Height = 40, b.Kind = kind, b.Kod = text, b.NoYes = 1;
-  b.Styl.KolorWypelnienia = 0xFFFFFF;
-  b.Styl.NazwaCzcionki = "Arial CE";
-  b.Styl.RozmiarCzcionki = 10;
-  return b;
-}
+// The blocks of these documents: 100 by 40, white, in Arial CE 10.
+const test::BlockBuilder kBlock = test::Block(bkPrzetwarzanie).Sized(100, 40).Fill(0xFFFFFF).Font("Arial CE", 10);
 
 class BlockEditorTest : public test::MainWindowFixture {
  protected:
@@ -245,7 +240,7 @@ TEST_F(BlockEditorTest, AnEditorLeftShowingAnotherBlockTakesNoEdit) {
 }
 
 TEST_F(BlockEditorTest, DeletingEverythingStoresOneBlankAndShowsEmpty) {
-  NewDocument({Block(bkPrzetwarzanie, 50, 50, "x")});
+  NewDocument({kBlock.Of(bkPrzetwarzanie, "x").At(50, 50)});
   Select(0);
   CaretToEnd();
   Key(Qt::Key_Backspace);
@@ -255,8 +250,8 @@ TEST_F(BlockEditorTest, DeletingEverythingStoresOneBlankAndShowsEmpty) {
 }
 
 TEST_F(BlockEditorTest, AnEditSurvivesASwitchOfDocumentsAndCanBeUndone) {
-  NewDocument({Block(bkWarunek, 50, 50, "i < 3")});
-  NewDocument({Block(bkPrzetwarzanie, 50, 50, "y := 2")});
+  NewDocument({kBlock.Of(bkWarunek, "i < 3").At(50, 50)});
+  NewDocument({kBlock.Of(bkPrzetwarzanie, "y := 2").At(50, 50)});
   ws().ActivateDocument(1);
   ws().DocumentModified = false;
   Select(0);
@@ -274,9 +269,10 @@ TEST_F(BlockEditorTest, AnEditSurvivesASwitchOfDocumentsAndCanBeUndone) {
 }
 
 TEST_F(BlockEditorTest, WhatEachBlockKindShows) {
-  NewDocument({Block(bkStart, 10, 10, "Start"), Block(bkKoniec, 10, 80, "End"), Block(bkPrzetwarzanie, 10, 150, "a"),
-               Block(bkWarunek, 10, 220, "a"), Block(bkWezel, 10, 290, " "), Block(bkWeWY, 10, 360, "read a"),
-               Block(bkNotatka, 10, 430, "note")});
+  NewDocument({kBlock.Of(bkStart, "Start").At(10, 10), kBlock.Of(bkKoniec, "End").At(10, 80),
+               kBlock.Of(bkPrzetwarzanie, "a").At(10, 150), kBlock.Of(bkWarunek, "a").At(10, 220),
+               kBlock.Of(bkWezel, " ").At(10, 290), kBlock.Of(bkWeWY, "read a").At(10, 360),
+               kBlock.Of(bkNotatka, "note").At(10, 430)});
   for (size_t i = 0; i < ws().Bloki.size(); ++i) {
     const int32_t kind = ws().Bloki[i].Kind;
     ws().CurrentBlock = static_cast<int32_t>(i);
@@ -298,7 +294,7 @@ TEST_F(BlockEditorTest, WhatEachBlockKindShows) {
 }
 
 TEST_F(BlockEditorTest, ChangeSwapsTheYesAndNoSides) {
-  NewDocument({Block(bkWarunek, 50, 50, "a > 0")});
+  NewDocument({kBlock.Of(bkWarunek, "a > 0").At(50, 50)});
   Select(0);
   ws().DocumentModified = false;
   EXPECT_EQ(tools->TBXButtonZamienTakNie->property("ImageIndex").toInt(), 1);
@@ -318,7 +314,7 @@ TEST_F(BlockEditorTest, InsertMenuItemsAndCaretPlacement) {
                                    " Instructions (key words)   "}));
   EXPECT_EQ(tools->TBXButtonWstaw->menu(), tools->InsertMenu);
 
-  NewDocument({Block(bkWarunek, 50, 50, "ab")});
+  NewDocument({kBlock.Of(bkWarunek, "ab").At(50, 50)});
   Select(0);
   QTextCursor c = editor->textCursor();
   c.setPosition(1);
@@ -341,7 +337,7 @@ TEST_F(BlockEditorTest, InsertMenuItemsAndCaretPlacement) {
 }
 
 TEST_F(BlockEditorTest, CompletionOpensOnCtrlSpaceAndAfterADot) {
-  NewDocument({Block(bkPrzetwarzanie, 50, 50, "x := 1")});
+  NewDocument({kBlock.Of(bkPrzetwarzanie, "x := 1").At(50, 50)});
   Select(0);
   CaretToEnd();
   Type("\ny = Si");
@@ -405,7 +401,7 @@ TEST_F(BlockEditorTest, RebuildingListsEveryFunctionOnceAndPicksUpExtensions) {
   EXPECT_EQ(echo->toolTip(), "Zwraca pierwszy parametr");
 
   // The highlighter marks the new keyword in the editor's text.
-  NewDocument({Block(bkPrzetwarzanie, 50, 50, "x := 1")});
+  NewDocument({kBlock.Of(bkPrzetwarzanie, "x := 1").At(50, 50)});
   Select(0);
   editor->setPlainText("Echo 12 'txt'");
   const QList<QTextLayout::FormatRange> formats = editor->document()->firstBlock().layout()->formats();
@@ -425,7 +421,8 @@ TEST_F(BlockEditorTest, RebuildingListsEveryFunctionOnceAndPicksUpExtensions) {
 
 TEST_F(BlockEditorTest, FontGoesToTheSelectedBlocksOnly) {
   TBlockArray blocks;
-  for (int i = 0; i < 5; ++i) blocks.push_back(Block(bkPrzetwarzanie, 10, 10 + 70 * i, "a := " + std::to_string(i)));
+  for (int i = 0; i < 5; ++i)
+    blocks.push_back(kBlock.Of(bkPrzetwarzanie, "a := " + std::to_string(i)).At(10, 10 + 70 * i));
   NewDocument(blocks);
   ws().Bloki[1].Selected = ws().Bloki[3].Selected = true;
   ws().Bloki[3].Styl.NazwaCzcionki = "Times";
@@ -504,8 +501,8 @@ TEST_F(BlockEditorTest, TheFontDialogOpensOnTheDrawnFaceAndKeepsTheBlocksFontNam
 }
 
 TEST_F(BlockEditorTest, ColoursFromTheActionsAndThePalettes) {
-  NewDocument({Block(bkPrzetwarzanie, 10, 10, "a"), Block(bkPrzetwarzanie, 10, 80, "b"),
-               Block(bkPrzetwarzanie, 10, 150, "c")});
+  NewDocument({kBlock.Of(bkPrzetwarzanie, "a").At(10, 10), kBlock.Of(bkPrzetwarzanie, "b").At(10, 80),
+               kBlock.Of(bkPrzetwarzanie, "c").At(10, 150)});
   EXPECT_EQ(tools->GetBlockFillColor(), 0x000000u);  // no block: black
   ws().CurrentBlock = 0;
   ws().Bloki[0].Styl.KolorTekstu = 0x0000FF;
@@ -542,7 +539,7 @@ TEST_F(BlockEditorTest, ColoursFromTheActionsAndThePalettes) {
 }
 
 TEST_F(BlockEditorTest, ANewLineDeletesTheBlocksBreakpoints) {
-  NewDocument({Block(bkPrzetwarzanie, 10, 10, "a := 1"), Block(bkPrzetwarzanie, 10, 80, "b := 1")});
+  NewDocument({kBlock.Of(bkPrzetwarzanie, "a := 1").At(10, 10), kBlock.Of(bkPrzetwarzanie, "b := 1").At(10, 80)});
   TBreakPoint first, second;
   first.BlockIndex = 0;
   second.BlockIndex = 1;
@@ -557,7 +554,7 @@ TEST_F(BlockEditorTest, ANewLineDeletesTheBlocksBreakpoints) {
 }
 
 TEST_F(BlockEditorTest, TypingDuringARunIsRefusedWithTheBlink) {
-  NewDocument({Block(bkPrzetwarzanie, 10, 10, "a := 1")});
+  NewDocument({kBlock.Of(bkPrzetwarzanie, "a := 1").At(10, 10)});
   Select(0);
   CaretToEnd();
   run->Kompilator.Running = true;
@@ -570,7 +567,7 @@ TEST_F(BlockEditorTest, TypingDuringARunIsRefusedWithTheBlink) {
 }
 
 TEST_F(BlockEditorTest, ACharacterOutsideTheCodePageIsRefusedWithAMessage) {
-  NewDocument({Block(bkPrzetwarzanie, 10, 10, "a := 1")});
+  NewDocument({kBlock.Of(bkPrzetwarzanie, "a := 1").At(10, 10)});
   Select(0);
   CaretToEnd();
   Type(QString::fromUtf8(" + \xE2\x98\x83\xC4\x85"));  // a snowman, then a letter the code page has
@@ -583,7 +580,7 @@ TEST_F(BlockEditorTest, ACharacterOutsideTheCodePageIsRefusedWithAMessage) {
 
 // The extension manager's "Ok" rebuilds the lists while a block is shown; the text is not edited.
 TEST_F(BlockEditorTest, RebuildingTheInsertMenuLeavesTheShownBlockAlone) {
-  NewDocument({Block(bkPrzetwarzanie, 10, 10, "a = 1")});  // as read from a file, not yet converted
+  NewDocument({kBlock.Of(bkPrzetwarzanie, "a = 1").At(10, 10)});  // as read from a file, not yet converted
   Select(0);
   ASSERT_EQ(Shown(), "a = 1");
   ws().DocumentModified = false;
@@ -597,7 +594,7 @@ TEST_F(BlockEditorTest, RebuildingTheInsertMenuLeavesTheShownBlockAlone) {
 }
 
 TEST_F(BlockEditorTest, CompilingHidesTheEditor) {
-  NewDocument({Block(bkPrzetwarzanie, 10, 10, "a := 1")});
+  NewDocument({kBlock.Of(bkPrzetwarzanie, "a := 1").At(10, 10)});
   Select(0);
   ASSERT_FALSE(tools->PanelTools->isHidden());
   w->ActionKompilujExecute();

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "RunTestSupport.h"
+#include "tests/support/Blocks.h"
 #include "tests/workbench/QuietMainWindow.h"
 #include "workbench/analysis/AnalysisPanel.h"
 #include "workbench/analysis/BreakpointDialog.h"
@@ -36,12 +37,6 @@
 
 namespace quilo {
 namespace {
-
-Tobj Shape(int32_t kind, int32_t x, int32_t y, int32_t w, int32_t h, const std::string &text) {
-  Tobj b;
-  b.Kind = kind, b.X = x, b.Y = y, b.Width = w, b.Height = h, b.Kod = text;
-  return b;
-}
 
 struct GutterCase {
   const char *name;
@@ -59,10 +54,10 @@ TEST_P(GutterLine, MapsAPressToTheLineDrawnUnderIt) {
 }
 
 // Processing block at (100, 100), 120 x 80: text from y 115, lines of 16 pixels.
-const Tobj kProc = Shape(bkPrzetwarzanie, 100, 100, 120, 80, "a:=1\r\nb:=2\r\nc:=3");
-const Tobj kCond = Shape(bkWarunek, 100, 100, 120, 60, "a>1 and\r\nb>2");
-const Tobj kCond3 = Shape(bkWarunek, 100, 100, 120, 60, "a>1\r\nb>2\r\nc>3");
-const Tobj kIo = Shape(bkWeWY, 100, 100, 120, 60, "read a\r\nwrite a");
+const Tobj kProc = test::Block(bkPrzetwarzanie, "a:=1\r\nb:=2\r\nc:=3").At(100, 100).Sized(120, 80);
+const Tobj kCond = test::Block(bkWarunek, "a>1 and\r\nb>2").At(100, 100).Sized(120, 60);
+const Tobj kCond3 = test::Block(bkWarunek, "a>1\r\nb>2\r\nc>3").At(100, 100).Sized(120, 60);
+const Tobj kIo = test::Block(bkWeWY, "read a\r\nwrite a").At(100, 100).Sized(120, 60);
 
 INSTANTIATE_TEST_SUITE_P(
     EveryBlockKind, GutterLine,
@@ -92,10 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
         GutterCase{"IoTwentyLeftOfEdge", kIo, 200, 116, 16, 0},
         GutterCase{"IoLastLine", kIo, 210, 140, 16, 2},
         GutterCase{"BelowTheBlock", kProc, 215, 181, 16, 0},
-        GutterCase{"Start", Shape(bkStart, 100, 100, 120, 40, "Start"), 215, 115, 16, 0},
-        GutterCase{"End", Shape(bkKoniec, 100, 100, 120, 40, "Stop"), 215, 115, 16, 0},
-        GutterCase{"Note", Shape(bkNotatka, 100, 100, 120, 40, "note"), 215, 115, 16, 0},
-        GutterCase{"Node", Shape(bkWezel, 100, 100, 120, 40, ""), 215, 115, 16, 0}),
+        GutterCase{"Start", test::Block(bkStart, "Start").At(100, 100).Sized(120, 40), 215, 115, 16, 0},
+        GutterCase{"End", test::Block(bkKoniec, "Stop").At(100, 100).Sized(120, 40), 215, 115, 16, 0},
+        GutterCase{"Note", test::Block(bkNotatka, "note").At(100, 100).Sized(120, 40), 215, 115, 16, 0},
+        GutterCase{"Node", test::Block(bkWezel, "").At(100, 100).Sized(120, 40), 215, 115, 16, 0}),
     [](const testing::TestParamInfo<GutterCase> &i) { return std::string(i.param.name); });
 
 TBreakPoint Point(int32_t block, int32_t line, bool enabled = true, bool conditional = false,

@@ -3,20 +3,13 @@
 
 #include <cmath>
 
+#include "tests/support/Blocks.h"
 #include "workbench/canvas/CanvasGeometry.h"
 
 namespace quilo {
 namespace {
 
-Tobj Block(int32_t kind, int32_t x, int32_t y, int32_t w, int32_t h) {
-  Tobj b;
-  b.Kind = kind;
-  b.X = x;
-  b.Y = y;
-  b.Width = w;
-  b.Height = h;
-  return b;
-}
+using test::Block;
 
 TEST(CanvasGeometry, RoundsHalvesToEven) {
   const struct {
@@ -47,8 +40,8 @@ TEST(CanvasGeometry, SnapsTowardsZero) {
 }
 
 TEST(CanvasGeometry, HitTestIsStrictAndTakesTheLastBlock) {
-  TBlockArray b = {Block(bkPrzetwarzanie, 100, 100, 50, 40), Block(bkPrzetwarzanie, 120, 110, 50, 40),
-                   Block(bkWarunek, 300, 100, 60, 30), Block(bkWezel, 500, 100, 15, 15)};
+  TBlockArray b = {Block(bkPrzetwarzanie).At(100, 100).Sized(50, 40), Block(bkPrzetwarzanie).At(120, 110).Sized(50, 40),
+                   Block(bkWarunek).At(300, 100).Sized(60, 30), Block(bkWezel).At(500, 100).Sized(15, 15)};
   EXPECT_EQ(HitTestBlock(b, 100, 120), -1);  // on the edge
   EXPECT_EQ(HitTestBlock(b, 101, 101), 0);
   EXPECT_EQ(HitTestBlock(b, 130, 120), 1);  // overlap: the later block lies on top
@@ -154,15 +147,15 @@ TEST(CanvasGeometry, BlockSizesFromText) {
 }
 
 TEST(CanvasGeometry, BreakpointMarks) {
-  EXPECT_EQ(BreakpointMarkPosition(Block(bkWarunek, 100, 50, 80, 40), 2, 16), (TIntPoint{176, 75}));
-  EXPECT_EQ(BreakpointMarkPosition(Block(bkPrzetwarzanie, 100, 50, 80, 46), 1, 16), (TIntPoint{166, 67}));
+  EXPECT_EQ(BreakpointMarkPosition(Block(bkWarunek).At(100, 50).Sized(80, 40), 2, 16), (TIntPoint{176, 75}));
+  EXPECT_EQ(BreakpointMarkPosition(Block(bkPrzetwarzanie).At(100, 50).Sized(80, 46), 1, 16), (TIntPoint{166, 67}));
   // Input/output: 15 / (48 / 16) * 2 = 10 pixels further left.
-  EXPECT_EQ(BreakpointMarkPosition(Block(bkWeWY, 100, 50, 80, 48), 2, 16), (TIntPoint{156, 81}));
+  EXPECT_EQ(BreakpointMarkPosition(Block(bkWeWY).At(100, 50).Sized(80, 48), 2, 16), (TIntPoint{156, 81}));
 }
 
 TEST(CanvasGeometry, RubberBandSelectsByStrictCorners) {
-  TBlockArray b = {Block(bkPrzetwarzanie, 100, 100, 50, 40), Block(bkPrzetwarzanie, 300, 100, 50, 40),
-                   Block(bkPrzetwarzanie, 90, 300, 50, 40)};
+  TBlockArray b = {Block(bkPrzetwarzanie).At(100, 100).Sized(50, 40), Block(bkPrzetwarzanie).At(300, 100).Sized(50, 40),
+                   Block(bkPrzetwarzanie).At(90, 300).Sized(50, 40)};
   b[2].Selected = true;
   // The band from bottom-right to top-left is normalised; the corner (150, 140) is inside.
   TBandResult r = SelectByBand(b, {400, 141, 149, 99});
@@ -177,8 +170,8 @@ TEST(CanvasGeometry, RubberBandSelectsByStrictCorners) {
 }
 
 TEST(CanvasGeometry, AlignsCentres) {
-  TBlockArray b = {Block(bkPrzetwarzanie, 0, 0, 40, 20), Block(bkPrzetwarzanie, 0, 50, 60, 30),
-                   Block(bkPrzetwarzanie, 7, 7, 60, 30)};
+  TBlockArray b = {Block(bkPrzetwarzanie).At(0, 0).Sized(40, 20), Block(bkPrzetwarzanie).At(0, 50).Sized(60, 30),
+                   Block(bkPrzetwarzanie).At(7, 7).Sized(60, 30)};
   b[0].Selected = b[1].Selected = true;
   AlignVerticalCenters(b, 100, 300);
   EXPECT_EQ(b[0].X, 180);

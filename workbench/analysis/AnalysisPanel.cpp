@@ -736,7 +736,7 @@ void Tcode::ShowRunInput(const QString &Name, const QString &Value) {
   RichEditKonsola->setFocus();
 }
 
-bool Tcode::WaitForConsoleInput() {
+void Tcode::WaitForConsoleInput() {
   ConsoleAnswer.clear();
   panelWprowadzanie->setVisible(true);
   SetMainMenusEnabled(false);
@@ -747,11 +747,10 @@ bool Tcode::WaitForConsoleInput() {
   // Blocks on events; EndConsoleInput wakes it.
   while (self && self->ConsoleInputMode && !QCoreApplication::closingDown())
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
-  if (!self) return true;
+  if (!self) return;
   BlinkTimer->stop();
   ImageInfoBlink->setVisible(true);
   SetMainMenusEnabled(true);
-  return true;
 }
 
 void Tcode::EndConsoleInput() {

@@ -142,7 +142,7 @@ class Tcode : public QWidget, public TRunPanel {
   void ShowRunOutput(const QString &Name, const QString &Value);
   void ShowRunInput(const QString &Name, const QString &Value);
   void AppendColoredText(QTextEdit *Edit, const QString &Text, const QColor &Color, bool Bold = false);
-  bool WaitForConsoleInput();
+  void WaitForConsoleInput();
   void EndConsoleInput() override;
   void PushConsoleHistory(const QString &Line);
   void SetMainMenusEnabled(bool Value);

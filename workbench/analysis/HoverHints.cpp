@@ -225,6 +225,4 @@ void THoverHints::ShowAnalysisHint(int32_t X, int32_t Y) {
   Activate();
 }
 
-void Tmain::InstallHoverHints() {}
-
 }  // namespace quilo

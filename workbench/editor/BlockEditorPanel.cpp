@@ -263,8 +263,6 @@ void Ttools::FormCreate() {
   Loading = false;
 }
 
-void Ttools::resizeEvent(QResizeEvent *event) { QWidget::resizeEvent(event); }
-
 // The top 30 pixels but the right 25 move the borderless form, the bottom-right corner sizes it.
 bool Ttools::event(QEvent *e) {
   if (e->type() == QEvent::MouseButtonPress && windowHandle()) {

@@ -92,7 +92,6 @@ class Ttools : public QWidget {
   int32_t FontDialogSize = 10;
 
  protected:
-  void resizeEvent(QResizeEvent *event) override;
   bool event(QEvent *event) override;
 
  private:

@@ -183,7 +183,6 @@ void Tmain::FormCreate() {
   ListBox1->addItems(ThemeNames());
   LoadSettings();
   VersionLabel = QString::fromStdString(Cp1250ToUtf8(ProgramFileVersion())) + " beta";
-  InstallHoverHints();
   RegistryDisabled = false;
   ZoomPercent = 100.0;
   tbComboBoxLupa->clear();
@@ -194,7 +193,6 @@ void Tmain::FormCreate() {
   ApplicationTitle() = kProgramTitle;
   ResetDocumentGlobals();
   CreateDrawingBuffers();
-  ResetEditTool();
 
   CommandLineFile.clear();
   const QStringList &args = CommandLineArguments();
@@ -233,8 +231,6 @@ void Tmain::showEvent(QShowEvent *event) {
 void Tmain::FormShow() {
   if (QWidget *tools = ToolsWindow()) {
     tools->move(x() + width() - tools->width() - 10, y() + height() - tools->height() - 30);
-    if (QWidget *code = CodeWindow())
-      code->move(tools->x() - code->width() - 8, y() + height() - code->height() - 30);
   }
   startUPtimer->start();
   FocusButton->setFocus();

@@ -95,7 +95,7 @@ class Tmain : public QMainWindow {
   // Settings file "vxset.dat" and window-layout file "vxview.dat" beside the program.
   virtual void LoadSettings();
   // False when the file could not be written: the options in force stay as the user set them.
-  virtual bool SaveSettings();
+  bool SaveSettings();
   // The highlighting option together with the View menu's action and picture that show it.
   void SetPodswietlajBloki(bool on);
   virtual void LoadWindowLayout();
@@ -137,12 +137,11 @@ class Tmain : public QMainWindow {
   // Creates the windows that live beside the main one (block editor, analysis panel, navigator,
   // input/output dialog); called by the main routine right after FormCreate.
   virtual void CreateToolWindows();
-  virtual QWidget *ToolsWindow() const;
-  virtual QWidget *CodeWindow() const { return nullptr; }
+  QWidget *ToolsWindow() const;
   // Document operations.
   virtual void OpenAlgorithmFile(const QString &path);
   virtual void UpdateDocumentTitle();
-  virtual bool FormCloseQuery();
+  bool FormCloseQuery();
   // Console of the analysis panel: waiting for a value typed by the user, and its edit.
   virtual bool ConsoleInputMode() const;
   virtual QWidget *ConsoleEdit() const;
@@ -155,10 +154,10 @@ class Tmain : public QMainWindow {
   // Opens the extension manager modally (refused while the algorithm is inside a step).
   void ActionMenagerRozszerzenExecute();
   // Options held by the compiler of the run controller.
-  virtual bool DynamiczneTablice() const;
-  virtual void SetDynamiczneTablice(bool value);
-  virtual bool WielkoscLiter() const;
-  virtual void SetWielkoscLiter(bool value);
+  bool DynamiczneTablice() const;
+  void SetDynamiczneTablice(bool value);
+  bool WielkoscLiter() const;
+  void SetWielkoscLiter(bool value);
 
   // --- Main-window state (in the order the program relies on). ---
   QThread *UpdateThread = nullptr;
@@ -248,13 +247,11 @@ class Tmain : public QMainWindow {
   QMenu *createPopupMenu() override { return nullptr; }
 
   // Steps of FormCreate that belong to other subsystems.
-  virtual void SetConversionLabelsEnglish();
+  void SetConversionLabelsEnglish();
   virtual void CreateRunController();
-  virtual void InstallHoverHints();
-  virtual void ResetDocumentGlobals();
-  virtual void CreateDrawingBuffers();
-  virtual void ResetEditTool();
-  virtual void ResetBlockEditorState();
+  void ResetDocumentGlobals();
+  void CreateDrawingBuffers();
+  void ResetBlockEditorState();
   virtual void StartUpdateCheck();
   virtual void ResetClipboard();
   // The first-start About window (it also sends its usage statistic).

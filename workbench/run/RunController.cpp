@@ -316,10 +316,6 @@ QWidget *Tmain::ConsoleEdit() const { return code ? code->RichEditKonsola : null
 
 // --- Compilation and the run actions ---
 
-namespace {
-
-}  // namespace
-
 void Tmain::ActionKompilujExecute() {
   if (run) run->Model.CompileAction();
 }

@@ -9,6 +9,7 @@
 #include "AppMain.h"
 #include "TextFit.h"
 #include "language/text/Cp1250.h"
+#include "tests/support/Blocks.h"
 #include "workbench/app/AboutWindow.h"
 #include "workbench/app/ExternalLinks.h"
 #include "workbench/app/ModalRunner.h"
@@ -19,21 +20,10 @@
 namespace quilo::test {
 namespace {
 
-Tobj Block(int32_t kind, const std::string &code, int32_t link1, int32_t link2 = -1, uint8_t noYes = 0) {
-  Tobj b;
-  b.Kind = kind;
-  b.Kod = code;
-  b.Link1 = link1;
-  b.Link2 = link2;
-  b.NoYes = noYes;
-  b.Width = 80;
-  b.Height = 40;
-  return b;
-}
-
 TEST(BlockDumpFormat, OneSectionPerBlockWithConditionFieldsOnlyForConditions) {
-  const TBlockArray blocks = {Block(1, "", 1), Block(3, "x := 1\r\ny := 2", 2), Block(4, "x > 0", 3, 0, 1),
-                              Block(2, "", -1), Block(0, "", -1), Block(9, "", -1)};
+  const TBlockArray blocks = {Block(1, "", 1).Sized(80, 40), Block(3, "x := 1\r\ny := 2", 2).Sized(80, 40),
+                              Block(4, "x > 0", 3, 0, 1).Sized(80, 40), Block(2, "", -1).Sized(80, 40),
+                              Block(0, "", -1).Sized(80, 40), Block(9, "", -1).Sized(80, 40)};
   EXPECT_EQ(BlockDump(blocks),
             "\rcompilation "
             "\rBlok=\"Start\"\rKod=\"\"\rLink1=\"1\"\r"
@@ -142,7 +132,8 @@ TEST_F(ExceptionHandler, WithACompiledProgramTheReportEndsWithTheBlocks) {
   AppMain &w = MakeMain(server_.Host());
   w.PilotMode = true;
   w.Documents.Nowy1Click();
-  w.Documents.Bloki = {Block(1, " ", 1), Block(3, "x := 1", 2), Block(2, " ", -1)};
+  w.Documents.Bloki = {Block(1, " ", 1).Sized(80, 40), Block(3, "x := 1", 2).Sized(80, 40),
+                       Block(2, " ", -1).Sized(80, 40)};
   w.Documents.Bloki[1].Y = 60;
   w.Documents.Bloki[2].Y = 120;
   ASSERT_TRUE(run);
@@ -159,7 +150,7 @@ TEST_F(ExceptionHandler, WithACompiledProgramTheReportEndsWithTheBlocks) {
 TEST_F(ExceptionHandler, CloseEndsTheProgramAfterWritingRecoveryCopiesOfUnsavedDocuments) {
   AppMain &w = MakeMain();
   w.Documents.Nowy1Click();
-  w.Documents.Bloki = {Block(1, "", 1), Block(2, "", -1)};
+  w.Documents.Bloki = {Block(1, "", 1).Sized(80, 40), Block(2, "", -1).Sized(80, 40)};
   w.DocumentModified = true;
   SetModalRunner([](QDialog &dialog) { return dialog.objectName() == "BladForm" ? int(QDialog::Accepted) : 0; });
   Throw(std::make_exception_ptr(std::runtime_error("boom")));
@@ -181,11 +172,11 @@ TEST_F(ExceptionHandler, CloseEndsTheProgramAfterWritingRecoveryCopiesOfUnsavedD
 TEST_F(ExceptionHandler, ASavedDocumentGetsItsCopyBesideItsFileAndTheOriginalIsKept) {
   AppMain &w = MakeMain();
   w.Documents.Nowy1Click();
-  w.Documents.Bloki = {Block(1, "", 1), Block(2, "", -1)};
+  w.Documents.Bloki = {Block(1, "", 1).Sized(80, 40), Block(2, "", -1).Sized(80, 40)};
   ASSERT_TRUE(w.Documents.SaveAlgorithmFile(File("plan.alg")));
   w.Documents.ActiveRecord()->FullPath = File("plan.alg");
   const std::string original = Text("plan.alg");
-  w.Documents.Bloki.push_back(Block(3, "y := 2", -1));
+  w.Documents.Bloki.push_back(Block(3, "y := 2", -1).Sized(80, 40));
   w.DocumentModified = true;
   SetModalRunner([](QDialog &) { return int(QDialog::Accepted); });
   Throw(std::make_exception_ptr(std::runtime_error("boom")));
@@ -196,9 +187,9 @@ TEST_F(ExceptionHandler, ASavedDocumentGetsItsCopyBesideItsFileAndTheOriginalIsK
 TEST_F(ExceptionHandler, AnEditedDocumentBehindAFreshlyOpenedOneGetsItsCopy) {
   AppMain &w = MakeMain();
   w.Documents.Nowy1Click();
-  w.Documents.Bloki = {Block(1, "", 1), Block(2, "", -1)};
+  w.Documents.Bloki = {Block(1, "", 1).Sized(80, 40), Block(2, "", -1).Sized(80, 40)};
   ASSERT_TRUE(w.Documents.SaveAlgorithmFile(File("plan.alg")));
-  w.Documents.Bloki.push_back(Block(3, "y := 2", -1));
+  w.Documents.Bloki.push_back(Block(3, "y := 2", -1).Sized(80, 40));
   w.Documents.ComputeDocumentExtents();
   w.Documents.PushUndoSnapshot();
   ASSERT_TRUE(w.Documents.OpenAlgorithmFile(File("plan.alg")));  // unchanged, and active

@@ -10,6 +10,7 @@
 
 #include <fstream>
 
+#include "tests/support/Blocks.h"
 #include "workbench/document/DocumentSnapshot.h"
 #include "workbench/document/WorkbenchState.h"
 
@@ -77,23 +78,8 @@ class ScriptedHost : public TWorkbenchHost {
   }
 };
 
-inline Tobj MakeBlock(const std::string &tag, int32_t x = 0, int32_t y = 0, int32_t link1 = -1,
-                      int32_t link2 = -1, int32_t kind = bkPrzetwarzanie) {
-  Tobj b;
-  b.X = x;
-  b.Y = y;
-  b.Width = 80;
-  b.Height = 40;
-  b.Kind = kind;
-  b.Kod = tag;
-  b.Link1 = link1;
-  b.Link2 = link2;
-  b.NoYes = 1;
-  b.Styl.KolorWypelnienia = 0xBBFFFF;
-  b.Styl.NazwaCzcionki = "Courier New";
-  b.Styl.RozmiarCzcionki = 9;
-  return b;
-}
+// The documents' blocks: 80 by 40, light yellow, in Courier New 9.
+inline const BlockBuilder kDocBlock = Block(bkPrzetwarzanie).Sized(80, 40).Fill(0xBBFFFF).Font("Courier New", 9);
 
 // A fresh folder per test, removed afterwards.
 class TempDir {

@@ -30,8 +30,8 @@ class InternalClipboard : public ::testing::Test {
 };
 
 TEST_F(InternalClipboard, CutRenumbersLinksAndBreakpoints) {
-  ws.Bloki = {MakeBlock("b0", 0, 0, 1), MakeBlock("b1", 0, 0, 2), MakeBlock("b2", 0, 0, 3),
-              MakeBlock("b3", 0, 0, 4, 2, bkWarunek), MakeBlock("b4")};
+  ws.Bloki = {kDocBlock.Text("b0").Linked(1), kDocBlock.Text("b1").Linked(2), kDocBlock.Text("b2").Linked(3),
+              kDocBlock.Of(bkWarunek, "b3").Linked(4, 2), kDocBlock.Text("b4")};
   ws.PushUndoSnapshot();
   ws.OtwartePliki[0].BreakPoints = MakeBreakPointArray({{2, 1}, {3, 1}, {4, 2}, {2, 2}, {0, 1}});
   ws.CurrentBlock = 2;
@@ -58,7 +58,8 @@ TEST_F(InternalClipboard, CutRenumbersLinksAndBreakpoints) {
 TEST_F(InternalClipboard, CutOfSeveralBlocksKeepsEveryRemainingLinkOnItsBlock) {
   const int n = 9;
   TBlockArray blocks;
-  for (int i = 0; i < n; ++i) blocks.push_back(MakeBlock("b" + std::to_string(i), 0, 0, (i * 4 + 3) % n, (i * 7 + 1) % n));
+  for (int i = 0; i < n; ++i)
+    blocks.push_back(kDocBlock.Text("b" + std::to_string(i)).Linked((i * 4 + 3) % n, (i * 7 + 1) % n));
   blocks[5].Link2 = 40;  // names no block: moves down like the others
   struct Case {
     int current;
@@ -95,7 +96,7 @@ TEST_F(InternalClipboard, CutOfSeveralBlocksKeepsEveryRemainingLinkOnItsBlock) {
 }
 
 TEST_F(InternalClipboard, PasteKeepsInnerLinksWithoutAQuestion) {
-  ws.Bloki = {MakeBlock("A", 10, 20, 1), MakeBlock("B", 10, 100)};
+  ws.Bloki = {kDocBlock.Text("A").At(10, 20).Linked(1), kDocBlock.Text("B").At(10, 100)};
   Select({0, 1});
   ws.ActionKopiujExecute();
   EXPECT_TRUE(host.pasteEnabled);
@@ -130,7 +131,7 @@ TEST_F(InternalClipboard, OutsideLinksAskOncePerPaste) {
       {{0, 1}, mrYes, {-1, -1}},
   };
   for (const Case &c : cases) {
-    ws.Bloki = {MakeBlock("A", 0, 0, 2), MakeBlock("B", 0, 0, 2), MakeBlock("T")};
+    ws.Bloki = {kDocBlock.Text("A").Linked(2), kDocBlock.Text("B").Linked(2), kDocBlock.Text("T")};
     ws.ClearSelection();
     if (c.selected.size() == 1)
       ws.CurrentBlock = c.selected[0];
@@ -149,7 +150,7 @@ TEST_F(InternalClipboard, OutsideLinksAskOncePerPaste) {
 }
 
 TEST_F(InternalClipboard, PasteIntoAnotherDocumentDropsOutsideLinksSilently) {
-  ws.Bloki = {MakeBlock("A", 0, 0, 2, 1), MakeBlock("B", 0, 0, 2), MakeBlock("T")};
+  ws.Bloki = {kDocBlock.Text("A").Linked(2, 1), kDocBlock.Text("B").Linked(2), kDocBlock.Text("T")};
   ws.PushUndoSnapshot();
   Select({0, 1});
   ws.CopySelection();
@@ -164,7 +165,7 @@ TEST_F(InternalClipboard, PasteIntoAnotherDocumentDropsOutsideLinksSilently) {
 }
 
 TEST_F(InternalClipboard, SecondPasteTreatsLinksToTheFirstCopiesAsOutside) {
-  ws.Bloki = {MakeBlock("A", 0, 0, 1), MakeBlock("B")};
+  ws.Bloki = {kDocBlock.Text("A").Linked(1), kDocBlock.Text("B")};
   Select({0, 1});
   ws.CopySelection();
   ws.ActionWklejExecute();
@@ -179,7 +180,7 @@ TEST_F(InternalClipboard, SecondPasteTreatsLinksToTheFirstCopiesAsOutside) {
 
 TEST_F(InternalClipboard, SourceDocumentIsKnownAfterAnEarlierOneCloses) {
   ws.Nowy1Click();
-  ws.Bloki = {MakeBlock("A", 0, 0, 1), MakeBlock("T")};
+  ws.Bloki = {kDocBlock.Text("A").Linked(1), kDocBlock.Text("T")};
   ws.PushUndoSnapshot();
   ws.CurrentBlock = 0;
   ws.CopySelection();
@@ -199,7 +200,7 @@ TEST_F(InternalClipboard, SourceDocumentIsKnownAfterAnEarlierOneCloses) {
 TEST_F(InternalClipboard, ADocumentTakingTheSourcesOldPlaceIsNotTheSource) {
   ws.Nowy1Click();
   ws.Nowy1Click();
-  ws.Bloki = {MakeBlock("A", 0, 0, 1), MakeBlock("T")};
+  ws.Bloki = {kDocBlock.Text("A").Linked(1), kDocBlock.Text("T")};
   ws.PushUndoSnapshot();
   ws.CurrentBlock = 0;
   ws.CopySelection();
@@ -216,7 +217,7 @@ TEST_F(InternalClipboard, ADocumentTakingTheSourcesOldPlaceIsNotTheSource) {
 }
 
 TEST_F(InternalClipboard, RemoveConnectionsClearsOnlyTheSelectedBlocksLinks) {
-  ws.Bloki = {MakeBlock("c", 0, 0, 1, 2, bkWarunek), MakeBlock("x", 0, 0, 0), MakeBlock("y")};
+  ws.Bloki = {kDocBlock.Of(bkWarunek, "c").Linked(1, 2), kDocBlock.Text("x").Linked(0), kDocBlock.Text("y")};
   ws.CurrentBlock = 0;
   ws.ActionKopiujExecute();
   ws.CurrentBlock = 0;
@@ -228,7 +229,7 @@ TEST_F(InternalClipboard, RemoveConnectionsClearsOnlyTheSelectedBlocksLinks) {
 }
 
 TEST_F(InternalClipboard, ActionsFollowTheSelectionAndTheClipboard) {
-  ws.Bloki = {MakeBlock("a", 5, 7), MakeBlock("b", 100, 200)};
+  ws.Bloki = {kDocBlock.Text("a").At(5, 7), kDocBlock.Text("b").At(100, 200)};
   ws.UpdateClipboardActions();
   EXPECT_FALSE(host.pasteEnabled);
   EXPECT_FALSE(host.selectionEnabled);

@@ -26,7 +26,8 @@ class OpenDocuments : public ::testing::Test {
     for (const auto &d : ws.OtwartePliki) r.push_back(d.Name);
     return r;
   }
-  std::string Example(const std::string &name, TBlockArray blocks = {MakeBlock("a", 40, 25), MakeBlock("b", 100, 90)}) {
+  std::string Example(const std::string &name,
+                      TBlockArray blocks = {kDocBlock.Text("a").At(40, 25), kDocBlock.Text("b").At(100, 90)}) {
     std::string path = dir.File(name);
     WriteDocument(path, blocks);
     return path;
@@ -160,7 +161,7 @@ TEST_F(OpenDocuments, CloseAfterYesOnlyWhenTheSaveSucceeded) {
 TEST_F(OpenDocuments, ClosingTheSecondOfThreeActivatesTheFirst) {
   ws.Nowy1Click();
   ws.Nowy1Click();
-  ws.Bloki = {MakeBlock("second")};
+  ws.Bloki = {kDocBlock.Text("second")};
   ws.PushUndoSnapshot();
   ws.Nowy1Click();
   ws.ActivateDocument(2);
@@ -188,7 +189,7 @@ TEST_F(OpenDocuments, EachDocumentKeepsItsOwnChangeMark) {
 TEST_F(OpenDocuments, QuittingAsksAboutEveryModifiedDocumentAndSavesEachOnYes) {
   for (const char *name : {"a.alg", "b.alg", "c.alg"}) {
     ASSERT_TRUE(ws.OpenAlgorithmFile(Example(name)));
-    ws.Bloki.push_back(MakeBlock("edit"));
+    ws.Bloki.push_back(kDocBlock.Text("edit"));
     ws.ComputeDocumentExtents();
     ws.PushUndoSnapshot();
   }
@@ -228,7 +229,7 @@ TEST_F(OpenDocuments, SaveAsAppendsTheExtensionBeforeTheOverwriteQuestion) {
       {"old.Alg", "old.Alg", "old"},
   };
   ws.Nowy1Click();
-  ws.Bloki = {MakeBlock("x")};
+  ws.Bloki = {kDocBlock.Text("x")};
   for (const Case &c : cases) {
     host.saveChoices = {dir.File(c.chosen)};
     ASSERT_TRUE(ws.Zapiszjako1Click()) << c.chosen;
@@ -255,7 +256,7 @@ TEST_F(OpenDocuments, ReadOnlyFileIsWrittenOnlyAfterYes) {
   const std::string path = Example("locked.alg");
   const std::vector<uint8_t> before = ReadBytes(path);
   ASSERT_TRUE(ws.OpenAlgorithmFile(path));
-  ws.Bloki.push_back(MakeBlock("new"));
+  ws.Bloki.push_back(kDocBlock.Text("new"));
   ::chmod(path.c_str(), 0444);
 
   host.yesNoAnswers = {mrNo};
@@ -279,7 +280,7 @@ TEST_F(OpenDocuments, FailedWriteKeepsTheOldFileAndName) {
   const std::string path = Example("kept.alg");
   const std::vector<uint8_t> before = ReadBytes(path);
   ws.Nowy1Click();
-  ws.Bloki = {MakeBlock(std::string(70000, 'x'))};  // too long for the format
+  ws.Bloki = {kDocBlock.Text(std::string(70000, 'x'))};  // too long for the format
 
   host.saveChoices = {path};
   EXPECT_FALSE(ws.Zapiszjako1Click());
@@ -297,7 +298,7 @@ TEST_F(OpenDocuments, FailedWriteKeepsTheOldFileAndName) {
 
 TEST_F(OpenDocuments, ClosingTheClipboardsSourceEmptiesIt) {
   ws.Nowy1Click();
-  ws.Bloki = {MakeBlock("a")};
+  ws.Bloki = {kDocBlock.Text("a")};
   ws.CurrentBlock = 0;
   ws.CopySelection();
   ws.Nowy1Click();
@@ -311,7 +312,7 @@ TEST_F(OpenDocuments, ClosingTheClipboardsSourceEmptiesIt) {
 
 TEST_F(OpenDocuments, SwitchingRestoresTheViewAndDropsTheSelection) {
   ws.Nowy1Click();
-  ws.Bloki = {MakeBlock("a"), MakeBlock("b")};
+  ws.Bloki = {kDocBlock.Text("a"), kDocBlock.Text("b")};
   ws.PushUndoSnapshot();
   ws.OffsetX = -120;
   ws.OffsetY = 35;

@@ -21,7 +21,7 @@ class UndoSnapshots : public ::testing::Test {
 
   // Change k: one more block whose text records k.
   void Change(int k) {
-    ws.Bloki.push_back(MakeBlock("change " + std::to_string(k), k * 10));
+    ws.Bloki.push_back(kDocBlock.Text("change " + std::to_string(k)).At(k * 10, 0));
     ASSERT_TRUE(ws.PushUndoSnapshot());
   }
 };
@@ -56,7 +56,7 @@ TEST_F(UndoSnapshots, UndoRestoresTheEarlierStateAndClearsTheSelection) {
 
 TEST_F(UndoSnapshots, UndoAfterPasteRemovesThePastedBlocks) {
   ws.Nowy1Click();
-  ws.Bloki = {MakeBlock("a"), MakeBlock("b")};
+  ws.Bloki = {kDocBlock.Text("a"), kDocBlock.Text("b")};
   ws.PushUndoSnapshot();
   ws.Bloki[0].Selected = ws.Bloki[1].Selected = true;
   ws.MultiSelection = 1;
@@ -72,7 +72,7 @@ TEST_F(UndoSnapshots, UndoAfterPasteRemovesThePastedBlocks) {
 TEST_F(UndoSnapshots, SwitchingGoesThroughTheNewestSnapshot) {
   ws.Nowy1Click();
   Change(1);
-  ws.Bloki.push_back(MakeBlock("not recorded"));
+  ws.Bloki.push_back(kDocBlock.Text("not recorded"));
   ws.Nowy1Click();
   Change(2);
   ws.ActivateDocument(1);

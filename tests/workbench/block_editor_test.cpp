@@ -152,8 +152,8 @@ TEST_F(BlockEditorTest, TypingIntoANewBlockUpdatesTheFlowchartAndMarksTheDocumen
 // Whatever leaves another block current (or none), the editor shows that block or hides, so
 // that nothing typed goes to a block it was not shown for, or to no block at all.
 TEST_F(BlockEditorTest, TheEditorFollowsTheCurrentBlockAfterEveryKindOfChange) {
-  const TBlockArray blocks = {Block(bkPrzetwarzanie, 20, 20, "a := 1"), Block(bkWarunek, 20, 120, "a < 2"),
-                              Block(bkPrzetwarzanie, 300, 20, "c := 3")};
+  const TBlockArray blocks = {kBlock.Of(bkPrzetwarzanie, "a := 1").At(20, 20), kBlock.Of(bkWarunek, "a < 2").At(20, 120),
+                              kBlock.Of(bkPrzetwarzanie, "c := 3").At(300, 20)};
   struct Change {
     const char *name;
     std::function<void()> act;
@@ -218,7 +218,7 @@ TEST_F(BlockEditorTest, TheEditorFollowsTheCurrentBlockAfterEveryKindOfChange) {
 // A way to lose the current block that the editor is not told of (printing clears it): the first
 // key shows what is current instead of going nowhere, and so does the Yes/No swap.
 TEST_F(BlockEditorTest, AnEditorLeftShowingAnotherBlockTakesNoEdit) {
-  NewDocument({Block(bkPrzetwarzanie, 20, 20, "a := 1"), Block(bkWarunek, 20, 120, "a < 2")});
+  NewDocument({kBlock.Of(bkPrzetwarzanie, "a := 1").At(20, 20), kBlock.Of(bkWarunek, "a < 2").At(20, 120)});
   Select(0);
   CaretToEnd();
   ws().CurrentBlock = -1;
@@ -459,7 +459,7 @@ TEST_F(BlockEditorTest, TheFontDialogOpensOnTheDrawnFaceAndKeepsTheBlocksFontNam
   } cases[] = {{"Courier New", 0}, {"Courier New", 14}, {"Arial CE", 0}, {"Tahoma", 12}, {"DejaVu Sans Mono", 0}};
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.Stored) + " " + std::to_string(c.ChosenSize));
-    TBlockArray blocks = {Block(bkPrzetwarzanie, 10, 10, "a := 1")};
+    TBlockArray blocks = {kBlock.Of(bkPrzetwarzanie, "a := 1").At(10, 10)};
     blocks[0].Styl.NazwaCzcionki = c.Stored;
     blocks[0].Styl.RozmiarCzcionki = 9;
     NewDocument(blocks);
@@ -486,7 +486,7 @@ TEST_F(BlockEditorTest, TheFontDialogOpensOnTheDrawnFaceAndKeepsTheBlocksFontNam
   }
 
   // Another face is stored by its name.
-  NewDocument({Block(bkPrzetwarzanie, 10, 10, "a := 1")});
+  NewDocument({kBlock.Of(bkPrzetwarzanie, "a := 1").At(10, 10)});
   Select(0);
   SetModalRunner([&](QDialog &d) {
     QFont serif("DejaVu Serif");

@@ -296,6 +296,8 @@ class TKompilatorVX : public TObject {
   // ended the run (and so the program counter), -1 outside a step.
   int32_t StepCommand = -1;
   int32_t StepDepth = 0;  // nesting of run steps and immediate evaluations under way
+  // The breakpoint condition being evaluated, if any: its run-time error is the run's error.
+  const std::string *BreakPointCondition = nullptr;
   // Breakpoint conditions parsed once per compilation, by their text (null: brackets do not match).
   std::vector<std::pair<std::string, std::unique_ptr<Trozkaz>>> ConditionCache;
 

@@ -35,6 +35,10 @@ void TKompilatorVX::AddWarning(const std::string &message, int32_t commandIndex)
     ExpressionErrors += message;
     return;
   }
+  if (WarningListFull()) {
+    ++WarningsNotListed;
+    return;
+  }
   TOstrzezenie w;
   w.Message = message;
   w.CommandIndex = commandIndex;

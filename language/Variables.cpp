@@ -210,23 +210,40 @@ std::string ValueText(const TInstancjaZmiennej *cell) noexcept {
   return out;
 }
 
+// ---- TVariableNames ----
+
+const std::vector<int32_t> *TVariableNames::Similar(std::string_view name) const {
+  const auto it = groups_.find(LowerAscii(name));
+  return it == groups_.end() ? nullptr : &it->second;
+}
+
+void TVariableNames::Add(std::string_view name, int32_t index) {
+  groups_[LowerAscii(name)].push_back(index);
+  ++count_;
+}
+
 // ---- TKompilatorVX: variables ----
 
 int32_t TKompilatorVX::DeclareVariable(const std::string &name) {
   if (!ValidName(name)) AddError("Incorrect variable name \"" + name + "\"", AnnotatedCommand);
   int32_t count = static_cast<int32_t>(Zmienne.size());
-  if (WielkoscLiter) {
-    for (int32_t i = 0; i < count; ++i) {
+  if (VariableNames.Count() != count) {  // the table was changed other than through here
+    VariableNames.Clear();
+    for (int32_t i = 0; i < count; ++i) VariableNames.Add(Zmienne[i]->Name, i);
+  }
+  // The names that differ only in ASCII case, in table order: the only ones either rule matches.
+  if (const std::vector<int32_t> *similar = VariableNames.Similar(name)) {
+    if (!WielkoscLiter) return similar->front();
+    for (int32_t i : *similar) {
       const std::string &existing = Zmienne[i]->Name;
       if (existing == name) return i;
-      if (SameTextAscii(existing, name))
-        AddWarning("A variable with a similar name already exists \"" + name + "\", o nazwie \"" +
-                       existing + "\". Because variable name is case sensitive",
+      if (WarningListFull())
+        ++WarningsNotListed;
+      else
+        AddWarning("A variable with a similar name already exists \"" + name + "\", o nazwie \"" + existing +
+                       "\". Because variable name is case sensitive",
                    AnnotatedCommand);
     }
-  } else {
-    for (int32_t i = 0; i < count; ++i)
-      if (SameTextAscii(Zmienne[i]->Name, name)) return i;
   }
   if (!AutoDeclare) {
     AddError("Variable " + name + "\" nie jest zadeklarowana!", AnnotatedCommand);
@@ -240,6 +257,7 @@ int32_t TKompilatorVX::DeclareVariable(const std::string &name) {
   v->GetInstance(&one, 0)->Value().Clear();
   DynamiczneTablice = dynamic;
   Zmienne.push_back(std::move(v));
+  VariableNames.Add(name, count);
   return count;
 }
 
@@ -420,6 +438,7 @@ bool TKompilatorVX::CheckBrackets(const std::string &text) {
 
 void TKompilatorVX::ClearVariables() {
   Zmienne.clear();
+  VariableNames.Clear();
   ++VariableGeneration;
   if (OnVariableChange) OnVariableChange(this, -1);
 }

@@ -20,6 +20,15 @@ constexpr const char *kMsgListSyntax = "Syntax error while trying to assign to a
 // recursively.
 constexpr int32_t kMaxListDepth = 256;
 
+// An item that is no value is quoted in the error by its start only: an answer of many megabytes
+// is not repeated whole on the error list.
+constexpr size_t kQuotedItemLimit = 256;
+
+std::string QuotedItem(const std::string &item) {
+  if (item.size() <= kQuotedItemLimit) return item;
+  return item.substr(0, kQuotedItemLimit) + kCutTextMark;
+}
+
 bool IsNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -363,7 +372,11 @@ void TKompilatorVX::AssignList(int32_t variableIndex, const std::string &textIn)
     if (!item.empty()) {
       Variant value = ParseLiteral(item);
       if (value.IsEmpty()) {
-        RunTimeError("Cannot assign value:\"" + item + "\"");
+        RunTimeError("Cannot assign value:\"" + QuotedItem(item) + "\"");
+        return;
+      }
+      if (value.IsText() && value.Text().size() > TextLengthLimit()) {
+        RunTimeError(kMsgOutOfMemory);
         return;
       }
       if (var && !path.empty()) {

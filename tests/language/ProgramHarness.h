@@ -7,8 +7,21 @@
 #include <vector>
 
 #include "language/KompilatorVX.h"
+#include "language/ValueRules.h"
 
 namespace quilo::testing_support {
+
+// A small text length limit for the object's lifetime, so that tests reach it with short texts.
+class SmallTextLimit {
+ public:
+  explicit SmallTextLimit(size_t limit) : saved_(TextLengthLimit()) { SetTextLengthLimit(limit); }
+  ~SmallTextLimit() { SetTextLengthLimit(saved_); }
+  SmallTextLimit(const SmallTextLimit &) = delete;
+  SmallTextLimit &operator=(const SmallTextLimit &) = delete;
+
+ private:
+  size_t saved_;
+};
 
 inline Tobj Block(int32_t kind, std::string kod, int32_t link1 = -1, int32_t link2 = -1,
                   uint8_t noYes = 1) {

@@ -1,10 +1,14 @@
 // Parsing speed of long expressions: the split must not rescan a long chain per operator,
-// binary or prefix.
+// binary or prefix; and compiling a program of many distinct variables, whose every
+// occurrence is looked up among the names declared before it.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
+#include "language/BlockRecords.h"
 #include "language/ExpressionParser.h"
+#include "language/KompilatorVX.h"
 
 namespace {
 
@@ -51,10 +55,40 @@ void BM_ParseMixed(benchmark::State &state) { Parse(state, MixedExpression(stati
 void BM_ParseChain(benchmark::State &state) { Parse(state, Chain(static_cast<int>(state.range(0)))); }
 void BM_ParsePrefixChain(benchmark::State &state) { Parse(state, PrefixChain(static_cast<int>(state.range(0)))); }
 
+// start -> one processing block of `names` lines "vK:=vK+K" -> end.
+quilo::TBlockArray DistinctVariables(int names) {
+  quilo::Tobj start, body, end;
+  start.Kind = quilo::bkStart;
+  start.Kod = " ";
+  start.Link1 = 1;
+  body.Kind = quilo::bkPrzetwarzanie;
+  body.Link1 = 2;
+  for (int k = 0; k < names; ++k) {
+    const std::string v = "v" + std::to_string(k);
+    if (k) body.Kod += "\r\n";
+    body.Kod += v + ":=" + v + "+" + std::to_string(k);
+  }
+  end.Kind = quilo::bkKoniec;
+  end.Kod = " ";
+  return {start, body, end};
+}
+
+void BM_CompileDistinctVariables(benchmark::State &state) {
+  const quilo::TBlockArray blocks = DistinctVariables(static_cast<int>(state.range(0)));
+  const std::vector<quilo::TPlugInEntry> none;
+  quilo::TKompilatorVX k;
+  for (auto _ : state) {
+    if (!k.Kompiluj(blocks, quilo::MakeBreakPointArray(), none)) state.SkipWithError("did not compile");
+    benchmark::DoNotOptimize(k.Zmienne.size());
+  }
+  state.SetComplexityN(state.range(0));
+}
+
 }  // namespace
 
 BENCHMARK(BM_ParseMixed)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
 BENCHMARK(BM_ParseChain)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
 BENCHMARK(BM_ParsePrefixChain)->Arg(1000)->Arg(20000)->Arg(65000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_CompileDistinctVariables)->Arg(10000)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -21,7 +21,7 @@ int32_t SystemToDec(std::string_view text, int32_t base) {
 }
 
 std::string DecToSystem(int32_t value, int32_t base, int32_t minWidth) {
-  if (base < 2) throw EInvalidBase();
+  if (base < 2 || base > kMaxWritableBase) throw EInvalidBase();
   std::string digits;
   while (value > 0) {
     const int32_t r = value % base;

@@ -23,7 +23,7 @@ class EConversionOverflow : public EBaseConversion {
   EConversionOverflow() : EBaseConversion("Integer overflow.") {}
 };
 
-// A base below 2 to write digits in ("Invalid number base.").
+// A base to write digits in below 2, or above kMaxWritableBase ("Invalid number base.").
 class EInvalidBase : public EBaseConversion {
  public:
   EInvalidBase() : EBaseConversion("Invalid number base.") {}
@@ -34,8 +34,12 @@ class EInvalidBase : public EBaseConversion {
 // Throws EConversionOverflow.
 int32_t SystemToDec(std::string_view text, int32_t base);
 
+// A digit of ten or more is the character of its value plus 55, so the largest digit that is
+// still one character of the code page is 200.
+inline constexpr int32_t kMaxWritableBase = 201;
+
 // Digits of Value (none when Value <= 0), padded with "0" to MinWidth.
-// Throws EInvalidBase for a base below 2.
+// Throws EInvalidBase for a base below 2 or above kMaxWritableBase.
 std::string DecToSystem(int32_t value, int32_t base, int32_t minWidth);
 
 // DecToSystem(SystemToDec(text, fromBase), toBase, 0).

@@ -190,6 +190,7 @@ const std::array<TBuiltInFunction, kBuiltInFunctionCount> BuiltInFunctionTable =
       int64_t index = c.Integer(2);
       if (index < 1) index = 1;
       if (index > static_cast<int64_t>(whole.size()) + 1) index = static_cast<int64_t>(whole.size()) + 1;
+      CheckTextLength(whole.size() + part.size());
       whole.insert(static_cast<size_t>(index - 1), part);
       c.result.SetText(whole);
     }},

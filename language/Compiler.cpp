@@ -122,7 +122,7 @@ bool TKompilatorVX::Kompiluj(const TBlockArray &Bloki, const TBreakPointArray &B
   ClearVariables();
   Rozkazy.clear();
   Bledy.clear();
-  Ostrzezenia.clear();
+  ClearWarnings();
 
   const int32_t blockCount = static_cast<int32_t>(Bloki.size());
   int32_t starts = 0, ends = 0, start = -1;

@@ -43,7 +43,7 @@ void TKompilatorVX::Clear() {
   ClearVariables();
   Rozkazy.clear();
   Bledy.clear();
-  Ostrzezenia.clear();
+  ClearWarnings();
   ResetSelection();
   Rozszerzenia.clear();
   ConditionCache.clear();

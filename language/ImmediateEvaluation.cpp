@@ -16,11 +16,14 @@ Variant EvaluateBreakPointCondition(TKompilatorVX &k, const std::string &conditi
 namespace {
 
 // Expression mode for the scope's lifetime; an evaluation started from inside another one
-// (an event of the outer one) gives the outer one its state back.
+// (an event of the outer one) gives the outer one its state back. `condition` names the
+// breakpoint condition being evaluated, null for any other evaluation.
 class ExpressionScope {
  public:
-  ExpressionScope(TKompilatorVX &k, bool autoDeclare)
-      : k_(k), mode_(k.ExpressionMode), auto_(k.AutoDeclare), errors_(std::move(k.ExpressionErrors)) {
+  ExpressionScope(TKompilatorVX &k, bool autoDeclare, const std::string *condition = nullptr)
+      : k_(k), mode_(k.ExpressionMode), auto_(k.AutoDeclare), condition_(k.BreakPointCondition),
+        errors_(std::move(k.ExpressionErrors)) {
+    k.BreakPointCondition = condition;
     k.AutoDeclare = autoDeclare;
     k.ExpressionErrors.clear();
     k.ExpressionMode = true;
@@ -30,6 +33,7 @@ class ExpressionScope {
     --k_.StepDepth;
     k_.AutoDeclare = auto_;
     k_.ExpressionMode = mode_;
+    k_.BreakPointCondition = condition_;
     k_.ExpressionErrors = std::move(errors_);
   }
   ExpressionScope(const ExpressionScope &) = delete;
@@ -38,6 +42,7 @@ class ExpressionScope {
  private:
   TKompilatorVX &k_;
   bool mode_, auto_;
+  const std::string *condition_;
   std::string errors_;
 };
 
@@ -123,7 +128,7 @@ Variant EvaluateBreakPointCondition(TKompilatorVX &k, const std::string &conditi
   }
   if (!*cached) return Variant::FromText("Error!");
   Trozkaz &command = **cached;
-  ExpressionScope scope(k, false);
+  ExpressionScope scope(k, false, &condition);
   return RunParsed(k, command);
 }
 

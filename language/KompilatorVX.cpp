@@ -35,6 +35,10 @@ void TKompilatorVX::AddWarning(const std::string &message, int32_t commandIndex)
     ExpressionErrors += message;
     return;
   }
+  if (WarningListFull()) {
+    ++WarningsNotListed;
+    return;
+  }
   TOstrzezenie w;
   w.Message = message;
   w.CommandIndex = commandIndex;
@@ -44,7 +48,15 @@ void TKompilatorVX::AddWarning(const std::string &message, int32_t commandIndex)
 }
 
 void TKompilatorVX::RunTimeError(const std::string &message) {
-  AddError(message, ProgramCounter == kProgramEnded && StepCommand >= 0 ? StepCommand : ProgramCounter);
+  const int32_t command = ProgramCounter == kProgramEnded && StepCommand >= 0 ? StepCommand : ProgramCounter;
+  if (BreakPointCondition) {
+    // The failed condition ends the run: it is reported as the run's error, not only as a line of
+    // the evaluation's own (which the check does not show).
+    ExpressionMode = false;
+    AddError("Breakpoint condition \"" + *BreakPointCondition + "\": " + message, command);
+    ExpressionMode = true;
+  }
+  AddError(message, command);
   ZakonczWykonywanie();
 }
 

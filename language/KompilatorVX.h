@@ -182,7 +182,14 @@ class TKompilatorVX : public TObject {
 
   // Errors and warnings (as text lines in expression mode).
   void AddError(const std::string &message, int32_t commandIndex);
+  // Past kMaxListedWarnings entries a warning is only counted in WarningsNotListed.
   void AddWarning(const std::string &message, int32_t commandIndex);
+  static constexpr size_t kMaxListedWarnings = 1000;
+  bool WarningListFull() const { return !ExpressionMode && Ostrzezenia.size() >= kMaxListedWarnings; }
+  void ClearWarnings() {
+    Ostrzezenia.clear();
+    WarningsNotListed = 0;
+  }
   // A run-time error of the current command: recorded, then the run ends.
   void RunTimeError(const std::string &message);
 
@@ -266,10 +273,12 @@ class TKompilatorVX : public TObject {
   int32_t AnnotatedCommand = 0;
   bool BreakPointHit = false;
   std::vector<std::unique_ptr<Tzmienna>> Zmienne;
+  TVariableNames VariableNames;  // the names of Zmienne, for DeclareVariable
   std::unique_ptr<TInstancjaZmiennej> FallbackInstance;
   std::vector<std::unique_ptr<Trozkaz>> Rozkazy;
   std::vector<TBlad> Bledy;
   std::vector<TOstrzezenie> Ostrzezenia;
+  int64_t WarningsNotListed = 0;  // warnings past the list's bound; one line of ListErrors tells
   std::vector<TPlugInEntry> Rozszerzenia;
   std::string ExpressionErrors;
   bool ExpressionMode = false;
@@ -295,6 +304,8 @@ class TKompilatorVX : public TObject {
   // ended the run (and so the program counter), -1 outside a step.
   int32_t StepCommand = -1;
   int32_t StepDepth = 0;  // nesting of run steps and immediate evaluations under way
+  // The breakpoint condition being evaluated, if any: its run-time error is the run's error.
+  const std::string *BreakPointCondition = nullptr;
   // Breakpoint conditions parsed once per compilation, by their text (null: brackets do not match).
   std::vector<std::pair<std::string, std::unique_ptr<Trozkaz>>> ConditionCache;
 

@@ -34,6 +34,8 @@ std::vector<std::string> TKompilatorVX::ListErrors() const {
   items.reserve(Bledy.size() + Ostrzezenia.size());
   for (const TBlad &e : Bledy) items.push_back(ErrorItem("Error: ", e, *this));
   for (const TOstrzezenie &w : Ostrzezenia) items.push_back(ErrorItem("Warning: ", w, *this));
+  if (WarningsNotListed > 0)
+    items.push_back("Warning: " + std::to_string(WarningsNotListed) + " more warnings are not listed.");
   return items;
 }
 

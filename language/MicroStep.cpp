@@ -174,6 +174,7 @@ bool Trozkaz::StepRead(TwrTree *node) {
   }
   IndexCopy path(k.Indices);
   k.OnInputOutput(&k, std::string(), k.Zmienne[ai]->Name, false, flag, answer);
+  CheckTextLength(answer.size());
   node->Text = std::move(answer);
   // The input handler may have ended the run or cleared the table meanwhile.
   if (!ValidVariable(k, ai)) return true;

@@ -149,7 +149,7 @@ void TKompilatorVX::Reset() {
     c->ResetValues();
   }
   // Warnings are recorded again by the annotation; keeping the old ones would double them.
-  Ostrzezenia.clear();
+  ClearWarnings();
   AnnotateAll();
   if (!Bledy.empty()) {
     ZakonczWykonywanie();

@@ -28,6 +28,7 @@ inline constexpr const char *kMsgOutOfMemory = "Out of memory.";
 [[noreturn]] void ThrowInvalidFloat();
 [[noreturn]] void ThrowFloatOverflow();
 [[noreturn]] void ThrowIntegerOverflow();
+[[noreturn]] void ThrowOutOfMemory();
 
 // Runs `body`; whatever it throws becomes one call of `report` with the text of the run-time
 // error it stands for (memory exhaustion as "Out of memory.", an unknown exception as an invalid

@@ -16,6 +16,14 @@ void ThrowIntegerExpected() { throw ERunTime(kMsgIntegerExpected); }
 void ThrowInvalidFloat() { throw ERunTime(kMsgInvalidFloat); }
 void ThrowFloatOverflow() { throw ERunTime(kMsgFloatOverflow); }
 void ThrowIntegerOverflow() { throw ERunTime(kMsgIntegerOverflow); }
+void ThrowOutOfMemory() { throw ERunTime(kMsgOutOfMemory); }
+
+namespace {
+size_t gTextLengthLimit = kMaxTextLength;
+}  // namespace
+
+size_t TextLengthLimit() { return gTextLengthLimit; }
+void SetTextLengthLimit(size_t limit) { gTextLengthLimit = limit; }
 
 namespace {
 
@@ -70,8 +78,10 @@ void Arithmetic(TokenOp op, const Variant &a, const Variant &b, Variant &out) {
     return;
   }
   if (op == TokenOp::Plus && (a.IsText() || a.IsEmpty()) && (b.IsText() || b.IsEmpty())) {
+    const size_t length = a.Text().size() + b.Text().size();
+    CheckTextLength(length);
     std::string s;
-    s.reserve(a.Text().size() + b.Text().size());
+    s.reserve(length);
     s.append(a.Text()).append(b.Text());
     out.SetText(std::move(s));
     return;

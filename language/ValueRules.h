@@ -8,9 +8,21 @@
 #include <string_view>
 
 #include "language/ExprTree.h"
+#include "language/RunErrors.h"
 #include "language/Variant.h"
 
 namespace quilo {
+
+// The longest text a value may hold: a text that would grow past it is the run-time error
+// "Out of memory." of its command. Tests may lower it (a process-wide setting, like the decimal
+// separator); it is read only where a text is about to grow.
+inline constexpr size_t kMaxTextLength = 268435456;
+size_t TextLengthLimit();
+void SetTextLengthLimit(size_t limit);
+// Throws the "Out of memory." run-time error when a text of `length` bytes would pass the limit.
+inline void CheckTextLength(size_t length) {
+  if (length > TextLengthLimit()) ThrowOutOfMemory();
+}
 
 // Nearest integer, halves to the even neighbour; throws when the result leaves 64 bits.
 int64_t RoundHalfEven(double value);

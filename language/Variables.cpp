@@ -20,6 +20,15 @@ constexpr const char *kMsgListSyntax = "Syntax error while trying to assign to a
 // recursively.
 constexpr int32_t kMaxListDepth = 256;
 
+// An item that is no value is quoted in the error by its start only: an answer of many megabytes
+// is not repeated whole on the error list.
+constexpr size_t kQuotedItemLimit = 256;
+
+std::string QuotedItem(const std::string &item) {
+  if (item.size() <= kQuotedItemLimit) return item;
+  return item.substr(0, kQuotedItemLimit) + kCutTextMark;
+}
+
 bool IsNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -210,23 +219,40 @@ std::string ValueText(const TInstancjaZmiennej *cell) noexcept {
   return out;
 }
 
+// ---- TVariableNames ----
+
+const std::vector<int32_t> *TVariableNames::Similar(std::string_view name) const {
+  const auto it = groups_.find(LowerAscii(name));
+  return it == groups_.end() ? nullptr : &it->second;
+}
+
+void TVariableNames::Add(std::string_view name, int32_t index) {
+  groups_[LowerAscii(name)].push_back(index);
+  ++count_;
+}
+
 // ---- TKompilatorVX: variables ----
 
 int32_t TKompilatorVX::DeclareVariable(const std::string &name) {
   if (!ValidName(name)) AddError("Incorrect variable name \"" + name + "\"", AnnotatedCommand);
   int32_t count = static_cast<int32_t>(Zmienne.size());
-  if (WielkoscLiter) {
-    for (int32_t i = 0; i < count; ++i) {
+  if (VariableNames.Count() != count) {  // the table was changed other than through here
+    VariableNames.Clear();
+    for (int32_t i = 0; i < count; ++i) VariableNames.Add(Zmienne[i]->Name, i);
+  }
+  // The names that differ only in ASCII case, in table order: the only ones either rule matches.
+  if (const std::vector<int32_t> *similar = VariableNames.Similar(name)) {
+    if (!WielkoscLiter) return similar->front();
+    for (int32_t i : *similar) {
       const std::string &existing = Zmienne[i]->Name;
       if (existing == name) return i;
-      if (SameTextAscii(existing, name))
-        AddWarning("A variable with a similar name already exists \"" + name + "\", o nazwie \"" +
-                       existing + "\". Because variable name is case sensitive",
+      if (WarningListFull())
+        ++WarningsNotListed;
+      else
+        AddWarning("A variable with a similar name already exists \"" + name + "\", o nazwie \"" + existing +
+                       "\". Because variable name is case sensitive",
                    AnnotatedCommand);
     }
-  } else {
-    for (int32_t i = 0; i < count; ++i)
-      if (SameTextAscii(Zmienne[i]->Name, name)) return i;
   }
   if (!AutoDeclare) {
     AddError("Variable " + name + "\" nie jest zadeklarowana!", AnnotatedCommand);
@@ -240,6 +266,7 @@ int32_t TKompilatorVX::DeclareVariable(const std::string &name) {
   v->GetInstance(&one, 0)->Value().Clear();
   DynamiczneTablice = dynamic;
   Zmienne.push_back(std::move(v));
+  VariableNames.Add(name, count);
   return count;
 }
 
@@ -345,7 +372,11 @@ void TKompilatorVX::AssignList(int32_t variableIndex, const std::string &textIn)
     if (!item.empty()) {
       Variant value = ParseLiteral(item);
       if (value.IsEmpty()) {
-        RunTimeError("Cannot assign value:\"" + item + "\"");
+        RunTimeError("Cannot assign value:\"" + QuotedItem(item) + "\"");
+        return;
+      }
+      if (value.IsText() && value.Text().size() > TextLengthLimit()) {
+        RunTimeError(kMsgOutOfMemory);
         return;
       }
       if (var && !path.empty()) {
@@ -420,6 +451,7 @@ bool TKompilatorVX::CheckBrackets(const std::string &text) {
 
 void TKompilatorVX::ClearVariables() {
   Zmienne.clear();
+  VariableNames.Clear();
   ++VariableGeneration;
   if (OnVariableChange) OnVariableChange(this, -1);
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "language/Variant.h"
@@ -153,6 +155,25 @@ class Tzmienna : public TObject {
   TInstancjaZmiennej *Root = nullptr;  // owned
   TKompilatorVX *Owner = nullptr;
   int64_t CellCount = 0;  // cells below Root
+};
+
+// The variables' names by their spelling with A-Z taken as a-z: each leads to the table indices
+// of the names spelt so, in table order. Under either case rule a name can only be found among
+// these, so a declaration looks at them instead of the whole table.
+class TVariableNames {
+ public:
+  // The indices of the names equal to `name` but for ASCII letter case; null when there are none.
+  const std::vector<int32_t> *Similar(std::string_view name) const;
+  void Add(std::string_view name, int32_t index);
+  void Clear() {
+    groups_.clear();
+    count_ = 0;
+  }
+  int32_t Count() const { return count_; }
+
+ private:
+  std::unordered_map<std::string, std::vector<int32_t>> groups_;
+  int32_t count_ = 0;
 };
 
 inline TInstancjaZmiennej &TCellList::operator[](int32_t i) {

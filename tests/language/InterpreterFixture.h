@@ -45,7 +45,7 @@ class Interpreter : public DotSeparatorTest {
   void Load(const std::vector<std::string> &statements, int32_t blockKind = 3) {
     k.Rozkazy.clear();
     k.Bledy.clear();
-    k.Ostrzezenia.clear();
+    k.ClearWarnings();
     for (const std::string &s : statements) {
       auto c = std::make_unique<Trozkaz>(&k);
       c->Text = s;

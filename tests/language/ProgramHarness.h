@@ -7,11 +7,24 @@
 #include <vector>
 
 #include "language/KompilatorVX.h"
+#include "language/ValueRules.h"
 #include "tests/support/Blocks.h"
 
 namespace quilo::testing_support {
 
 using test::Block;
+
+// A small text length limit for the object's lifetime, so that tests reach it with short texts.
+class SmallTextLimit {
+ public:
+  explicit SmallTextLimit(size_t limit) : saved_(TextLengthLimit()) { SetTextLengthLimit(limit); }
+  ~SmallTextLimit() { SetTextLengthLimit(saved_); }
+  SmallTextLimit(const SmallTextLimit &) = delete;
+  SmallTextLimit &operator=(const SmallTextLimit &) = delete;
+
+ private:
+  size_t saved_;
+};
 
 // Records state and step events by name, writes as "name = value", and answers reads from a
 // queue (an empty queue ends the run, as "Finish" does).

@@ -54,6 +54,19 @@ TEST(BaseConversion, BasesBelowTwoAreRefused) {
   EXPECT_THROW(SystemToSystem("11", 10, 1), EBaseConversion);
 }
 
+TEST(BaseConversion, BasesWhoseDigitsAreNoCharacterAreRefused) {
+  // The largest base writes its top digit as the last character of the code page, and reads it back.
+  EXPECT_EQ(DecToSystem(200, kMaxWritableBase, 0), "\xFF");
+  EXPECT_EQ(DecToSystem(201 * 201 - 1, 201, 0), "\xFF\xFF");
+  EXPECT_EQ(SystemToDec("\xFF\xFF", 201), 201 * 201 - 1);
+  for (const int32_t base : {202, 300, 65536, INT32_MAX}) {
+    EXPECT_THROW(DecToSystem(5, base, 0), EInvalidBase) << base;
+    EXPECT_THROW(DecToSystem(0, base, 0), EInvalidBase) << base;
+    EXPECT_THROW(SystemToSystem("2147483646", 10, base), EInvalidBase) << base;
+  }
+  EXPECT_EQ(SystemToDec("11", 300), 301);  // reading has no such limit
+}
+
 TEST(BaseConversion, ConvertsBetweenBases) {
   EXPECT_EQ(SystemToSystem("3A", 16, 2), "111010");
   EXPECT_EQ(SystemToSystem("0", 10, 2), "");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/CaseNames.h"
@@ -326,6 +327,59 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"ConditionWithAnErrorNeverFires", Loop("i:=0", "i<2", "i:=i+1"), {At(3, 1, "zz>1"), At(3, 1, "(i")}, 0, {}},
         BreakCase{"AllMatchingAreEvaluated", Straight("x:=1\r\ny:=2"), {At(1, 2, "1"), At(1, 2, "write 7")}, 1, {"7 = 7"}}),
     quilo::test::ByName());
+
+// A condition that fails at run time ends the run exactly as a failing command in its place
+// would: the same events, an error entry naming the condition, the command not carried out.
+struct FailingCondition {
+  const char *condition;
+  const char *message;
+};
+
+void PrintTo(const FailingCondition &c, std::ostream *os) { *os << c.condition; }
+
+std::string FailingConditionName(const ::testing::TestParamInfo<std::tuple<FailingCondition, int>> &info) {
+  static const char *const kModes[] = {"Decoded", "MicroSteps", "NextInstruction"};
+  return "Condition" + std::to_string(info.index / 3) + kModes[std::get<1>(info.param)];
+}
+
+class FailingBreakPointCondition : public ::testing::TestWithParam<std::tuple<FailingCondition, int>> {};
+
+TEST_P(FailingBreakPointCondition, EndsTheRunAsARunTimeError) {
+  const auto &[c, mode] = GetParam();  // 0 decoded run, 1 run by micro-steps, 2 next instruction
+  auto run = [&](Harness &h) {
+    h.k.DecodedCommands = mode == 0;
+    if (mode == 2) {
+      for (int i = 0; i < 10 && !h.k.IsFinished(); ++i) h.k.NastepnaInstrukcja();
+    } else {
+      h.k.Uruchom();
+    }
+  };
+  Harness failing;
+  failing.Prepare(Straight("x:=1\r\ny:=2"), {At(1, 2, c.condition)});
+  run(failing);
+  Harness reference;  // the same place failing as a command
+  reference.Prepare(Straight("x:=1\r\ny:=" + std::string(c.condition)));
+  run(reference);
+
+  EXPECT_EQ(failing.events, reference.events);
+  EXPECT_TRUE(failing.k.IsFinished());
+  EXPECT_FALSE(failing.k.BreakPointHit);
+  ASSERT_EQ(failing.k.Bledy.size(), 1u);
+  EXPECT_EQ(failing.k.Bledy[0].Message, "Breakpoint condition \"" + std::string(c.condition) + "\": " + c.message);
+  EXPECT_EQ(failing.k.Bledy[0].CommandIndex, 2);
+  EXPECT_EQ(failing.k.Bledy[0].BlockIndex, 1);
+  EXPECT_EQ(failing.Text("y"), "?");  // the command at the breakpoint did not run
+  EXPECT_TRUE(failing.k.ExpressionErrors.empty());
+  EXPECT_EQ(failing.k.BreakPointCondition, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, FailingBreakPointCondition,
+    ::testing::Combine(::testing::Values(FailingCondition{"1/0", "Division by zero."},
+                                         FailingCondition{"Sin(1,2)", "Incorrect parameter countSin\""},
+                                         FailingCondition{"'a'+1", "Incorrect type."}),
+                       ::testing::Values(0, 1, 2)),
+    FailingConditionName);
 
 TEST(Executive, AConditionalBreakPointSeesTheLiveValues) {
   Harness h;

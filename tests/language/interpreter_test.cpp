@@ -121,6 +121,11 @@ TEST_F(ExpressionTable, BuiltInFunctions) {
       {"DecToSystem(2, '5')", "text '101'"},
       {"SystemToSystem(16, 2, '3A')", "text '111010'"},
       {"DecToSystem(1, '5')", "error Invalid number base."},
+      {"DecToSystem(201, '200')", "text '\xFF'"},
+      {"DecToSystem(202, '201')", "error Invalid number base."},
+      {"DecToSystem(300, '250')", "error Invalid number base."},
+      {"DecToSystem(2147483647, '2147483646')", "error Invalid number base."},
+      {"SystemToSystem(10, 202, '5')", "error Invalid number base."},
       {"SystemToDec(10, '1234567890123456789')", "error Integer overflow."},
   });
 }

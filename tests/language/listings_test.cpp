@@ -25,6 +25,63 @@ TEST(Listings, ErrorsThenWarningsEachWithItsBlockAndLine) {
                                  "Warning: " + similar + "3 Line 1"}));
 }
 
+// Spelling n of "abcdefg": the letters whose bit is set in n upper case.
+std::string Spelling(int n) {
+  std::string name = "abcdefg";
+  for (size_t bit = 0; bit < name.size(); ++bit)
+    if (n & (1 << bit)) name[bit] = static_cast<char>(name[bit] - 32);
+  return name;
+}
+
+// The first `count` spellings, one statement each: the use of spelling n warns once for each of
+// the n spellings declared before it.
+std::string Spellings(int count) {
+  std::string body;
+  for (int n = 0; n < count; ++n) body += (n ? "\r\n" : "") + Spelling(n) + ":=1";
+  return body;
+}
+
+TEST(Listings, WarningListKeepsItsFirstThousandEntriesAndCountsTheRest) {
+  Harness h;
+  ASSERT_TRUE(h.Compile(Straight(Spellings(47))));  // 46 * 47 / 2 = 1081 warnings
+  EXPECT_EQ(h.k.Ostrzezenia.size(), TKompilatorVX::kMaxListedWarnings);
+  std::vector<std::string> items = h.k.ListErrors();
+  ASSERT_EQ(items.size(), 1001u);
+  EXPECT_EQ(items.back(), "Warning: 81 more warnings are not listed.");
+  // 990 warnings for the first 45 spellings, then the tenth of the 46th.
+  EXPECT_EQ(items[999].rfind("Warning: A variable with a similar name already exists \"" + Spelling(45) +
+                                 "\", o nazwie \"" + Spelling(9) + "\"",
+                             0),
+            0u)
+      << items[999];
+
+  // A reset annotates again: the same list, not a longer count.
+  h.k.Reset();
+  EXPECT_EQ(h.k.ListErrors(), items);
+
+  // Exactly at the bound nothing is left out.
+  ASSERT_TRUE(h.Compile(Straight(Spellings(45) + "\r\n" + Spelling(10) + ":=2")));  // 990 + 10
+  EXPECT_EQ(h.k.Ostrzezenia.size(), 1000u);
+  EXPECT_EQ(h.k.WarningsNotListed, 0);
+  EXPECT_EQ(h.k.ListErrors().size(), 1000u);
+
+  // A new compilation starts a new count.
+  ASSERT_TRUE(h.Compile(Straight("x:=1;X:=2")));
+  EXPECT_EQ(h.k.ListErrors().size(), 1u);
+}
+
+TEST(Listings, ImmediateEvaluationGetsAWarningLineForEverySimilarName) {
+  Harness h;
+  ASSERT_TRUE(h.Prepare(Straight(Spellings(47))));
+  std::string errors;
+  TParseErrorInfo info;
+  h.k.EvaluateExpression("abcdefG", info, errors, true);
+  // One line for each of the 47 spellings declared before it.
+  size_t lines = 0;
+  for (size_t p = errors.find("Warning: "); p != std::string::npos; p = errors.find("Warning: ", p + 1)) ++lines;
+  EXPECT_EQ(lines, 47u);
+}
+
 TEST(Listings, ProgramRowsByBlockKind) {
   Harness h;
   ASSERT_TRUE(h.Compile(Straight("x:=1")));

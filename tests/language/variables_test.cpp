@@ -180,6 +180,36 @@ TEST_F(VariablesTest, Declaration) {
   EXPECT_NE(Errors().find("Variable nowa\" nie jest zadeklarowana!"), std::string::npos);
 }
 
+// Declarations go through an index of the names; it answers as a scan of the table in order
+// would, under the rule in force at each call, with one warning per similar name before a match.
+TEST_F(VariablesTest, DeclarationFindsWhatAScanOfTheTableFinds) {
+  struct Step {
+    const char *name;
+    bool caseSensitive;
+    int32_t index;
+    size_t warnings;  // the list's length after the call
+  };
+  k.AnnotatedCommand = -1;
+  const Step steps[] = {
+      {"ab", true, 0, 0},  {"AB", true, 1, 1},  {"aB", true, 2, 3},  {"AB", true, 1, 4},   {"aB", true, 2, 6},
+      {"ab", true, 0, 6},  {"Ab", false, 0, 6}, {"AB", false, 0, 6}, {"xy", false, 3, 6},  {"XY", true, 4, 7},
+      {"XY", false, 3, 7}, {"ab_1", true, 5, 7}, {"AB_1", false, 5, 7}, {"\xB9", true, 6, 7}, {"\xA5", true, 7, 7},
+  };
+  for (const Step &s : steps) {
+    k.WielkoscLiter = s.caseSensitive;
+    EXPECT_EQ(k.DeclareVariable(s.name), s.index) << s.name << (s.caseSensitive ? " sensitive" : " insensitive");
+    EXPECT_EQ(k.Ostrzezenia.size(), s.warnings) << s.name;
+  }
+  // A cleared table starts a new index; a variable put into the table directly is found too.
+  k.ClearVariables();
+  EXPECT_EQ(k.DeclareVariable("AB"), 0);
+  k.Zmienne.push_back(std::make_unique<Tzmienna>(&k));
+  k.Zmienne.back()->Name = "direct";
+  EXPECT_EQ(k.DeclareVariable("direct"), 1);
+  EXPECT_EQ(k.DeclareVariable("ab"), 2);
+  EXPECT_EQ(k.Zmienne.size(), 3u);
+}
+
 TEST_F(VariablesTest, CaseInsensitiveNamesShareOneVariable) {
   k.WielkoscLiter = false;
   Run({"suma := 1", "Suma := Suma + 1"});

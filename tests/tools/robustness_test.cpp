@@ -45,6 +45,29 @@ TEST_F(RunnerRobustness, VarsShowsATextThatFilledMemoryInPart) {
   EXPECT_EQ(r.out.size(), 2 + kShownVariableTextLimit + tail.size());
 }
 
+TEST_F(RunnerRobustness, ATextStopsAtItsFixedLimit) {
+  // Doubles a text forever: 2^28 bytes is the longest a value may hold, the next doubling is the
+  // run-time error. The address-space limit only keeps a run past the bound from taking the machine.
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string limits;
+#else
+  const std::string limits = "ulimit -v 3000000;";
+#endif
+  const std::string doc =
+      WriteFlowchart({FlowBlock(bkStart, " ", 1), FlowBlock(bkPrzetwarzanie, "t:='abcdefgh'", 2),
+                      FlowBlock(bkPrzetwarzanie, "t:=t+t", 3), FlowBlock(bkWarunek, "1==1", 2, 2), FlowBlock(bkKoniec, " ")});
+  const RunResult r = RunWith(limits, {"--eval", "Length(t)", doc});
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_EQ(r.err, "Error: Out of memory.2 Line 1\n");
+  EXPECT_EQ(r.out, "268435456\n");
+}
+
+TEST_F(RunnerRobustness, AnAnswerThatIsNoValueIsQuotedByItsStart) {
+  const RunResult r = Run({WriteStraightProgram("read a")}, std::string(2'000'000, 'x') + "\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "Error: Cannot assign value:\"" + std::string(256, 'x') + kCutTextMark + "\"1 Line 1\n");
+}
+
 TEST_F(RunnerRobustness, ADocumentThatIsAFifoIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo((dir + "/fifo.alg").c_str(), 0600), 0);
   const RunResult r = RunWith("", {dir + "/fifo.alg"});

@@ -84,6 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "ksStopped\nskStop\nksReady\nksRunning\nskInstruction\nskInstruction\nksBreakPoint\n"
                 "break 1:2 pc=2\nksRunning\nskInstruction\nskInstruction\nksStopped\nskStop\n",
                 ""},
+        RunCase{"BreakConditionFailingAtRunTime", "x:=1\r\nx:=2\r\nwrite x", {"--break", "1:2:1/0", "--vars"}, "", 2,
+                "x=1\n", "Error: Breakpoint condition \"1/0\": Division by zero.1 Line 2\n"},
+        RunCase{"BreakConditionWithTooManyArguments", "x:=1\r\nx:=2", {"--break", "1:2:Sin(1,2)"}, "", 2, "",
+                "Error: Breakpoint condition \"Sin(1,2)\": Incorrect parameter countSin\"1 Line 2\n"},
+        RunCase{"ConversionIntoABaseWithoutCharacters", "x:=DecToSystem(2147483647,'2147483646')", {}, "", 2, "",
+                "Error: Invalid number base.1 Line 1\n"},
         RunCase{"NoDynamicArrays", "a[2]:=1", {"--no-dynamic-arrays"}, "", 2, "",
                 "Error: Array index out of bound (dynamic arrays are turned off)1 Line 1\n"},
         RunCase{"DecimalSeparator", "write 1/4", {"--decimal-separator", ","}, "", 0, "1/4 = 0,25\n", ""},
@@ -92,6 +98,25 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"Utf8AtTheBoundary", "read a\r\nwrite 'zażółć', a", {}, "'ĄĘ'\n", 0,
                 "'zażółć' = zażółć\na = ĄĘ\n", ""}),
     quilo::test::ByName());
+
+TEST_F(QuiloRun, TheWarningListStopsAtAThousandAndCountsTheRest) {
+  // 64 spellings of one name, each used once: 63 * 64 / 2 = 2016 warnings.
+  std::string body;
+  for (int n = 0; n < 64; ++n) {
+    std::string name = "abcdef";
+    for (size_t bit = 0; bit < name.size(); ++bit)
+      if (n & (1 << bit)) name[bit] = static_cast<char>(name[bit] - 32);
+    body += (n ? "\r\n" : "") + name + ":=1";
+  }
+  const RunResult r = Run({Program(body)});
+  EXPECT_EQ(r.status, 0);
+  size_t lines = 0;
+  for (char c : r.err) lines += c == '\n';
+  EXPECT_EQ(lines, 1001u);
+  const std::string last = "\nWarning: 1016 more warnings are not listed.\n";
+  ASSERT_GE(r.err.size(), last.size());
+  EXPECT_EQ(r.err.substr(r.err.size() - last.size()), last);
+}
 
 TEST_F(QuiloRun, WithoutADocumentTheProgramIsEmpty) {
   RunResult r = Run({"--eval", "1+2", "--eval", "q:=5", "--eval", "q*2"});

@@ -56,6 +56,40 @@ TEST_F(RunControllerTest, RunTimeErrorEndsWithTheStatusThatTheReportOrderGives) 
   }
 }
 
+TEST_F(RunControllerTest, ATextPastItsLimitAndAFailingBreakpointConditionAreRunTimeErrors) {
+  struct Case {
+    const char *name;
+    const char *body;
+    const char *condition;  // of a breakpoint at line 2, if any
+    const char *error;
+  };
+  const testing_support::SmallTextLimit limit(16);
+  for (const bool stepping : {false, true}) {
+    for (const Case c : {Case{"text", "s:='abcdefgh'\r\ns:=s+s\r\ns:=s+s", nullptr, "Error: Out of memory.1 Line 3"},
+                         Case{"condition", "x:=1\r\nx:=2", "1/0",
+                              "Error: Breakpoint condition \"1/0\": Division by zero.1 Line 2"}}) {
+      const std::string name = std::string(c.name) + (stepping ? " stepping" : " continuous");
+      blocks = Straight(c.body);
+      TBreakPoint point;
+      point.BlockIndex = 1;
+      point.Line = 2;
+      point.Condition = c.condition ? c.condition : "";
+      point.Enabled = c.condition != nullptr;
+      run->Hooks.BreakPoints = [point] { return MakeBreakPointArray({point}); };
+      if (stepping) {
+        w->ActionUruchomKrokPoKroku->trigger();
+        for (int i = 0; i < 5 && !K().IsFinished(); ++i) w->ActionNastepnaInstrukcja->trigger();
+      } else {
+        w->ActionUruchom->trigger();
+      }
+      EXPECT_EQ(Enabled(), "KUS") << name;
+      ASSERT_TRUE(code->ErrorsTabAttached()) << name;
+      ASSERT_EQ(code->ListBox->count(), 1) << name;
+      EXPECT_EQ(code->ListBox->item(0)->text().toStdString(), c.error) << name;
+    }
+  }
+}
+
 TEST_F(RunControllerTest, CompilationOutcomes) {
   blocks = Straight("x:=(");
   w->ActionKompiluj->trigger();

@@ -54,8 +54,8 @@ TEST_F(RunnerRobustness, ATextStopsAtItsFixedLimit) {
   const std::string limits = "ulimit -v 3000000;";
 #endif
   const std::string doc =
-      WriteFlowchart({FlowBlock(bkStart, " ", 1), FlowBlock(bkPrzetwarzanie, "t:='abcdefgh'", 2),
-                      FlowBlock(bkPrzetwarzanie, "t:=t+t", 3), FlowBlock(bkWarunek, "1==1", 2, 2), FlowBlock(bkKoniec, " ")});
+      WriteFlowchart({kFlowBlock.Of(bkStart, " ").Linked(1), kFlowBlock.Of(bkPrzetwarzanie, "t:='abcdefgh'").Linked(2),
+                      kFlowBlock.Of(bkPrzetwarzanie, "t:=t+t").Linked(3), kFlowBlock.Of(bkWarunek, "1==1").Linked(2, 2), kFlowBlock.Of(bkKoniec, " ")});
   const RunResult r = RunWith(limits, {"--eval", "Length(t)", doc});
   EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_EQ(r.err, "Error: Out of memory.2 Line 1\n");

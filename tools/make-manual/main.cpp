@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "language/LanguageTables.h"
-#include "language/text/Cp1250.h"
 #include "platform/Cp1250Text.h"
 
 namespace {

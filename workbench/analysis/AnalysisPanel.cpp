@@ -28,7 +28,6 @@
 
 #include "language/KompilatorVX.h"
 #include "language/ValueRules.h"
-#include "language/text/Cp1250.h"
 #include "workbench/analysis/ExpressionTreeView.h"
 #include "workbench/mainwindow/MessageDialogs.h"
 #include "workbench/mainwindow/Pictures.h"

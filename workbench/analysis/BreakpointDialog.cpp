@@ -11,7 +11,6 @@
 
 #include "language/KompilatorVX.h"
 #include "language/ValueRules.h"
-#include "language/text/Cp1250.h"
 #include "platform/Cp1250Text.h"
 #include "workbench/editor/BlockTextRules.h"
 #include "workbench/mainwindow/MessageDialogs.h"

@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "language/KompilatorVX.h"
-#include "language/text/Cp1250.h"
 #include "platform/Cp1250Text.h"
 #include "workbench/analysis/AnalysisPanel.h"
 #include "workbench/analysis/BreakpointDialog.h"

@@ -11,7 +11,6 @@
 
 #include "language/DecimalSeparator.h"
 #include "language/ValueRules.h"
-#include "language/text/Cp1250.h"
 #include "language/text/NumberFormat.h"
 #include "platform/Cp1250Text.h"
 #include "platform/WindowsColor.h"

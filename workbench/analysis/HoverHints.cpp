@@ -11,7 +11,6 @@
 #include <string>
 
 #include "language/KompilatorVX.h"
-#include "language/text/Cp1250.h"
 #include "platform/Cp1250Text.h"
 #include "workbench/analysis/ExpressionTreeView.h"
 #include "workbench/canvas/CanvasGeometry.h"

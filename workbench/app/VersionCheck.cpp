@@ -14,7 +14,6 @@
 #include <fstream>
 #include <memory>
 
-#include "language/text/Cp1250.h"
 #include "platform/Cp1250Text.h"
 #include "platform/ProgramFolder.h"
 #include "workbench/app/ExternalLinks.h"

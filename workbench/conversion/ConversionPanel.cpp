@@ -11,7 +11,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "language/text/Cp1250.h"
 #include "platform/Cp1250Text.h"
 #include "workbench/canvasview/CanvasQt.h"
 

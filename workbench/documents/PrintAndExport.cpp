@@ -13,7 +13,6 @@
 #include <QSaveFile>
 #include <memory>
 
-#include "language/text/Cp1250.h"
 #include "platform/Cp1250Text.h"
 #include "platform/EmfWriter.h"
 #include "platform/SaveFileDialog.h"

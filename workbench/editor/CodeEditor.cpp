@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "language/text/Cp1250.h"
 #include "platform/Cp1250Text.h"
 #include "platform/WindowsColor.h"
 

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "exthost/ExtensionProject.h"
-#include "language/text/Cp1250.h"
 #include "platform/Cp1250Text.h"
 #include "platform/FormControls.h"
 #include "platform/ProgramFolder.h"

@@ -21,7 +21,6 @@
 #include <QTreeWidget>
 
 #include "exthost/ExtensionList.h"
-#include "language/text/Cp1250.h"
 #include "platform/Cp1250Text.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"

@@ -9,7 +9,6 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "language/text/Cp1250.h"
 #include "platform/Cp1250Text.h"
 #include "workbench/mainwindow/Pictures.h"
 #include "workbench/app/ProgramRandom.h"

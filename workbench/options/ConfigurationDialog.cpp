@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "language/text/Cp1250.h"
 #include "platform/Cp1250Text.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Themes.h"

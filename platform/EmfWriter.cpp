@@ -14,6 +14,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/WindowsColor.h"
+
 namespace quilo {
 
 namespace {
@@ -70,8 +72,6 @@ class Record {
  private:
   std::vector<char> bytes_;
 };
-
-uint32_t ColorRef(const QColor &c) { return uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16; }
 
 int32_t Clamp32(double v) {
   if (!std::isfinite(v)) return 0;
@@ -185,7 +185,7 @@ class EmfPaintEngine : public QPaintEngine {
     const QString text = item.text();
     if (text.isEmpty()) return;
     SelectFont(item.font());
-    const uint32_t color = ColorRef(pen_.color());
+    const uint32_t color = FromQColor(pen_.color());
     if (color != textColor_) {
       textColor_ = color;
       Emit(Record(EMR_SETTEXTCOLOR).U32(color));
@@ -282,7 +282,7 @@ class EmfPaintEngine : public QPaintEngine {
     const double scale = std::sqrt(std::abs(transform_.determinant()));
     const int32_t width = pen_.isCosmetic() ? 0 : std::max(0, Clamp32(pen_.widthF() * scale));
     const uint32_t slot = kPenSlot + penSlot_;
-    Emit(Record(EMR_CREATEPEN).U32(slot).U32(style).I32(width <= 1 ? 0 : width).I32(0).U32(ColorRef(pen_.color())));
+    Emit(Record(EMR_CREATEPEN).U32(slot).U32(style).I32(width <= 1 ? 0 : width).I32(0).U32(FromQColor(pen_.color())));
     Emit(Record(EMR_SELECTOBJECT).U32(slot));
     penSlot_ ^= 1;
     Emit(Record(EMR_DELETEOBJECT).U32(kPenSlot + penSlot_));
@@ -297,7 +297,7 @@ class EmfPaintEngine : public QPaintEngine {
     if (!brushDirty_) return;
     brushDirty_ = false;
     const uint32_t slot = kBrushSlot + brushSlot_;
-    Emit(Record(EMR_CREATEBRUSHINDIRECT).U32(slot).U32(0).U32(ColorRef(brush_.color())).U32(0));
+    Emit(Record(EMR_CREATEBRUSHINDIRECT).U32(slot).U32(0).U32(FromQColor(brush_.color())).U32(0));
     Emit(Record(EMR_SELECTOBJECT).U32(slot));
     brushSlot_ ^= 1;
     Emit(Record(EMR_DELETEOBJECT).U32(kBrushSlot + brushSlot_));

@@ -6,12 +6,15 @@
 #include <QPushButton>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 namespace quilo {
 
-// The forms' Tahoma at a size in pixels, as the form designer gives it.
-inline QFont FormFont(int pixelSize) {
+// The forms' Tahoma at a size in pixels, as the form designer gives it; standIns name the faces
+// to draw with, in order, where Tahoma is not installed.
+inline QFont FormFont(int pixelSize, const QStringList &standIns = {}) {
   QFont font(QStringLiteral("Tahoma"));
+  if (!standIns.isEmpty()) font.setFamilies(QStringList{QStringLiteral("Tahoma")} + standIns);
   font.setPixelSize(pixelSize);
   return font;
 }

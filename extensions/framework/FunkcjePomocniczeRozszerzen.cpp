@@ -73,6 +73,19 @@ Wartosc WartoscZTekstu(std::string_view text, std::string_view typeName) {
   return std::string(text);
 }
 
+bool Liczba(const Wartosc &value, double &out, bool zTekstu) {
+  if (auto *i = std::get_if<int32_t>(&value)) { out = *i; return true; }
+  if (auto *l = std::get_if<int64_t>(&value)) { out = double(*l); return true; }
+  if (auto *f = std::get_if<float>(&value)) { out = *f; return true; }
+  if (auto *d = std::get_if<double>(&value)) { out = *d; return true; }
+  if (auto *b = std::get_if<bool>(&value)) { out = *b ? -1 : 0; return true; }
+  if (auto *s = std::get_if<std::string>(&value); s && zTekstu) {
+    Wartosc r = WartoscZTekstu(*s, tpReal);
+    if (auto *d = std::get_if<double>(&r)) { out = *d; return true; }
+  }
+  return false;
+}
+
 void ResetStanu() {
   Parametry.clear();
   RezultatWykonaniaFunkcji = std::monostate();

@@ -65,6 +65,10 @@ const char *TypWartosci(const Wartosc &value);
 // A parameter from its text and type name (compared exactly); the empty text when it does not
 // convert.
 Wartosc WartoscZTekstu(std::string_view text, std::string_view typeName);
+// A parameter as a real number: integers, reals and truth values (-1 or 0); with zTekstu also a
+// text that reads as a real. False for any other value. (No default for zTekstu: an extension's
+// own two-parameter Liczba stays unambiguous.)
+bool Liczba(const Wartosc &value, double &out, bool zTekstu);
 
 // Back to the state of a freshly loaded library (for tests that link the framework directly).
 void ResetStanu();

@@ -67,20 +67,6 @@ TFormGraph *ZnajdzWykres(const std::string &nazwa) {
   return found;
 }
 
-// A parameter as a real number: numbers, truth values (-1 or 0) and texts that read as numbers.
-bool Liczba(const Wartosc &v, double &out) {
-  if (auto *i = std::get_if<int32_t>(&v)) { out = *i; return true; }
-  if (auto *l = std::get_if<int64_t>(&v)) { out = double(*l); return true; }
-  if (auto *f = std::get_if<float>(&v)) { out = *f; return true; }
-  if (auto *d = std::get_if<double>(&v)) { out = *d; return true; }
-  if (auto *b = std::get_if<bool>(&v)) { out = *b ? -1 : 0; return true; }
-  if (auto *s = Tekst(v)) {
-    Wartosc r = WartoscZTekstu(*s, tpReal);
-    if (auto *d = std::get_if<double>(&r)) { out = *d; return true; }
-  }
-  return false;
-}
-
 void ZwolnijWykres(TFormGraph *w) {
   if (AktualnyWykres == w) AktualnyWykres = nullptr;
   delete w;
@@ -131,7 +117,7 @@ void PunktXY() {
     return;
   }
   double x = 0, y = 0;
-  if (!Liczba(Parametry[size_t(n - 2)], x) || !Liczba(Parametry[size_t(n - 1)], y)) {
+  if (!Liczba(Parametry[size_t(n - 2)], x, true) || !Liczba(Parametry[size_t(n - 1)], y, true)) {
     OpisBleduWywolaniaFunkcji = kNiepoprawneParametry;
     return;
   }

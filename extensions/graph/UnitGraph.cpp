@@ -16,22 +16,19 @@
 #include <cmath>
 
 #include "extensions/graph/LineChart.h"
-#include "language/text/Cp1250.h"
+#include "platform/Cp1250Text.h"
 #include "platform/EmfWriter.h"
 #include "platform/SaveFileDialog.h"
 
 namespace vxgraph {
+
+using quilo::FromCp1250;
 
 namespace {
 
 std::vector<TFormGraph *> gWindows;
 
 constexpr int kOuterWidth = 696, kOuterHeight = 480, kLeft = 700, kTop = 110;
-
-QString FromCp1250(const std::string &s) {
-  const std::u16string u = quilo::Cp1250ToUtf16(s);
-  return QString::fromUtf16(u.data(), qsizetype(u.size()));
-}
 
 }  // namespace
 

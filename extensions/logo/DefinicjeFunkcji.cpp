@@ -11,9 +11,12 @@
 #include "extensions/framework/FunkcjePomocniczeRozszerzen.h"
 #include "extensions/logo/FrmVL.h"
 #include "extensions/logo/UnitGfx.h"
-#include "language/text/Cp1250.h"
+#include "platform/Cp1250Text.h"
+#include "platform/WindowsColor.h"
 
 using namespace FunkcjePomocniczeRozszerzen;
+using quilo::FromCp1250;
+using quilo::ToQColor;
 using vxlogo::TFormVL;
 
 namespace DefinicjeFunkcji {
@@ -74,8 +77,6 @@ TStanZolwia StanZolwia;
 TFormVL *FormVL = nullptr;
 bool StartBezOkien = false;  // started where no window can exist
 
-QRgb Rgb(uint32_t bgr) { return qRgb(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
-
 bool MamyAplikacje() {
   auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
   return app && QThread::currentThread() == app->thread();
@@ -130,7 +131,7 @@ void Idz(double n) {
   StanZolwia.X = walk(x0, dx * part);
   StanZolwia.Y = walk(y0, dy * part);
   if (StanZolwia.Opuszczony)
-    vxlogo::DrawLine(FormVL->BitmapRysunku, x0, y0, StanZolwia.X, StanZolwia.Y, Rgb(StanZolwia.KolorPiora));
+    vxlogo::DrawLine(FormVL->BitmapRysunku, x0, y0, StanZolwia.X, StanZolwia.Y, ToQColor(StanZolwia.KolorPiora).rgb());
   StanZolwia.PozycjaX = StanZolwia.X;
   StanZolwia.PozycjaY = StanZolwia.Y;
   Przerysuj();
@@ -166,20 +167,10 @@ void Napisz(const std::string &text) {
   font.setPixelSize(12);
   font.setStyleStrategy(QFont::NoAntialias);
   p.setFont(font);
-  p.setPen(QColor::fromRgb(Rgb(StanZolwia.KolorCzcionki)));
-  const std::u16string u = quilo::Cp1250ToUtf16(text);
-  const QString s = QString::fromUtf16(u.data(), qsizetype(u.size()));
+  p.setPen(ToQColor(StanZolwia.KolorCzcionki));
+  const QString s = FromCp1250(text);
   const QFontMetrics fm(font);
   p.drawText(QPoint(StanZolwia.X, StanZolwia.Y + fm.ascent()), s);
-}
-
-bool Liczba(const Wartosc &v, double &out) {
-  if (auto *i = std::get_if<int32_t>(&v)) { out = *i; return true; }
-  if (auto *l = std::get_if<int64_t>(&v)) { out = double(*l); return true; }
-  if (auto *f = std::get_if<float>(&v)) { out = *f; return true; }
-  if (auto *d = std::get_if<double>(&v)) { out = *d; return true; }
-  if (auto *b = std::get_if<bool>(&v)) { out = *b ? -1 : 0; return true; }
-  return false;
 }
 
 bool BezParametrow(const std::string &n) {
@@ -241,8 +232,8 @@ void WykonajFunkcje(const std::string &nazwa) {
       StanZolwia.Opuszczony = true;
       Przerysuj();
     } else if (nazwa == "Wypelnij") {
-      vxlogo::BorderFill(FormVL->BitmapRysunku, StanZolwia.X, StanZolwia.Y, Rgb(StanZolwia.KolorPedzla),
-                         Rgb(StanZolwia.Kolor));
+      vxlogo::BorderFill(FormVL->BitmapRysunku, StanZolwia.X, StanZolwia.Y, ToQColor(StanZolwia.KolorPedzla).rgb(),
+                         ToQColor(StanZolwia.Kolor).rgb());
       Przerysuj();
     } else {
       Wyczysc();
@@ -256,7 +247,7 @@ void WykonajFunkcje(const std::string &nazwa) {
     return;
   }
   double n = 0;
-  if (liczba && !Liczba(Parametry[0], n)) {
+  if (liczba && !Liczba(Parametry[0], n, false)) {
     OpisBleduWywolaniaFunkcji = kZlyTyp;
     return;
   }

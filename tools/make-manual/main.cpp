@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "language/LanguageTables.h"
-#include "language/text/Cp1250.h"
+#include "platform/Cp1250Text.h"
 
 namespace {
 
 QString Html(std::string_view cp1250) {
-  return QString::fromStdString(quilo::Cp1250ToUtf8(cp1250)).toHtmlEscaped();
+  return quilo::FromCp1250(cp1250).toHtmlEscaped();
 }
 
 QString OperatorTableHtml() {

@@ -1,4 +1,6 @@
 #include "workbench/analysis/AnalysisPanel.h"
+#include "platform/Cp1250Text.h"
+#include "platform/WindowsColor.h"
 #include "workbench/mainwindow/SystemClipboard.h"
 
 #include <QAbstractEventDispatcher>
@@ -26,7 +28,6 @@
 
 #include "language/KompilatorVX.h"
 #include "language/ValueRules.h"
-#include "language/text/Cp1250.h"
 #include "workbench/analysis/ExpressionTreeView.h"
 #include "workbench/mainwindow/MessageDialogs.h"
 #include "workbench/mainwindow/Pictures.h"
@@ -44,9 +45,6 @@ constexpr uint32_t kTreeFill = 0xE8FFFE;
 constexpr int kMaxClipboardSide = 8192;
 // The run's information picture blinks: shown longer than it is hidden.
 constexpr int kInfoBlinkHiddenMs = 41 * 5, kInfoBlinkShownMs = 71 * 5;
-
-QString Qt1250(const std::string &s) { return QString::fromStdString(Cp1250ToUtf8(s)); }
-QColor Bgr(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 int MeasureItem(const QListWidget *list, const QString &text) {
   const int blank = QFontMetrics(list->font()).horizontalAdvance(' ');
@@ -79,13 +77,13 @@ class ListingDelegate : public MeasuredDelegate {
     int picture = -1;
     const int pc = k.ProgramCounter;
     if (i == pc) {
-      back = Bgr(0xEBFEE9);
+      back = ToQColor(0xEBFEE9);
       picture = 3;
     }
     if (pc >= 0 && pc < k.CommandCount()) {
       const Trozkaz &c = *k.Rozkazy[pc];
       if (i == c.Next || (c.BlockKind == bkWarunek && i == c.Jump)) {
-        back = Bgr(0xF3F3F3);
+        back = ToQColor(0xF3F3F3);
         picture = 4;
       }
     }
@@ -115,7 +113,7 @@ class ErrorsDelegate : public MeasuredDelegate {
     const bool selected = option.state & QStyle::State_Selected;
     const QRect r = option.rect;
     p->save();
-    p->fillRect(r, selected ? (error ? Bgr(0xFAFAFF) : Bgr(0xFEFAF5)) : QColor(Qt::white));
+    p->fillRect(r, selected ? (error ? ToQColor(0xFAFAFF) : ToQColor(0xFEFAF5)) : QColor(Qt::white));
     p->setPen(Qt::black);
     p->setFont(list_->font());
     const QFontMetrics fm(list_->font());
@@ -206,7 +204,7 @@ Tcode::Tcode(TKompilatorVX &kompilator, QWidget *parent) : QWidget(parent), Komp
   setMinimumSize(150, 90);
   setFont(QFont(QStringLiteral("Tahoma"), 8));
   // The console names the version label, which is the file version with " beta".
-  VersionText = QString::fromStdString(Cp1250ToUtf8(ProgramFileVersion())) + " beta";
+  VersionText = FromCp1250(ProgramFileVersion()) + " beta";
   BuildTabs();
   InstallBreakpointList();
   BlinkTimer = new QTimer(this);
@@ -422,15 +420,15 @@ void Tcode::ClearLists() {
 
 void Tcode::ListErrorsIntoList() {
   ListBox->clear();
-  for (const std::string &line : Kompilator.ListErrors()) ListBox->addItem(Qt1250(line));
+  for (const std::string &line : Kompilator.ListErrors()) ListBox->addItem(FromCp1250(line));
 }
 
 void Tcode::ListProgramIntoListing() {
   ListBoxAlgorytm->clear();
-  for (const std::string &line : Kompilator.ListProgram()) ListBoxAlgorytm->addItem(Qt1250(line));
+  for (const std::string &line : Kompilator.ListProgram()) ListBoxAlgorytm->addItem(FromCp1250(line));
 }
 
-void Tcode::ShowPseudocode() { RichEditPseudoKod->setPlainText(Qt1250(Kompilator.ShowPseudocode())); }
+void Tcode::ShowPseudocode() { RichEditPseudoKod->setPlainText(FromCp1250(Kompilator.ShowPseudocode())); }
 
 void Tcode::RepaintListing() { ListBoxAlgorytm->viewport()->update(); }
 
@@ -499,7 +497,7 @@ void Tcode::DrawTreeTab() {
   } else {
     const Trozkaz &c = *Kompilator.Rozkazy[ShownCommand];
     centred("Order of instruction execution", font, 12);
-    centred(Qt1250(c.Text), bold, 26);
+    centred(FromCp1250(c.Text), bold, 26);
     int32_t minX = 0, width = 0, height = 0;
     GetExpressionTreeExtent(c.Tree, minX, width, height);
     const int32_t x0 = image.width() < width ? 10 - minX + TreePanX : image.width() / 2 + TreePanX;
@@ -663,19 +661,19 @@ bool Tcode::RichEditKonsolaKeyDown(int key) {
   QTextCursor end(doc);
   end.movePosition(QTextCursor::End);
   if (ConsoleInputMode) {
-    ConsoleAnswer = Utf8ToCp1250(line.toStdString());
+    ConsoleAnswer = ToCp1250(line);
     EndConsoleInput();
   } else {
     TParseErrorInfo info;
     std::string errorText;
-    const Variant value = Kompilator.EvaluateExpression(Utf8ToCp1250(line.toStdString()), info, errorText, false);
+    const Variant value = Kompilator.EvaluateExpression(ToCp1250(line), info, errorText, false);
     QString added;
     if (!errorText.empty())
-      added = Qt1250(errorText).replace("\r\n", "\n").trimmed();
-    else if (Qt1250(ValueToText(value)).trimmed().isEmpty())
+      added = FromCp1250(errorText).replace("\r\n", "\n").trimmed();
+    else if (FromCp1250(ValueToText(value)).trimmed().isEmpty())
       added = "Executed.";
     else
-      added = "Result = " + Qt1250(ValueToText(value));
+      added = "Result = " + FromCp1250(ValueToText(value));
     end.insertText("\n" + added);
   }
   QTextCursor result(doc);

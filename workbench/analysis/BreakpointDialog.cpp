@@ -11,7 +11,7 @@
 
 #include "language/KompilatorVX.h"
 #include "language/ValueRules.h"
-#include "language/text/Cp1250.h"
+#include "platform/Cp1250Text.h"
 #include "workbench/editor/BlockTextRules.h"
 #include "workbench/mainwindow/MessageDialogs.h"
 
@@ -79,7 +79,7 @@ TFormBreakPoint::TFormBreakPoint(TKompilatorVX &kompilator, bool ChangeOperators
 }
 
 void TFormBreakPoint::Fill(const TBreakPoint &bp) {
-  Edit1->setText(QString::fromStdString(Cp1250ToUtf8(bp.Condition)));
+  Edit1->setText(FromCp1250(bp.Condition));
   CheckBox1->setChecked(bp.Enabled);
   CheckBox2->setChecked(bp.StopOnEntry);
   RadioButton2->setChecked(bp.Conditional);
@@ -90,7 +90,7 @@ void TFormBreakPoint::Fill(const TBreakPoint &bp) {
 
 void TFormBreakPoint::Store(TBreakPoint &bp) const {
   const bool conditional = RadioButton2->isChecked();
-  bp.Condition = conditional ? Utf8ToCp1250(Edit1->text().toStdString()).substr(0, MaxConditionLength) : "1";
+  bp.Condition = conditional ? ToCp1250(Edit1->text()).substr(0, MaxConditionLength) : "1";
   bp.Enabled = CheckBox1->isChecked();
   bp.StopOnEntry = CheckBox2->isChecked();
   bp.Conditional = conditional;
@@ -107,12 +107,12 @@ void TFormBreakPoint::RadioButton1Click() {
 void TFormBreakPoint::RadioButton2Click() { RadioButton1Click(); }
 
 std::string TFormBreakPoint::ConvertedCondition() const {
-  return ConvertConditionOperators(Utf8ToCp1250(Edit1->text().toStdString()), changeOperators_);
+  return ConvertConditionOperators(ToCp1250(Edit1->text()), changeOperators_);
 }
 
 bool TFormBreakPoint::BitBtn1Click() {
   const std::string converted = ConvertedCondition();
-  Edit1->setText(QString::fromStdString(Cp1250ToUtf8(converted)));
+  Edit1->setText(FromCp1250(converted));
   if (!RadioButton2->isChecked()) return true;
   // A condition the parser cannot read would never stop the run; say so now rather than at run time.
   std::string error;
@@ -125,11 +125,11 @@ bool TFormBreakPoint::BitBtn1Click() {
 
 void TFormBreakPoint::BitBtn3Click() {
   const std::string converted = ConvertedCondition();
-  Edit1->setText(QString::fromStdString(Cp1250ToUtf8(converted)));
+  Edit1->setText(FromCp1250(converted));
   TParseErrorInfo info;
   std::string error;
   const Variant value = kompilator_.EvaluateExpression(converted, info, error, false);
-  Label1->setText(QString::fromStdString(Cp1250ToUtf8(ValueToText(value))));
+  Label1->setText(FromCp1250(ValueToText(value)));
   if (!error.empty()) ShowInfoMessage("Expression result", error);
 }
 

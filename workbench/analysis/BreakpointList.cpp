@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "language/KompilatorVX.h"
-#include "language/text/Cp1250.h"
+#include "platform/Cp1250Text.h"
 #include "workbench/analysis/AnalysisPanel.h"
 #include "workbench/analysis/BreakpointDialog.h"
 #include "workbench/app/ModalRunner.h"
@@ -24,7 +24,7 @@ QString ItemText(const QModelIndex &index) { return index.data(kTextRole).toStri
 
 // What the delegate draws for the breakpoint, and what a screen reader reads.
 void ShowBreakpointInItem(QListWidgetItem *item, const TBreakPoint &bp) {
-  const QString text = QString::fromStdString(Cp1250ToUtf8(BreakpointItemText(bp)));
+  const QString text = FromCp1250(BreakpointItemText(bp));
   item->setData(kTextRole, text);
   item->setData(Qt::AccessibleTextRole, text);
   item->setData(Qt::UserRole, bp.Enabled);

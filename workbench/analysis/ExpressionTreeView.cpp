@@ -11,8 +11,9 @@
 
 #include "language/DecimalSeparator.h"
 #include "language/ValueRules.h"
-#include "language/text/Cp1250.h"
 #include "language/text/NumberFormat.h"
+#include "platform/Cp1250Text.h"
+#include "platform/WindowsColor.h"
 
 namespace quilo {
 
@@ -26,10 +27,6 @@ int64_t Clamp64(int64_t v) { return std::clamp<int64_t>(v, -kSaturation, kSatura
 int32_t ToStored(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, -(int64_t{1} << 30), int64_t{1} << 30));
 }
-
-QColor Colour(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
-QString Qt1250(const std::string &s) { return QString::fromStdString(Cp1250ToUtf8(s)); }
 
 bool Blank(const std::string &s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
@@ -99,7 +96,7 @@ void DrawNode(DrawContext &c, const TwrTree *n) {
     label = n->Text;
   else
     value = TreeValueText(*n);
-  QString text = Qt1250(label);
+  QString text = FromCp1250(label);
   if (fm.horizontalAdvance(text) > 2 * TreeBoxSize + 8) {
     while (!text.isEmpty() && fm.horizontalAdvance(text + "...") > 2 * TreeBoxSize + 8) text.chop(1);
     text += "...";
@@ -117,7 +114,7 @@ void DrawNode(DrawContext &c, const TwrTree *n) {
 
   if (!Blank(value)) {
     p.setFont(c.font);
-    const QString v = Qt1250(value);
+    const QString v = FromCp1250(value);
     const int w = fm.horizontalAdvance(v);
     p.setBrush(c.fill);
     p.setPen(QPen(Qt::black, 1));
@@ -183,7 +180,7 @@ void DrawExpressionTree(QPainter &Canvas, int32_t X0, int32_t Y0, const TwrTree 
                         int32_t ShadowOffset, uint32_t FillColor) {
   if (!Tree) return;
   const QFont font(QStringLiteral("tahoma"), 7);
-  DrawContext c{Canvas, X0, Y0, Current, ShadowOffset, Colour(FillColor), font};
+  DrawContext c{Canvas, X0, Y0, Current, ShadowOffset, ToQColor(FillColor), font};
   Canvas.save();
   Canvas.setRenderHint(QPainter::Antialiasing, false);
   Canvas.setBackgroundMode(Qt::TransparentMode);

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "language/KompilatorVX.h"
-#include "language/text/Cp1250.h"
+#include "platform/Cp1250Text.h"
 #include "workbench/analysis/ExpressionTreeView.h"
 #include "workbench/canvas/CanvasGeometry.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
@@ -28,8 +28,6 @@ bool IsWordChar(char c) {
   return c == '\'' || c == '.' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
          (c >= 'a' && c <= 'z');
 }
-
-QString Qt1250(const std::string &s) { return QString::fromStdString(Cp1250ToUtf8(s)); }
 
 QFont HintFont() {
   return QFont(QStringLiteral("tahoma"), 9);
@@ -163,7 +161,7 @@ void THoverHints::ShowAnalysisHint(int32_t X, int32_t Y) {
     return;
   }
   const Tobj &b = blocks[static_cast<size_t>(hit)];
-  QFont font(Qt1250(b.Styl.NazwaCzcionki));
+  QFont font(FromCp1250(b.Styl.NazwaCzcionki));
   if (b.Styl.RozmiarCzcionki > 0) font.setPointSize(b.Styl.RozmiarCzcionki);
   const QFontMetrics fm(font);
   const int32_t lh = std::max(1, canvas_ && canvas_->LineHeight() > 0 ? canvas_->LineHeight() : fm.height());
@@ -179,7 +177,7 @@ void THoverHints::ShowAnalysisHint(int32_t X, int32_t Y) {
   const size_t from = static_cast<size_t>(std::max(1, column) - 1);
   const std::string span = from < text.size() ? text.substr(from, static_cast<size_t>(std::max(0, length))) : std::string();
   const std::string word = HintWordAt(span, X - b.X - 15, [&](const std::string &s) {
-    return static_cast<int32_t>(fm.horizontalAdvance(Qt1250(s)));
+    return static_cast<int32_t>(fm.horizontalAdvance(FromCp1250(s)));
   });
 
   std::string hint;
@@ -190,7 +188,7 @@ void THoverHints::ShowAnalysisHint(int32_t X, int32_t Y) {
     const int32_t v = kompilator_.FindVariable(word);
     hint = v != -1 ? word + "=" + kompilator_.GetVariableText(v) : word;
   }
-  const QString shown = Qt1250(hint);
+  const QString shown = FromCp1250(hint);
   if (!shown.isEmpty() && shown != HintText) {
     HintText = shown;
     HintTreePending = false;
@@ -201,7 +199,7 @@ void THoverHints::ShowAnalysisHint(int32_t X, int32_t Y) {
 
   if (cmd >= 0 && cmd < kompilator_.CommandCount()) {
     const Trozkaz &c = *kompilator_.Rozkazy[static_cast<size_t>(cmd)];
-    HintText = Qt1250(c.Text);
+    HintText = FromCp1250(c.Text);
     LayoutExpressionTree(c.Tree);
     int32_t minX = 0, w = 0, h = 0;
     GetExpressionTreeExtent(c.Tree, minX, w, h);

@@ -231,7 +231,7 @@ void Tmain::ShowStartupAbout() { OpenAboutBox("Open when program starting"); }
 
 void Tmain::OpenAboutBox(const QString &statisticData) {
   Tinfo info(*this);
-  info.Label1->setText("Quilo - design and analysis of algorithm");
+  info.Label1->setText(kProgramTitle);
   SendUsageStatistic("ABOUT", statisticData, false);
   RunModal(info);
 }

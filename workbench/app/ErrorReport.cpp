@@ -19,6 +19,7 @@
 #include <typeinfo>
 
 #include "language/text/Cp1250.h"
+#include "platform/Cp1250Text.h"
 #include "platform/FormControls.h"
 #include "platform/ProgramFolder.h"
 #include "workbench/app/AboutWindow.h"
@@ -65,8 +66,6 @@ const char *KindWord(int32_t kind) {
     default: return "Nieznany";
   }
 }
-
-QString Local(const std::string &cp1250) { return QString::fromStdString(Cp1250ToUtf8(cp1250)); }
 
 }  // namespace
 
@@ -236,7 +235,7 @@ void Tmain::ApplicationEvents1Exception(QObject *Sender, const TExceptionInfo &E
   }
   QString dump;
   try {
-    if (run && !run->Kompilator.IsEmpty()) dump = Local(BlockDump(Documents.Bloki));
+    if (run && !run->Kompilator.IsEmpty()) dump = FromCp1250(BlockDump(Documents.Bloki));
   } catch (...) {
     dump.clear();
   }

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <memory>
 
-#include "language/text/Cp1250.h"
+#include "platform/Cp1250Text.h"
 #include "platform/ProgramFolder.h"
 #include "workbench/app/ExternalLinks.h"
 #include "workbench/app/VersionInfo.h"
@@ -188,7 +188,7 @@ void Tmain::StartUpdateCheck() {
 
 void Tmain::AktualizacjaTimer() {
   Aktualizacja->stop();
-  SendUsageStatistic("UPDATE", QString::fromStdString(Cp1250ToUtf8(ProgramFileVersion())), false);
+  SendUsageStatistic("UPDATE", FromCp1250(ProgramFileVersion()), false);
   if (AskYesNo("New version",
                "A new version of Quilo is available. would you like to open a web page containing the newest "
                "version?",

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "workbench/document/WorkbenchState.h"
+
 #ifndef QUILO_VERSION
 #error "QUILO_VERSION must come from the build"
 #endif
@@ -23,7 +25,7 @@ const char *CompiledString(const std::string &name) {
     const char *name;
     const char *value;
   } table[] = {
-      {"CompanyName", "Orvenda"},       {"FileDescription", "Quilo - design and analysis of algorithm"},
+      {"CompanyName", "Orvenda"},       {"FileDescription", kProgramTitle},
       {"FileVersion", QUILO_VERSION},   {"InternalName", "Quilo"},
       {"LegalCopyright", ""},           {"LegalTrademarks", ""},
       {"OriginalFilename", "Quilo"},    {"ProductName", "Quilo"},

@@ -9,11 +9,6 @@
 
 namespace quilo {
 
-QString Cp1250ToQString(const std::string &text) {
-  const std::u16string u = Cp1250ToUtf16(text);
-  return QString::fromUtf16(u.data(), static_cast<qsizetype>(u.size()));
-}
-
 QString MapFontFamily(const std::string &windowsName) {
   std::string n = LowerAscii(windowsName);
   // The central-European variants are the same faces.
@@ -30,7 +25,7 @@ QString MapFontFamily(const std::string &windowsName) {
   if (n == "courier new" || n == "courier" || n == "lucida console" || n == "consolas")
     return QStringLiteral("Liberation Mono");
   if (n == "times new roman" || n == "times") return QStringLiteral("Liberation Serif");
-  return Cp1250ToQString(windowsName);
+  return FromCp1250(windowsName);
 }
 
 QString DrawnFontFamily(const std::string &windowsName) {
@@ -39,7 +34,7 @@ QString DrawnFontFamily(const std::string &windowsName) {
 
 std::string ChosenFontName(const std::string &stored, const QString &chosenFamily) {
   if (chosenFamily.compare(DrawnFontFamily(stored), Qt::CaseInsensitive) == 0) return stored;
-  return Utf16ToCp1250(chosenFamily.toStdU16String());
+  return ToCp1250(chosenFamily);
 }
 
 QFont MakeQFont(const TFontState &font, double scale) {
@@ -67,7 +62,7 @@ int32_t TQtTextMetrics::LineWidth(const TFontState &font, const std::string &lin
   Entry &e = Find(font);
   auto it = e.Widths.find(line);
   if (it != e.Widths.end()) return it->second;
-  const int32_t w = e.Metrics.horizontalAdvance(Cp1250ToQString(line));
+  const int32_t w = e.Metrics.horizontalAdvance(FromCp1250(line));
   if (e.Widths.size() > 100000) e.Widths.clear();
   e.Widths.emplace(line, w);
   return w;
@@ -306,7 +301,7 @@ void PlayPicture(QPainter &painter, const TPicture &pic, double ox, double oy, d
         const std::vector<std::string> lines = SplitTextLines(pic.Texts[c.First]);
         for (size_t k = 0; k < lines.size(); ++k) {
           const int top = static_cast<int>(std::lround(t + static_cast<double>(k) * lh));
-          const QString line = Cp1250ToQString(lines[k]);
+          const QString line = FromCp1250(lines[k]);
           if (!line.contains(u'&'))
             painter.drawText(QPoint(l, top + ascent), line);
           else

@@ -12,18 +12,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Cp1250Text.h"
+#include "platform/WindowsColor.h"
 #include "workbench/canvas/CanvasPicture.h"
 
 namespace quilo {
 
-// 0x00BBGGRR to Qt.
-inline QColor ToQColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-inline TColor FromQColor(const QColor &c) {
-  return static_cast<TColor>(c.red()) | (static_cast<TColor>(c.green()) << 8) |
-         (static_cast<TColor>(c.blue()) << 16);
-}
-
-QString Cp1250ToQString(const std::string &text);
 // Installed face for a Windows font name ("Arial CE" -> "Liberation Sans", ...).
 QString MapFontFamily(const std::string &windowsName);
 // The face a stored font name is drawn with on this machine: a font dialog opens on it.

@@ -52,7 +52,7 @@ TFlowchartCanvas::TFlowchartCanvas(const TCanvasModel &model, QWidget *parent)
   EditorObj.Hooks.ComputeDocumentExtents = [this] { MeasureExtents(ModelRef); };
   EditorObj.Hooks.ComputeExtentsKeepMark = [this] { MeasureExtents(ModelRef); };
   EditorObj.Hooks.ShowMessage = [this](const std::string &text) {
-    QMessageBox::information(window(), QString::fromLatin1(kWorkbenchTitle), Cp1250ToQString(text));
+    QMessageBox::information(window(), QString::fromLatin1(kProgramTitle), FromCp1250(text));
   };
 }
 

@@ -71,7 +71,7 @@ void Tmain::CreateDrawingBuffers() {
 
   TCanvasEditor &editor = canvas->Editor();
   TEditorHooks &h = editor.Hooks;
-  h.SetStatusText = [this](const std::string &text) { StatusPanel0->setText(Cp1250ToQString(text)); };
+  h.SetStatusText = [this](const std::string &text) { StatusPanel0->setText(FromCp1250(text)); };
   h.ShowMessage = [this](const std::string &text) {
     ShowInfoMessage(kProgramTitle, text);
   };

@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "language/text/Cp1250.h"
+#include "platform/Cp1250Text.h"
 #include "workbench/canvasview/CanvasQt.h"
 
 namespace quilo {
@@ -158,7 +158,7 @@ void TConversionPanel::konwersjaSysZrodlowyValueChange() {
 }
 
 void TConversionPanel::edWartoscKonwersjiChange(const QString &Text) {
-  KonwersjaSystemow->WartoscZrodlowa = Utf8ToCp1250(Text.toStdString());
+  KonwersjaSystemow->WartoscZrodlowa = ToCp1250(Text);
   Redraw();
 }
 
@@ -179,7 +179,7 @@ void TConversionPanel::TBXItem90Click() { Preset(16, 8); }
 
 void TConversionPanel::OnConversion(const std::string &Text, int32_t FromBase, int32_t ToBase) {
   // One picture for the three changes, never one drawn with the old bases.
-  const QString value = QString::fromStdString(Cp1250ToUtf8(Text));
+  const QString value = FromCp1250(Text);
   const bool valueChanged = edWartoscKonwersji->text() != value;
   const int32_t source = konwersjaSysZrodlowy->value(), target = konwersjaSysDocelowy->value();
   {
@@ -190,7 +190,7 @@ void TConversionPanel::OnConversion(const std::string &Text, int32_t FromBase, i
   }
   const bool basesChanged = konwersjaSysZrodlowy->value() != source || konwersjaSysDocelowy->value() != target;
   if (!valueChanged && !basesChanged) return;
-  KonwersjaSystemow->WartoscZrodlowa = Utf8ToCp1250(edWartoscKonwersji->text().toStdString());
+  KonwersjaSystemow->WartoscZrodlowa = ToCp1250(edWartoscKonwersji->text());
   if (basesChanged) TakeBases();
   Redraw();
 }

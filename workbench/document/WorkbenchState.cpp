@@ -60,7 +60,7 @@ void TWorkbenchState::SetActiveDocument(int index) {
 
 std::string TWorkbenchState::DocumentCaption() const {
   const TOtwartePliki *doc = ActiveRecord();
-  return doc ? std::string(kWorkbenchTitle) + " - " + doc->Name : std::string(kWorkbenchTitle);
+  return doc ? std::string(kProgramTitle) + " - " + doc->Name : std::string(kProgramTitle);
 }
 
 int TWorkbenchState::AskYesNoCancel(const std::string &caption, const std::string &text) {

@@ -13,7 +13,8 @@
 
 namespace quilo {
 
-inline constexpr const char *kWorkbenchTitle = "Quilo - design and analysis of algorithm";
+// Application title while the workbench runs, prefix of the window caption and of print jobs.
+inline constexpr const char *kProgramTitle = "Quilo - design and analysis of algorithm";
 inline constexpr const char *kNewDocumentName = "Nowy algorytm";
 inline constexpr int UndoDepth = 20;
 inline constexpr int kDefaultZoomIndex = 4;  // "100%" in the zoom list

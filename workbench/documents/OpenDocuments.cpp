@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include "language/text/Cp1250.h"
+#include "platform/Cp1250Text.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SaveFileDialog.h"
 #include "workbench/app/ModalRunner.h"
@@ -18,7 +19,6 @@ namespace quilo {
 
 namespace {
 
-QString FromCp1250(const std::string &text) { return QString::fromStdU16String(Cp1250ToUtf16(text)); }
 QString FromPath(const std::string &path) { return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())); }
 std::string ToPath(const QString &path) { return path.toStdString(); }
 

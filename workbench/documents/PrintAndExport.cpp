@@ -13,7 +13,7 @@
 #include <QSaveFile>
 #include <memory>
 
-#include "language/text/Cp1250.h"
+#include "platform/Cp1250Text.h"
 #include "platform/EmfWriter.h"
 #include "platform/SaveFileDialog.h"
 #include "workbench/app/ModalRunner.h"
@@ -46,7 +46,7 @@ class KeepChangeMark {
 
 QString ActiveName(Tmain &window) {
   const TOtwartePliki *doc = window.Documents.ActiveRecord();
-  return doc ? QString::fromStdString(Cp1250ToUtf8(doc->Name)) : QString();
+  return doc ? FromCp1250(doc->Name) : QString();
 }
 
 }  // namespace
@@ -118,7 +118,7 @@ void Tmain::Drukuj1Click() {
     q.OffsetTop = page.top() - paper.top();
     if (q.DpiX <= 0 || q.DpiY <= 0 || q.PaperWidth <= 0 || q.PaperHeight <= 0) throw std::runtime_error("printer");
     const TPrintPlacement place = PlacePrint(q, DocWidth, DocHeight);
-    printer.setDocName("Quilo - design and analysis of algorithm - " + ActiveName(*this));
+    printer.setDocName(QString(kProgramTitle) + " - " + ActiveName(*this));
     QPainter painter;
     if (!painter.begin(&printer)) throw std::runtime_error("print job");
     begun = true;
@@ -196,7 +196,7 @@ void Tmain::Eksportujdopliku1Click() {
     written = false;
   }
   if (!written)
-    ShowInfoMessage("Error", Utf8ToCp1250(("File export attempt: " + name + " did not succeed.").toStdString()));
+    ShowInfoMessage("Error", ToCp1250("File export attempt: " + name + " did not succeed."));
 }
 
 }  // namespace quilo

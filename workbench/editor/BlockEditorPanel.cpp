@@ -21,6 +21,8 @@
 
 #include "exthost/ExtensionList.h"
 #include "language/text/Cp1250.h"
+#include "platform/Cp1250Text.h"
+#include "platform/FormControls.h"
 #include "workbench/analysis/AnalysisPanel.h"
 #include "workbench/app/ModalRunner.h"
 #include "workbench/canvasview/CanvasQt.h"
@@ -37,14 +39,8 @@ Ttools *tools = nullptr;
 
 namespace {
 
-QString FromCp1250(const std::string &text) { return QString::fromStdU16String(Cp1250ToUtf16(text)); }
-
-QFont TahomaFont(int pixels) {
-  QFont f;
-  f.setFamilies({"Tahoma", "Liberation Sans", "DejaVu Sans"});
-  f.setPixelSize(pixels);
-  return f;
-}
+// The editor's faces where Tahoma is missing.
+const QStringList kTahomaStandIns = {"Liberation Sans", "DejaVu Sans"};
 
 // The orientation of a condition: picture 1 has "No" on the left and "Yes" on the right.
 QPixmap OrientationPicture(int index) {
@@ -61,7 +57,7 @@ QPixmap OrientationPicture(int index) {
   p.fillPath(diamond, QColor(0xFF, 0xFF, 0xBB));
   p.setPen(Qt::black);
   p.drawPath(diamond);
-  p.setFont(TahomaFont(9));
+  p.setFont(FormFont(9, kTahomaStandIns));
   p.setPen(QColor(0x80, 0, 0));
   p.drawText(QRect(0, 0, 22, 18), Qt::AlignCenter, index == 1 ? "No" : "Yes");
   p.setPen(QColor(0, 0x80, 0));
@@ -70,7 +66,7 @@ QPixmap OrientationPicture(int index) {
 }
 
 std::string EditorTextCp1250(const QString &text) {
-  std::string out = Utf16ToCp1250(text.toStdU16String());
+  std::string out = ToCp1250(text);
   std::string crlf;
   crlf.reserve(out.size() + out.size() / 16);
   for (char c : out) {
@@ -98,7 +94,7 @@ char32_t FirstCharacterOutsideCp1250(const QString &Text) {
 Ttools::Ttools(Tmain *window)
     : QWidget(window, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), window_(window) {
   setObjectName("tools");
-  setFont(TahomaFont(11));
+  setFont(FormFont(11, kTahomaStandIns));
   resize(303, 254);
   setMinimumSize(150, 150);
   dpCode = window->dpCode;
@@ -115,7 +111,7 @@ TFlowchartCanvas *Ttools::Canvas() const { return MainCanvas(); }
 void Ttools::BuildPanel() {
   Panel = new QWidget;
   Panel->setObjectName("dpCodeClient");
-  Panel->setFont(TahomaFont(11));
+  Panel->setFont(FormFont(11, kTahomaStandIns));
   Panel->setMinimumSize(260, 200);
   auto *layout = new QVBoxLayout(Panel);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -398,10 +394,9 @@ void Ttools::CodeEditoroldChange() {
       QTimer::singleShot(0, this, [this] {
         const QString shown = pendingRefusal_;
         pendingRefusal_.clear();
-        ShowInfoMessage(kProgramTitle, Utf16ToCp1250(QString("The character \"%1\" cannot be written into a block's "
-                                                             "text and was left out.")
-                                                         .arg(shown)
-                                                         .toStdU16String()));
+        ShowInfoMessage(kProgramTitle, ToCp1250(QString("The character \"%1\" cannot be written into a block's "
+                                                        "text and was left out.")
+                                                    .arg(shown)));
       });
     }
   }
@@ -471,7 +466,7 @@ void Ttools::InsertAtCaret(const std::string &Text, bool Function) {
   QTextCursor c = CodeEditor->textCursor();
   c.clearSelection();
   const int column = c.positionInBlock();
-  const std::string line = Utf16ToCp1250(c.block().text().toStdU16String());
+  const std::string line = ToCp1250(c.block().text());
   int32_t insertedAt = 0;
   const std::string replaced = InsertIntoLine(line, column, text, &insertedAt);
   c.movePosition(QTextCursor::StartOfBlock);

@@ -13,13 +13,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "language/text/Cp1250.h"
+#include "platform/Cp1250Text.h"
+#include "platform/WindowsColor.h"
 
 namespace quilo {
 
 namespace {
-
-QString FromCp1250(const std::string &text) { return QString::fromStdU16String(Cp1250ToUtf16(text)); }
 
 QFont FixedFont(int pixels) {
   QFont f;
@@ -28,9 +27,6 @@ QFont FixedFont(int pixels) {
   f.setPixelSize(pixels);
   return f;
 }
-
-// Colour value 0x00BBGGRR as Qt's colour.
-QColor WindowsColor(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 class Gutter : public QWidget {
  public:
@@ -53,7 +49,7 @@ bool IsCompletionWordChar(QChar c) { return c.isLetterOrNumber() || c == '_'; }
 TBlockHighlighter::TBlockHighlighter(QTextDocument *document) : QSyntaxHighlighter(document) {
   setObjectName("SynGeneralSyn");
   KeywordFormat.setFontWeight(QFont::Bold);
-  NumberFormat.setForeground(WindowsColor(0x6F006F));
+  NumberFormat.setForeground(ToQColor(0x6F006F));
   StringFormat.setForeground(Qt::blue);
 }
 
@@ -200,7 +196,7 @@ void TCodeEditor::CompletionTimerFired() {
 }
 
 void TCodeEditor::FilterCompletion() {
-  const std::string prefix = Utf16ToCp1250(WordBeforeCaret().toStdU16String());
+  const std::string prefix = ToCp1250(WordBeforeCaret());
   Completion->Shown = quilo::FilterCompletion(CompletionEntries, prefix);
   Completion->List->clear();
   for (int32_t i : Completion->Shown)

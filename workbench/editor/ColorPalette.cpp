@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/WindowsColor.h"
+
 namespace quilo {
 
 const std::array<TColor, TColorPalette::kColumns * TColorPalette::kRows> TColorPalette::Colors = {
@@ -12,10 +14,6 @@ const std::array<TColor, TColorPalette::kColumns * TColorPalette::kRows> TColorP
     0xFF00FF, 0x00CCFF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFFCC00, 0x663399, 0xC0C0C0,
     0xCC99FF, 0x99CCFF, 0x99FFFF, 0xCCFFCC, 0xFFFFCC, 0xFFCC99, 0xFF99CC, 0xFFFFFF,
 };
-
-namespace {
-QColor ToQColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-}  // namespace
 
 TColorPalette::TColorPalette(QWidget *parent) : QWidget(parent) { setFixedSize(sizeHint()); }
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "exthost/ExtensionProject.h"
-#include "language/text/Cp1250.h"
+#include "platform/Cp1250Text.h"
 #include "platform/FormControls.h"
 #include "platform/ProgramFolder.h"
 #include "workbench/mainwindow/MessageDialogs.h"
@@ -145,8 +145,8 @@ bool TPlugInKreator::GenerateExtensionProject() {
     ShowInfoMessage("Information", "File with DLL template missing. Project generation is not possible.");
     return false;
   }
-  project.Name = Utf16ToCp1250(edNazwaRozszerzenia->text().toStdU16String());
-  project.Description = Utf16ToCp1250(edOpisRozszerzenia->toPlainText().split(QLatin1Char('\n')).join("\r\n").toStdU16String());
+  project.Name = ToCp1250(edNazwaRozszerzenia->text());
+  project.Description = ToCp1250(edOpisRozszerzenia->toPlainText().split(QLatin1Char('\n')).join("\r\n"));
   std::string error;
   if (!WriteExtensionProject(kit, std::filesystem::path(edKatalog->text().toStdString()), project, error)) {
     ShowInfoMessage("Information", "Due to an error, an extension library project has not been generated!");

@@ -13,6 +13,7 @@
 #include "exthost/ExtensionList.h"
 #include "language/ExtensionCalls.h"
 #include "language/text/Cp1250.h"
+#include "platform/Cp1250Text.h"
 #include "platform/FormControls.h"
 #include "workbench/app/ModalRunner.h"
 #include "workbench/editor/BlockEditorPanel.h"
@@ -24,8 +25,6 @@ namespace quilo {
 TPlugInMGR *PlugInMGR = nullptr;
 
 namespace {
-
-QString FromCp1250(const std::string &text) { return QString::fromStdU16String(Cp1250ToUtf16(text)); }
 
 // Line breaks as the text view takes them.
 QString LinesOf(const std::string &text) {

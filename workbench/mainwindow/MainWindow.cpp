@@ -21,7 +21,7 @@
 #include <QTreeWidget>
 
 #include "exthost/ExtensionList.h"
-#include "language/text/Cp1250.h"
+#include "platform/Cp1250Text.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "platform/Themes.h"
@@ -182,7 +182,7 @@ void Tmain::FormCreate() {
   ListBox1->clear();
   ListBox1->addItems(ThemeNames());
   LoadSettings();
-  VersionLabel = QString::fromStdString(Cp1250ToUtf8(ProgramFileVersion())) + " beta";
+  VersionLabel = FromCp1250(ProgramFileVersion()) + " beta";
   RegistryDisabled = false;
   ZoomPercent = 100.0;
   tbComboBoxLupa->clear();

@@ -47,9 +47,6 @@ struct TDocumentHooks;
 class TObject;
 class TOpenDocuments;
 
-// Application title while the workbench runs, prefix of the window caption and of print jobs.
-inline constexpr const char *kProgramTitle = "Quilo - design and analysis of algorithm";
-
 // Colours of new blocks (0x00BBGGRR), kept at unit level.
 extern int32_t KolorWypelnienia;
 extern int32_t KolorObrysu;

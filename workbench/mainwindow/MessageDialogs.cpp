@@ -9,15 +9,13 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "language/text/Cp1250.h"
+#include "platform/Cp1250Text.h"
 #include "workbench/mainwindow/Pictures.h"
 #include "workbench/app/ProgramRandom.h"
 
 namespace quilo {
 
 namespace {
-
-QString FromCp1250(const std::string &text) { return QString::fromStdU16String(Cp1250ToUtf16(text)); }
 
 int ResultOf(DialogButton button) {
   switch (button) {
@@ -83,7 +81,7 @@ int AskYesNoCancel(const std::string &caption, const std::string &text) {
 }
 
 bool AskReplaceFile(const QString &fileName) {
-  const std::string name = Utf16ToCp1250(fileName.toStdU16String());
+  const std::string name = ToCp1250(fileName);
   return AskYesNo("Confirm Save As", name + " already exists.\rDo you want to replace it?", 0) == drYes;
 }
 

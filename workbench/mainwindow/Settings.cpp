@@ -14,6 +14,7 @@
 
 #include "language/text/Cp1250.h"
 #include "language/text/NumberFormat.h"
+#include "platform/Cp1250Text.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Themes.h"
 #include "workbench/mainwindow/MainWindow.h"
@@ -147,7 +148,7 @@ void Tmain::LoadSettings() {
     KolorObrysu = ToInt(config.GetValue("KolorObrysu", Variant::FromInt(KolorObrysu)));
     PilotMode = ToBool(config.GetValue("WersjaPilotazowa", Variant::FromBool(false)));
     const QString theme =
-        QString::fromStdString(Cp1250ToUtf8(ToText(config.GetValue("Interface", Variant::FromText("Office2003")))));
+        FromCp1250(ToText(config.GetValue("Interface", Variant::FromText("Office2003"))));
     if (CurrentThemeName() != theme) SwitchTheme(theme);
   } catch (const ConversionError &) {
     // The options before the faulty one keep their new values.
@@ -173,7 +174,7 @@ bool Tmain::SaveSettings() {
   config.SetValue("KolorWypelnienia", Variant::FromInt(KolorWypelnienia));
   config.SetValue("KolorObrysu", Variant::FromInt(KolorObrysu));
   config.SetValue("WersjaPilotazowa", Variant::FromBool(PilotMode));
-  config.SetValue("Interface", Variant::FromText(Utf8ToCp1250(CurrentThemeName().toStdString())));
+  config.SetValue("Interface", Variant::FromText(ToCp1250(CurrentThemeName())));
   return config.SaveToFile();
 }
 
@@ -231,8 +232,8 @@ void Tmain::LoadWindowLayout() {
         n + "floatingDock", Variant::FromText(current.isEmpty() ? std::string("null") : current.toStdString())));
     if (dock == "nil")
       w->Undock();
-    else if (docks_.FindSite(QString::fromStdString(Cp1250ToUtf8(dock))))
-      w->Dock(QString::fromStdString(Cp1250ToUtf8(dock)));
+    else if (docks_.FindSite(FromCp1250(dock)))
+      w->Dock(FromCp1250(dock));
     const bool floating = ToBool(config.GetValue(n + "floating", Variant::FromBool(w->Floating())));
     w->SetFloating(floating || w->DockName().isEmpty());
   };

@@ -19,7 +19,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "language/text/Cp1250.h"
+#include "platform/Cp1250Text.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Themes.h"
 #include "workbench/app/ModalRunner.h"
@@ -41,7 +41,7 @@ const char *const kThemeVX10 = "Default";
 const char *const kThemeAluminiowy = "Aluminum";
 
 QFont BlockFont(const std::string &name, int size) {
-  QFont f(QString::fromStdString(Cp1250ToUtf8(name)));
+  QFont f(FromCp1250(name));
   f.setPointSize(size);
   return f;
 }
@@ -268,14 +268,14 @@ void Tkonfiguracja::BitBtn3Click() {
                0) != drYes)
     return;
   // The hidden label keeps the stored name; the dialog opens on the face that draws it.
-  const std::string stored = Utf8ToCp1250(LabelPrzyklad->font().family().toStdString());
+  const std::string stored = ToCp1250(LabelPrzyklad->font().family());
   QFont initial(DrawnFontFamily(stored));
   initial.setPointSize(LabelPrzyklad->font().pointSize());
   QFontDialog FontDialog1(initial, this);
   FontDialog1.setObjectName("FontDialog1");
   if (RunModal(FontDialog1) != QDialog::Accepted) return;
   QFont chosen = FontDialog1.currentFont();
-  chosen.setFamily(QString::fromStdString(Cp1250ToUtf8(ChosenFontName(stored, chosen.family()))));
+  chosen.setFamily(FromCp1250(ChosenFontName(stored, chosen.family())));
   // The dialog of the original offers 8 to 13 points only.
   chosen.setPointSize(std::clamp(chosen.pointSize() > 0 ? chosen.pointSize() : 9, 8, 13));
   LabelPrzyklad->setFont(chosen);
@@ -324,7 +324,7 @@ void Tkonfiguracja::BitBtn2Click() {
   window_->KonsolaWejscie = cbKonsolaWprowadzanie->isChecked();
   window_->KonsolaWyjscie = cbKonsolaWyswietlanie->isChecked();
   const QFont font = LabelPrzyklad->font();
-  window_->NazwaCzcionki = Utf8ToCp1250(font.family().toStdString());
+  window_->NazwaCzcionki = ToCp1250(font.family());
   window_->RozmiarCzcionki = font.pointSize();
   KolorWypelnienia = Shape1->BrushColor();
   KolorObrysu = Shape4->BrushColor();

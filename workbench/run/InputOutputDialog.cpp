@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "language/text/Cp1250.h"
+#include "platform/Cp1250Text.h"
 #include "platform/ProgramFolder.h"
 #include "workbench/mainwindow/PlainTextEdit.h"
 #include "workbench/run/RichTextFile.h"
@@ -165,7 +166,7 @@ bool TinputEdit::AskInput(const QString &Name, const QString &Value, std::string
   Label1->adjustSize();
   memo1->setReadOnly(false);
   if (ShowModal() != QDialog::Accepted) return false;
-  Answer = Utf8ToCp1250(memo1->toPlainText().replace('\n', "\r\n").toStdString());
+  Answer = ToCp1250(memo1->toPlainText().replace('\n', "\r\n"));
   return true;
 }
 
@@ -193,7 +194,7 @@ bool TinputEdit::LoadMemo(const QString &path) {
     QTextCursor(memo1->document()).insertFragment(QTextDocumentFragment(&read));
     return true;
   }
-  QString text = QString::fromStdString(Cp1250ToUtf8(std::string_view(bytes.constData(), bytes.size())));
+  QString text = FromCp1250(std::string_view(bytes.constData(), bytes.size()));
   text.replace("\r\n", "\n").replace('\r', '\n');
   memo1->setPlainText(text);
   return true;

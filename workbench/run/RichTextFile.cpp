@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "language/text/Cp1250.h"
+#include "platform/Cp1250Text.h"
 
 namespace quilo {
 
@@ -67,7 +68,7 @@ QByteArray WriteRichText(const QTextDocument &doc, const QString &fontName, int 
     if (block.next().isValid()) body += "\\par\r\n";
   }
   QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fmodern ";
-  for (char ch : Utf8ToCp1250(fontName.toStdString())) WriteChar(rtf, static_cast<unsigned char>(ch));
+  for (char ch : ToCp1250(fontName)) WriteChar(rtf, static_cast<unsigned char>(ch));
   rtf += ";}}\r\n{\\colortbl ;";
   for (const QColor &c : colours)
     rtf += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue" +

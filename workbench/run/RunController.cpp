@@ -22,6 +22,7 @@
 
 #include "exthost/ExtensionList.h"
 #include "language/text/Cp1250.h"
+#include "platform/Cp1250Text.h"
 #include "platform/Themes.h"
 #include "workbench/analysis/AnalysisPanel.h"
 #include "workbench/run/InputOutputDialog.h"
@@ -33,8 +34,6 @@ namespace quilo {
 Trun *run = nullptr;
 
 namespace {
-
-QString Qt1250(const std::string &s) { return QString::fromStdString(Cp1250ToUtf8(s)); }
 
 // A monotonic clock cheap enough to be read after every step (a few milliseconds coarse).
 int64_t NowMs() {
@@ -184,7 +183,7 @@ void Trun::KompilatorVariableChange(TObject *, int32_t Index) {
     dirtyVariables_.clear();
     dirtyMark_.assign(static_cast<size_t>(count), 0);
     for (int32_t i = 0; i < count; ++i) {
-      const QString name = Qt1250(Kompilator.Zmienne[i]->Name);
+      const QString name = FromCp1250(Kompilator.Zmienne[i]->Name);
       QTableWidgetItem *item = list->item(i, 0);
       if (!item) {
         list->setItem(i, 0, new QTableWidgetItem(name));
@@ -217,10 +216,10 @@ void Trun::FlushVariableList() {
     if (i >= count) continue;
     // A variable declared during the run gets its row here.
     if (list->rowCount() <= i) list->setRowCount(i + 1);
-    if (!list->item(i, 0)) list->setItem(i, 0, new QTableWidgetItem(Qt1250(Kompilator.Zmienne[i]->Name)));
+    if (!list->item(i, 0)) list->setItem(i, 0, new QTableWidgetItem(FromCp1250(Kompilator.Zmienne[i]->Name)));
     // A text of hundreds of megabytes is shown in part, so the list stays quick.
     bool cut = false;
-    QString text = Qt1250(Kompilator.GetVariableText(i, kShownVariableTextLimit, cut));
+    QString text = FromCp1250(Kompilator.GetVariableText(i, kShownVariableTextLimit, cut));
     if (cut) text += QLatin1String(kCutTextMark);
     QTableWidgetItem *item = list->item(i, 1);
     if (!item)
@@ -424,7 +423,7 @@ void Tmain::AlgorithmInputOutput(TObject *, const std::string &Value, const std:
                                  std::string &Answer) {
   Answer.clear();
   TKompilatorVX &k = run->Kompilator;
-  const QString name = Qt1250(Name), value = Qt1250(Value);
+  const QString name = FromCp1250(Name), value = FromCp1250(Value);
   if (IsOutput && KonsolaWyjscie && code) {
     if (dpNarzedzia->isHidden()) ToggleAnalysisPanel(*this);
     code->ShowRunOutput(name, value);

@@ -157,6 +157,16 @@ void Trozkaz::Decode() {
   }
   Decoded.generation = k.VariableGeneration;
   Decoded.dirty = true;
+  Decoded.nodeCount = count;
+  const size_t steps = Decoded.steps.size();
+  Decoded.shape = steps == 1 ? TDecodedCommand::Single
+                  : steps == 2 && Decoded.steps[1].code == TDecodedStep::AssignVariable &&
+                          Decoded.steps[1].b.mode == TDecodedOperand::Fixed
+                      ? TDecodedCommand::ThenAssign
+                      : TDecodedCommand::Steps;
+  Decoded.branch = BlockKind != bkWarunek ? TDecodedCommand::Link
+                   : RootHoldsItsValue()   ? TDecodedCommand::Truth
+                                           : TDecodedCommand::Evaluate;
   Decoded.begin = Decoded.steps.data();
   Decoded.end = Decoded.begin + Decoded.steps.size();
 }
@@ -195,7 +205,7 @@ void Trozkaz::Settle(const TDecodedStep *step, bool withOwn) {
 }
 
 // The element of a one-index step when it exists already.
-inline TInstancjaZmiennej *Trozkaz::ExistingCell1(const TDecodedStep &s) {
+[[gnu::always_inline]] inline TInstancjaZmiennej *Trozkaz::ExistingCell1(const TDecodedStep &s) {
   const Variant *v = s.fixed ? s.a.value : Ready(s.a);
   if (!v) return nullptr;
   int32_t at;
@@ -204,7 +214,7 @@ inline TInstancjaZmiennej *Trozkaz::ExistingCell1(const TDecodedStep &s) {
 }
 
 // The node left to its micro-step.
-inline bool Trozkaz::GeneralStep(const TDecodedStep &s) {
+[[gnu::noinline]] bool Trozkaz::GeneralStep(const TDecodedStep &s) {
   Settle(&s, true);
   Decoded.dirty = true;  // a micro-step may write any node of the command, texts included
   NodesDone = s.position;
@@ -226,17 +236,20 @@ inline bool Trozkaz::CellsMoved(const TDecodedStep &s) {
 
 // An operator whose integer case the code decides (Op), then everything else by `op`.
 template <TokenOp Op>
-inline bool Trozkaz::BinaryStep(const TDecodedStep &s) {
+[[gnu::always_inline]] inline bool Trozkaz::BinaryStep(const TDecodedStep &s) {
   const Variant *a = s.a.value, *b = s.b.value;
   if (!s.fixed && (!(a = Ready(s.a)) || !(b = Ready(s.b)))) return GeneralStep(s);
   if constexpr (Op != TokenOp::None) {
     if (a->IsInt() && b->IsInt()) {
-      const int64_t x = a->Int(), y = b->Int();
+      const int32_t x = a->Int(), y = b->Int();
       Variant &out = s.node->Value;
       if (CompareNumbers(Op, x, y, out)) return true;
-      const int64_t r = Op == TokenOp::Plus ? x + y : Op == TokenOp::Minus ? x - y : x * y;
-      if (r >= INT32_MIN && r <= INT32_MAX) {
-        out.SetInt(static_cast<int32_t>(r));
+      int32_t r;
+      const bool overflow = Op == TokenOp::Plus    ? __builtin_add_overflow(x, y, &r)
+                            : Op == TokenOp::Minus ? __builtin_sub_overflow(x, y, &r)
+                                                   : __builtin_mul_overflow(x, y, &r);
+      if (!overflow) {
+        out.SetInt(r);
         return true;
       }
     }
@@ -309,17 +322,34 @@ template <TokenOp Op>
   return true;
 }
 
+namespace {
+
+[[gnu::noinline]] void AssignAny(Variant &dst, const Variant &src) { AssignValue(dst, src); }
+
+// AssignValue with only the copy of a plain value inline.
+[[gnu::always_inline]] inline void Put(Variant &dst, const Variant &src) {
+  if (!dst.CopyPlain(src)) [[unlikely]]
+    AssignAny(dst, src);
+}
+
+}  // namespace
+
 // A value stored into a cell by an assignment step, then the change reported.
-inline bool Trozkaz::Store(const TDecodedStep &s, const Variant &v, Variant &cell) {
-  AssignValue(s.node->Value, v);
-  AssignValue(cell, s.node->Value);
-  if (Owner->OnVariableChange) {
-    Settle(&s, false);
-    NodesDone = s.position;
-    Owner->OnVariableChange(this, s.variable);
-    return NodesDone == s.position && !CellsMoved(s);
-  }
+[[gnu::always_inline]] inline bool Trozkaz::Store(const TDecodedStep &s, const Variant &v, Variant &cell) {
+  Variant &own = s.node->Value;
+  Put(own, v);
+  Put(cell, own);
+  if (Owner->OnVariableChange) [[unlikely]]
+    return Watched(s);
   return true;
+}
+
+// The change of an assignment step reported to the handler, which may do anything.
+[[gnu::noinline]] bool Trozkaz::Watched(const TDecodedStep &s) {
+  Settle(&s, false);
+  NodesDone = s.position;
+  Owner->OnVariableChange(this, s.variable);
+  return NodesDone == s.position && !CellsMoved(s);
 }
 
 // One step; false when the command must not go on. A step that cannot be sure of giving the
@@ -371,9 +401,10 @@ inline bool Trozkaz::RunStep(const TDecodedStep &s) {
   return GeneralStep(s);
 }
 
-inline void Trozkaz::RunDecodedInline(int32_t count) {
+inline void Trozkaz::RunDecodedInline() {
   TKompilatorVX &k = *Owner;
   if (Decoded.generation != k.VariableGeneration) Decode();
+  const int32_t count = Decoded.nodeCount;
   NodesDone = 0;
   settled_ = Decoded.dirty;
   if (Decoded.dirty) {
@@ -395,11 +426,31 @@ inline void Trozkaz::RunDecodedInline(int32_t count) {
   scoped_ = false;
   // Written without a closure so that the step pointer stays in a register.
   try {
-    for (; step != end; ++step)
-      if (!RunStep(*step)) {
-        Settle(step, false);
-        return;
-      }
+    bool done = true;
+    switch (Decoded.shape) {
+      case TDecodedCommand::Single:
+        done = RunStep(*step);
+        break;
+      case TDecodedCommand::ThenAssign:
+        if (!RunStep(*step)) {
+          done = false;
+          break;
+        }
+        ++step;
+        done = Store(*step, *step->b.value, *step->cell);
+        break;
+      case TDecodedCommand::Steps:
+        for (; step != end; ++step)
+          if (!RunStep(*step)) {
+            done = false;
+            break;
+          }
+        break;
+    }
+    if (!done) {
+      Settle(step, false);
+      return;
+    }
   } catch (...) {
     Failed(step);
     return;
@@ -417,7 +468,25 @@ void Trozkaz::Failed(const TDecodedStep *step) {
             });
 }
 
-void Trozkaz::RunDecoded() { RunDecodedInline(static_cast<int32_t>(Nodes.size())); }
+void Trozkaz::RunDecoded() { RunDecodedInline(); }
+
+inline bool Trozkaz::RunQuietly(int32_t &next) {
+  RunDecodedInline();
+  // Settle comes before every handler, error and micro-step of a decoded run.
+  if (scoped_) return false;
+  switch (Decoded.branch) {
+    case TDecodedCommand::Link:
+      next = Next;
+      return true;
+    case TDecodedCommand::Truth:
+      if (!Tree->Value.IsBool()) return false;
+      next = Tree->Value.Bool() ? Jump : Next;
+      return true;
+    case TDecodedCommand::Evaluate:
+      break;
+  }
+  return false;
+}
 
 void TKompilatorVX::RunDecodedStream(bool &stop, bool &slow) {
   // Compiling and clearing are refused while a step is under way: the list stays put.
@@ -434,12 +503,31 @@ void TKompilatorVX::RunDecodedStream(bool &stop, bool &slow) {
       stop = true;
       return;
     }
-    Trozkaz &c = *list[pc];
-    if (c.SteppedPartWay()) {
+    Trozkaz *command = list[pc].get();
+    if (command->SteppedPartWay()) {
       slow = true;
       return;
     }
-    c.RunDecodedInline(static_cast<int32_t>(c.Nodes.size()));
+    if (!OnStep && (!BreakPoints || BreakPoints->empty())) {
+      // No step event and no breakpoint to check: as long as the commands keep to their decoded
+      // steps, nothing outside the interpreter runs between them, so the selection stays reset,
+      // Running stays set, the handlers and breakpoints stay absent, and no command is reached
+      // part way. The first command that does more is finished below, and everything is decided
+      // anew after it.
+      for (int32_t next;;) {
+        if (!command->RunQuietly(next)) break;
+        if (static_cast<uint32_t>(next) >= static_cast<uint32_t>(commands)) {
+          ProgramCounter = next < 0 ? kProgramEnded : next;
+          stop = true;
+          return;
+        }
+        ProgramCounter = next;
+        command = list[next].get();
+      }
+    } else {
+      command->RunDecodedInline();
+    }
+    Trozkaz &c = *command;
     // A run-time error or a stop inside the command has already sent its own step event.
     if (ProgramCounter >= commands) return;
     // A condition whose operator stored a truth value needs no further evaluation.

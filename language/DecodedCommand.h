@@ -61,6 +61,15 @@ struct TDecodedCommand {
   std::vector<TDecodedOperand> indices;
   std::vector<TwrTree *> inner;  // the nodes whose values a new run of the command clears
   uint64_t generation = 0;       // the variable table it was decoded for; 0: none
+  // How the next command is found: always the link Next, or by the truth value the root's own
+  // step stored (a condition whose root is an operator), or by the general rule (AdvancePc).
+  enum Branch : uint8_t { Link, Truth, Evaluate };
+  Branch branch = Evaluate;
+  // The steps as the run takes them: one step; a step whose value an assignment to a variable
+  // then stores (x := a + b, x := a[i]); or any number of steps one after another.
+  enum Shape : uint8_t { Single, ThenAssign, Steps };
+  Shape shape = Steps;
+  int32_t nodeCount = 0;  // of the command, as NodesDone counts them
   // False while the inner nodes hold nothing but what the decoded steps of the last run stored
   // (or their reset values): each step stores its node's value again before anything reads it,
   // so the clearing can wait. A micro-step may write any node, so after one the run clears all;

@@ -90,7 +90,12 @@ class Trozkaz : public TObject {
   void Execute();
   // Execute from the decoded form, for a command not stepped part way (DecodedCommand.cpp).
   void RunDecoded();
-  [[gnu::always_inline]] inline void RunDecodedInline(int32_t nodeCount);
+  [[gnu::always_inline]] inline void RunDecodedInline();
+  // The same in a stretch of a run where nothing outside the interpreter can act between commands:
+  // true, with `next` the command that follows (-1 where the program ends), when the command kept
+  // to its decoded steps; false when the general path has to finish it, because something outside
+  // may have run (a handler, an error) or the next command needs AdvancePc.
+  [[gnu::always_inline]] inline bool RunQuietly(int32_t &next);
   void EvaluateNode(TwrTree *node, TwrTree *parent, Variant &result);
   bool MicroStep();
   // Micro-steps made and some left: the command goes on from where it stands.
@@ -130,6 +135,7 @@ class Trozkaz : public TObject {
   bool NumberStep(const TDecodedStep &step, const Variant &a, const Variant &b);
   bool BinaryRest(const TDecodedStep &step, const Variant &a, const Variant &b);
   bool Store(const TDecodedStep &step, const Variant &value, Variant &cell);
+  bool Watched(const TDecodedStep &step);
   // Gives the nodes from `step` on the values a reset gives them, before anything outside the
   // decoded steps may see them; `withOwn` includes the step's own node.
   void Settle(const TDecodedStep *step, bool withOwn);

@@ -169,6 +169,7 @@ struct Options {
   bool decoded;
   Mode mode;
   Watch watch = Watch::Indices;
+  bool stepEvents = true;  // false: no step handler either, so a run leaves out its checks
 };
 
 // Runs a program to its end (resuming after each breakpoint) and records what can be seen.
@@ -183,6 +184,7 @@ std::vector<std::string> Record(const TBlockArray &blocks, const std::vector<TBr
       changes.push_back(std::to_string(index));
       if (o.watch == Watch::NodeValues) changes.push_back(NodeValues(h.k));
     };
+  if (!o.stepEvents) h.k.OnStep = nullptr;
   h.k.DynamiczneTablice = o.dynamicArrays;
   h.k.DecodedCommands = o.decoded;
   for (const std::string &a : answers) h.answers.push_back(a);
@@ -283,6 +285,9 @@ TEST_P(DecodedCommands, BehaveAsTheMicroSteps) {
       ExpectSame(Record(blocks, points, answers, {dynamicArrays, true, Mode::Continuous, watch}),
                  Record(blocks, points, answers, {dynamicArrays, false, Mode::Continuous, watch}),
                  what + (watch == Watch::None ? ", continuous, unwatched" : ", continuous, node values watched"));
+    ExpectSame(Record(blocks, points, answers, {dynamicArrays, true, Mode::Continuous, Watch::None, false}),
+               Record(blocks, points, answers, {dynamicArrays, false, Mode::Continuous, Watch::None, false}),
+               what + ", continuous, without any handler");
     if (points.empty()) {
       ExpectSame(Outcome(fast), Outcome(Record(blocks, points, answers, {dynamicArrays, true, Mode::MicroInstructions})),
                  what + ", micro-instructions");
@@ -312,11 +317,14 @@ TEST_P(DecodedCommandsLateFailure, LeavesTheNodesAsTheMicroSteps) {
       Block(bkPrzetwarzanie, c.body, 2), Block(bkKoniec, " "),
   };
   const std::vector<std::string> answers = {"1", "2", "'t'"};
-  for (Watch watch : {Watch::None, Watch::Indices, Watch::NodeValues}) {
-    const auto fast = Record(blocks, {}, answers, {c.dynamicArrays, true, Mode::Continuous, watch});
-    const auto slow = Record(blocks, {}, answers, {c.dynamicArrays, false, Mode::Continuous, watch});
-    ExpectSame(fast, slow, std::string(c.name) + ", watch " + std::to_string(static_cast<int>(watch)));
-  }
+  for (Watch watch : {Watch::None, Watch::Indices, Watch::NodeValues})
+    for (bool stepEvents : {true, false}) {
+      const auto fast = Record(blocks, {}, answers, {c.dynamicArrays, true, Mode::Continuous, watch, stepEvents});
+      const auto slow = Record(blocks, {}, answers, {c.dynamicArrays, false, Mode::Continuous, watch, stepEvents});
+      ExpectSame(fast, slow,
+                 std::string(c.name) + ", watch " + std::to_string(static_cast<int>(watch)) +
+                     (stepEvents ? "" : ", without step events"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -418,6 +418,93 @@ TEST(Executive, NextBlockStopsAtABreakPointWithoutReportingIt) {
   EXPECT_EQ(h.events, V{"skInstruction"});
 }
 
+// ---- checks a run decides once ----
+
+// A run that starts without step handler, variable watch and breakpoints leaves out their checks,
+// but what a handler changes inside the run, or the user while it is paused, counts from the next
+// instruction on, from the decoded commands exactly as node by node.
+struct ChangeCase {
+  const char *name;
+  void (*inside)(Harness &);       // at the second read
+  void (*whilePaused)(Harness &);  // at the first stop
+  int stops;
+};
+
+void PrintTo(const ChangeCase &c, std::ostream *os) { *os << c.name; }
+
+struct Seen {
+  V events;
+  std::vector<int32_t> changes;
+  std::vector<int32_t> stops;
+  std::string sum;
+  bool operator==(const Seen &) const = default;
+};
+
+// The watch and the step handler a case may give the run.
+std::vector<int32_t> *gChanges = nullptr;
+TStepEvent gSteps;
+
+void GiveSteps(Harness &h) { h.k.OnStep = gSteps; }
+void GiveWatch(Harness &h) {
+  h.k.OnVariableChange = [](TObject *, int32_t index) { gChanges->push_back(index); };
+}
+void GiveBreakPoint(Harness &h) { h.k.BreakPoints = MakeBreakPointArray({At(3, 3)}); }
+void Pause(Harness &h) { h.k.Wstrzymaj(); }
+
+Seen RunWithChange(const ChangeCase &c, bool decoded) {
+  Harness h;
+  Seen seen;
+  gChanges = &seen.changes;
+  gSteps = h.k.OnStep;
+  h.k.DecodedCommands = decoded;
+  h.answers = {"1", "2", "3", "4"};
+  h.Prepare(Loop("s:=0;i:=0", "i<4", "read v\r\ni:=i+1\r\ns:=s+i*v"));
+  h.k.OnStep = nullptr;
+  h.k.OnVariableChange = nullptr;
+  int reads = 0;
+  h.onInputOutput = [&](const std::string &, bool isOutput) {
+    if (!isOutput && ++reads == 2 && c.inside) c.inside(h);
+  };
+  h.k.Uruchom();
+  for (int guard = 0; !h.k.IsFinished() && guard < 20; ++guard) {
+    seen.stops.push_back(h.k.ProgramCounter);
+    if (guard == 0 && c.whilePaused) c.whilePaused(h);
+    h.k.Running = false;  // what the workbench's state handler does at a breakpoint
+    h.k.Uruchom();
+  }
+  seen.events = h.events;
+  seen.sum = h.Text("s");
+  gChanges = nullptr;
+  gSteps = nullptr;
+  return seen;
+}
+
+class ChangesDuringARun : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(ChangesDuringARun, CountFromTheNextInstruction) {
+  const ChangeCase &c = GetParam();
+  const Seen decoded = RunWithChange(c, true);
+  const Seen stepped = RunWithChange(c, false);
+  EXPECT_EQ(decoded, stepped);
+  EXPECT_EQ(decoded.sum, "30");
+  EXPECT_EQ(static_cast<int>(decoded.stops.size()), c.stops);
+  EXPECT_EQ(decoded.events.front(), "ksRunning");
+  const auto steps = std::count(decoded.events.begin(), decoded.events.end(), "skInstruction");
+  EXPECT_EQ(steps > 0, c.inside == GiveSteps || c.whilePaused == GiveSteps);
+  EXPECT_EQ(decoded.changes.empty(), c.inside != GiveWatch);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChangesDuringARun,
+    ::testing::Values(ChangeCase{"NothingChanges", nullptr, nullptr, 0},
+                      ChangeCase{"StepHandlerGivenInside", GiveSteps, nullptr, 0},
+                      ChangeCase{"WatchGivenInside", GiveWatch, nullptr, 0},
+                      ChangeCase{"BreakPointGivenInside", GiveBreakPoint, nullptr, 3},
+                      ChangeCase{"PausedInside", Pause, nullptr, 1},
+                      ChangeCase{"BreakPointGivenWhilePaused", Pause, GiveBreakPoint, 4},
+                      ChangeCase{"StepHandlerGivenWhilePaused", Pause, GiveSteps, 1}),
+    quilo::test::ByName());
+
 }  // namespace
 }  // namespace quilo
 

@@ -41,6 +41,7 @@ struct TDocumentHooks {
   std::function<void()> RefreshBreakpointList;
   std::function<void()> RenderScreen;
   std::function<void()> RepaintNavigator;
+  std::function<void(bool)> HoldScreen;
   std::function<void()> HideBlockEditor;
   std::function<void()> SelectionCleared;
   std::function<void()> DraggingEnded;
@@ -99,6 +100,7 @@ class TOpenDocuments : public QObject, public TWorkbenchHost {
   void RefreshBreakpointList() override;
   void RenderScreen() override;
   void RepaintNavigator() override;
+  void HoldScreen(bool held) override;
   void HideBlockEditor() override;
   void SelectionCleared() override;
   void DraggingEnded() override;

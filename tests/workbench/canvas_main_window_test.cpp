@@ -14,6 +14,8 @@
 #include "tests/workbench/QuietMainWindow.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
 #include "workbench/canvasview/MainCanvas.h"
+#include "workbench/canvasview/Navigator.h"
+#include "workbench/document/AlgDocument.h"
 #include "workbench/app/Startup.h"
 
 namespace quilo {
@@ -156,6 +158,84 @@ TEST_F(CanvasInMainWindowTest, PanMovesTheHiddenZoomWindowToTheTopRight) {
                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(editor, &release);
   EXPECT_TRUE(lupa->isHidden());
+}
+
+// A document larger than the drawing area, as a saved document has it (sizes settled).
+TBlockArray GridOfBlocks(int n) {
+  TCanvasStore store;
+  for (int i = 0; i < n; ++i) {
+    Tobj b;
+    b.Kind = i % 3 == 1 ? bkWarunek : bkPrzetwarzanie;
+    b.X = (i % 30) * 180, b.Y = (i / 30) * 120, b.Width = 90, b.Height = 46;
+    b.Kod = "x" + std::to_string(i) + " := 1";
+    b.Styl = {0xBBFFFF, 0, 0, 0, 0, 0, "Arial CE", 10};
+    b.Link1 = i + 1 < n ? i + 1 : -1;
+    b.Link2 = b.Kind == bkWarunek && i + 30 < n ? i + 30 : -1;
+    store.Bloki.push_back(b);
+  }
+  MeasureExtents(store.Bind());
+  TFlowchartCanvas canvas(store.Bind());
+  canvas.RenderDocument(rmDocument);
+  return store.Bloki;
+}
+
+// Every change reaches the screen as one new picture, and the navigator's miniature, which goes
+// through every block, is drawn only when the document or the miniature's place changed.
+class OneRenderPerChangeTest : public CanvasInMainWindowTest {
+ protected:
+  void SetUp() override {
+    CanvasInMainWindowTest::SetUp();
+    path = File("grid.alg");
+    ASSERT_TRUE(WriteAlgorithmFile(path, GridOfBlocks(600), "1.1.0.0", nullptr));
+    MainCanvas()->ScreenPictureMade = [this] { ++pictures; };
+    MainNavigator()->MiniatureDrawn = [this] { ++miniatures; };
+  }
+  void Count(const std::function<void()> &change) {
+    pictures = miniatures = 0;
+    change();
+    QCoreApplication::processEvents();
+  }
+  std::string path;
+  int pictures = 0, miniatures = 0;
+};
+
+TEST_F(OneRenderPerChangeTest, OpeningSwitchingAndResizing) {
+  Count([&] { w->OpenAlgorithmFile(QString::fromStdString(path)); });
+  EXPECT_EQ(pictures, 1);
+  EXPECT_EQ(miniatures, 1);
+
+  w->ActionNowySchemat->trigger();
+  QCoreApplication::processEvents();
+  Count([&] { w->Documents.ActivateDocument(1); });
+  EXPECT_EQ(pictures, 1);
+  EXPECT_EQ(miniatures, 1);
+
+  Count([&] { w->resize(w->width() - 100, w->height() - 60); });
+  EXPECT_LE(pictures, 1);
+  EXPECT_EQ(miniatures, 0);
+}
+
+TEST_F(OneRenderPerChangeTest, ZoomAndPanMoveOnlyTheVisibleArea) {
+  w->OpenAlgorithmFile(QString::fromStdString(path));
+  QCoreApplication::processEvents();
+  const TIntRect before = MainNavigator()->LastLayout.Visible;
+  Count([&] { w->tbComboBoxLupa->setCurrentIndex(2); });  // 50%
+  EXPECT_EQ(pictures, 1);
+  EXPECT_EQ(miniatures, 0);
+  EXPECT_FALSE(MainNavigator()->LastLayout.Visible == before);
+
+  Count([&] { MainNavigator()->PaintBoxLupaMouseDown(60, 40); });
+  EXPECT_EQ(pictures, 1);
+  EXPECT_EQ(miniatures, 0);
+
+  // An edit changes the document's drawing: the miniature follows it.
+  Count([&] {
+    w->Documents.Bloki[5].X += 40;
+    RenderDocument(rmScreen);
+    RenderDocument(rmScreen);
+  });
+  EXPECT_EQ(pictures, 1);
+  EXPECT_EQ(miniatures, 1);
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QPainter>
+#include <string>
 
+#include "tests/support/CaseNames.h"
 #include "tests/workbench/CanvasTestApp.h"
+#include "workbench/canvasview/CanvasQt.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
 #include "workbench/canvasview/Navigator.h"
 
@@ -147,6 +151,120 @@ TEST_F(NavigatorTest, ScreenBufferShowsTheDocumentAtTheOffset) {
   EXPECT_EQ(canvas->ScreenBuffer().pixelColor(5, 15), QColor(0, 0, 255));
   EXPECT_EQ(canvas->ScreenBuffer().pixelColor(4, 15), QColor(Qt::white));
 }
+
+// Far out, the screen leaves out the texts that nobody could read (a 10-point text below 20 %);
+// the whole-document picture that print and export play keeps every text.
+TEST_F(NavigatorTest, TextsTooSmallToReadAreLeftOffTheScreenOnly) {
+  AddBlock(bkPrzetwarzanie, 0, 0, 100, 40);
+  store.Bloki[0].Kod = "x := 1";
+  MeasureExtents(model);
+  canvas->RenderDocument(rmScreen);  // the size settles
+  auto texts = [this] {
+    int n = 0;
+    for (const TPictureCommand &c : canvas->DocumentPicture().Commands) n += c.Kind == TCmd::Text;
+    return n;
+  };
+  for (const auto &[zoom, shown] : {std::pair{100.0, 1}, {25.0, 1}, {20.0, 1}, {19.0, 0}, {10.0, 0}}) {
+    store.ZoomPercent = zoom;
+    canvas->RenderDocument(rmScreen);
+    EXPECT_EQ(texts(), shown) << zoom << " %";
+  }
+  canvas->RenderDocument(rmDocument);
+  EXPECT_EQ(texts(), 1);
+}
+
+// The screen records only the part of a large document that it shows, and copies small shapes
+// from stamps: its pixels are still those of the whole document played by the painter.
+struct ScreenView {
+  const char *name;
+  double Zoom;
+  int32_t OffsetX, OffsetY;
+  bool SimpleLinks;
+  bool Cut;  // the view leaves part of the document out
+};
+
+void PrintTo(const ScreenView &v, std::ostream *os) { *os << v.name; }
+
+class ScreenPartTest : public NavigatorTest, public ::testing::WithParamInterface<ScreenView> {
+ protected:
+  // A grid of every kind of block, much larger than the editor, with a chain of links, some long
+  // links across the whole document, several fonts, a current condition, selected blocks and breakpoints.
+  void FillLargeDocument() {
+    const int32_t kinds[] = {bkStart, bkPrzetwarzanie, bkWarunek, bkWeWY, bkWezel, bkNotatka, bkKoniec, 9};
+    const int n = 24 * 16;
+    for (int i = 0; i < n; ++i) {
+      Tobj b;
+      b.Kind = kinds[(i * 7 + i / 24) % 8];
+      b.X = (i % 24) * 170 + (i % 3) * 7;
+      b.Y = (i / 24) * 110 + (i % 5) * 3;
+      b.Width = 80, b.Height = 40;
+      b.Kod = "a" + std::to_string(i) + " := a + 1\r\nwrite a&&b";
+      b.Styl = {0xBBFFFF, 0x000000, 0x000000, 0, 0, 0, i % 4 == 0 ? "Courier New" : "Arial CE", 8 + i % 4};
+      b.Link1 = i + 1 < n ? i + 1 : -1;
+      b.Link2 = i % 7 == 0 ? (i * 97 + 13) % n : -1;
+      b.NoYes = static_cast<uint8_t>(i % 2);
+      b.Selected = i % 29 == 0;
+      store.Bloki.push_back(b);
+    }
+    for (int i = 0; i < n; ++i)
+      if (store.Bloki[static_cast<size_t>(i)].Kind == bkWarunek && store.Bloki[static_cast<size_t>(i)].X > 1600) {
+        store.CurrentBlock = i;
+        break;
+      }
+    store.BreakPoints = MakeBreakPointArray({TBreakPoint{25, 1, true}, TBreakPoint{26, 2, false}});
+    MeasureExtents(model);
+  }
+};
+
+TEST_P(ScreenPartTest, ShowsWhatTheWholeDocumentShows) {
+  const ScreenView &v = GetParam();
+  FillLargeDocument();
+  store.ZoomPercent = v.Zoom;
+  store.OffsetX = v.OffsetX;
+  store.OffsetY = v.OffsetY;
+  canvas->Switches.SimpleLinks = v.SimpleLinks;
+  canvas->RenderDocument(rmScreen);  // sizes settle
+  canvas->RenderDocument(rmScreen);
+
+  TPicture whole;
+  TRenderMemory memory;
+  TRenderContext ctx{model, canvas->Editor().State, memory, canvas->Anchor, canvas->Switches,
+                     canvas->Editor().GetAnalysis(), {}};
+  TRecordScope scope;
+  scope.TextScale = v.Zoom / 100.0;
+  scope.MinTextPixels = kScreenTextPixels;
+  RecordDocument(ctx, rmScreen, whole, SharedTextMetrics(), &scope);
+  const QImage shown = canvas->ScreenBuffer();
+  const int border = TFlowchartCanvas::kBorder;
+  QImage expected(shown.width() + 2 * border, shown.height() + 2 * border, QImage::Format_RGB32);
+  expected.fill(Qt::white);
+  {
+    QPainter p(&expected);
+    PlayPicture(p, whole, ScreenOrigin(v.OffsetX, v.Zoom) + border, ScreenOrigin(v.OffsetY, v.Zoom) + border,
+                v.Zoom / 100.0, v.Zoom / 100.0);
+  }
+  expected = expected.copy(border, border, shown.width(), shown.height());
+  int differing = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) differing += shown.pixel(x, y) != expected.pixel(x, y);
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(whole.Commands.size(), 1500u);
+  if (v.Cut) {
+    EXPECT_LT(canvas->DocumentPicture().Commands.size(), whole.Commands.size());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, ScreenPartTest,
+    ::testing::Values(ScreenView{"Middle", 100, -1500, -700, true, true},
+                      ScreenView{"MiddleRoutedLinks", 100, -1500, -700, false, true},
+                      ScreenView{"Corner", 100, 300, 200, true, true},
+                      ScreenView{"OddZoom", 37.5, -900, -300, false, true},
+                      ScreenView{"Large", 150, -2010, -933, false, true},
+                      ScreenView{"FarOut", 25, -1200, -200, true, true},
+                      ScreenView{"Whole", 10, 100, 50, false, false},
+                      ScreenView{"Tiny", 3, 10, 10, true, false}),
+    test::ByName());
 
 }  // namespace
 }  // namespace quilo

@@ -124,6 +124,29 @@ TEST_F(RenderTest, ProcessingBlockTakesItsSizeFromTheText) {
   EXPECT_EQ(store.Bloki[0].Width, Width("x := 1") + 40);
 }
 
+// The sizes of the texts are kept between renders, block by block: a changed text, font or kind
+// is measured anew.
+TEST_F(RenderTest, KeptTextSizesFollowTheTextTheFontAndTheKind) {
+  Add(bkPrzetwarzanie, 0, 0, "x");
+  Render();
+  const int32_t first = store.Bloki[0].Width;
+  store.Bloki[0].Kod = "x := a longer line";
+  Render();
+  EXPECT_EQ(store.Bloki[0].Width, Width("x := a longer line") + 40);
+  store.Bloki[0].Styl.RozmiarCzcionki = 20;
+  Render();
+  EXPECT_EQ(store.Bloki[0].Width, Width("x := a longer line", 20) + 40);
+  EXPECT_EQ(store.Bloki[0].Height, Height(20) + 30);
+  store.Bloki[0].Kind = bkNotatka;
+  Render();
+  EXPECT_EQ(store.Bloki[0].Width, Width("x := a longer line", 20) + 10);
+  store.Bloki[0].Kind = bkPrzetwarzanie;
+  store.Bloki[0].Kod = "x";
+  store.Bloki[0].Styl.RozmiarCzcionki = 10;
+  Render();
+  EXPECT_EQ(store.Bloki[0].Width, first);
+}
+
 TEST_F(RenderTest, StartAndEndBlocksIgnoreTheirTextAndHaveEvenWidth) {
   Add(bkStart, 0, 0, "whatever");
   Add(bkKoniec, 0, 200, " ");

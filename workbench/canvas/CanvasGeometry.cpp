@@ -10,9 +10,10 @@ int64_t RoundToEven(double v) {
   if (!std::isfinite(v)) return 0;
   if (v > 9.2e18) return INT64_MAX;
   if (v < -9.2e18) return INT64_MIN;
-  const double f = std::floor(v);
-  const double diff = v - f;
-  int64_t r = static_cast<int64_t>(f);
+  // floor(v), without the library call.
+  int64_t r = static_cast<int64_t>(v);
+  if (static_cast<double>(r) > v) --r;
+  const double diff = v - static_cast<double>(r);
   if (diff > 0.5 || (diff == 0.5 && (r % 2 != 0))) ++r;
   return r;
 }

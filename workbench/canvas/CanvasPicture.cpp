@@ -60,18 +60,18 @@ void TCanvasRecorder::RoundRect(int32_t l, int32_t t, int32_t r, int32_t b, int3
   c.A = l, c.B = t, c.C = r, c.D = b, c.E = corner;
 }
 
-void TCanvasRecorder::Polygon(const std::vector<TIntPoint> &points) {
+void TCanvasRecorder::Polygon(const TIntPoint *points, size_t count) {
   TPictureCommand &c = Add(TCmd::Polygon);
   c.First = static_cast<uint32_t>(Picture.Points.size());
-  c.Count = static_cast<uint32_t>(points.size());
-  Picture.Points.insert(Picture.Points.end(), points.begin(), points.end());
+  c.Count = static_cast<uint32_t>(count);
+  Picture.Points.insert(Picture.Points.end(), points, points + count);
 }
 
-void TCanvasRecorder::Polyline(const std::vector<TIntPoint> &points) {
+void TCanvasRecorder::Polyline(const TIntPoint *points, size_t count) {
   TPictureCommand &c = Add(TCmd::Polyline);
   c.First = static_cast<uint32_t>(Picture.Points.size());
-  c.Count = static_cast<uint32_t>(points.size());
-  Picture.Points.insert(Picture.Points.end(), points.begin(), points.end());
+  c.Count = static_cast<uint32_t>(count);
+  Picture.Points.insert(Picture.Points.end(), points, points + count);
 }
 
 void TCanvasRecorder::FillRect(int32_t l, int32_t t, int32_t r, int32_t b) {
@@ -79,17 +79,23 @@ void TCanvasRecorder::FillRect(int32_t l, int32_t t, int32_t r, int32_t b) {
   c.A = l, c.B = t, c.C = r, c.D = b;
 }
 
-void TCanvasRecorder::TextOut(int32_t x, int32_t y, const std::string &text) {
+void TCanvasRecorder::TextOut(int32_t x, int32_t y, std::string_view text) {
+  if (!TextShown()) return;
+  TextOut(x, y, text, TextWidth(text), TextHeight(text));
+}
+
+void TCanvasRecorder::TextOut(int32_t x, int32_t y, std::string_view text, int32_t width, int32_t height) {
+  if (!TextShown()) return;
   const int32_t font = FontIndex();
   TPictureCommand &c = Add(TCmd::Text);
   c.A = x, c.B = y;
   c.Font = font;
   c.First = static_cast<uint32_t>(Picture.Texts.size());
-  Picture.Texts.push_back(text);
+  Picture.Texts.emplace_back(text);
   Picture.TextLineHeights.push_back(Metrics.LineHeight(Font));
   // The background box, so that an opaque text covers exactly what it measures.
-  c.C = x + TextWidth(text);
-  c.D = y + TextHeight(text);
+  c.C = x + width;
+  c.D = y + height;
 }
 
 void TCanvasRecorder::DrawImage(int32_t index, int32_t x, int32_t y) {
@@ -97,14 +103,25 @@ void TCanvasRecorder::DrawImage(int32_t index, int32_t x, int32_t y) {
   c.A = x, c.B = y, c.E = index;
 }
 
-int32_t TCanvasRecorder::TextWidth(const std::string &text) {
+int32_t TCanvasRecorder::TextWidth(std::string_view text) {
   int32_t w = 0;
-  if (text.find_first_of("\r\n") == std::string::npos) return Metrics.LineWidth(Font, StripPrefixes(text));
-  for (const std::string &line : SplitTextLines(text)) w = std::max(w, Metrics.LineWidth(Font, StripPrefixes(line)));
+  size_t start = 0;
+  for (;;) {
+    size_t end = start;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    std::string_view line = text.substr(start, end - start);
+    if (line.find('&') != std::string_view::npos) {
+      Scratch = StripPrefixes(std::string(line));
+      line = Scratch;
+    }
+    w = std::max(w, Metrics.LineWidthOf(Font, line));
+    if (end >= text.size()) break;
+    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  }
   return w;
 }
 
-int32_t TCanvasRecorder::TextHeight(const std::string &text) {
+int32_t TCanvasRecorder::TextHeight(std::string_view text) {
   int32_t lines = 1;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r') {

@@ -3,8 +3,11 @@
 // are replayed scaled onto the screen, the navigator, the printer or an export.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "language/BlockRecords.h"
@@ -37,12 +40,22 @@ struct TFontState {
   bool operator==(const TFontState &) const = default;
 };
 
+// Height of the font's em in pixels: points at 96 pixels per inch (MulDiv(size, 96, 72)).
+inline int32_t FontPixelSize(const TFontState &font) {
+  const int64_t size = font.Size < 0 ? -static_cast<int64_t>(font.Size) : font.Size;
+  return static_cast<int32_t>((size * 96 + 36) / 72);
+}
+
 // Text measuring for the canvas; the Qt one caches fonts and widths.
 class TTextMetrics {
  public:
   virtual ~TTextMetrics() = default;
   // Width of one line as drawn (prefix characters removed).
   virtual int32_t LineWidth(const TFontState &font, const std::string &line) = 0;
+  // The same for a line inside a longer text; a measurer that caches widths looks it up in place.
+  virtual int32_t LineWidthOf(const TFontState &font, std::string_view line) {
+    return LineWidth(font, std::string(line));
+  }
   // Height of one line of the font (ascent plus descent).
   virtual int32_t LineHeight(const TFontState &font) = 0;
 };
@@ -99,16 +112,32 @@ class TCanvasRecorder {
 
   void Rectangle(int32_t l, int32_t t, int32_t r, int32_t b);
   void RoundRect(int32_t l, int32_t t, int32_t r, int32_t b, int32_t corner);
-  void Polygon(const std::vector<TIntPoint> &points);
-  void Polyline(const std::vector<TIntPoint> &points);
+  void Polygon(const TIntPoint *points, size_t count);
+  void Polygon(std::initializer_list<TIntPoint> points) { Polygon(points.begin(), points.size()); }
+  void Polygon(const std::vector<TIntPoint> &points) { Polygon(points.data(), points.size()); }
+  void Polyline(const TIntPoint *points, size_t count);
+  void Polyline(std::initializer_list<TIntPoint> points) { Polyline(points.begin(), points.size()); }
+  void Polyline(const std::vector<TIntPoint> &points) { Polyline(points.data(), points.size()); }
   void FillRect(int32_t l, int32_t t, int32_t r, int32_t b);
   // Single or several lines at (x, y), background from the brush (none when clear).
-  void TextOut(int32_t x, int32_t y, const std::string &text);
+  void TextOut(int32_t x, int32_t y, std::string_view text);
+  // The same for a text whose size was measured in the current font.
+  void TextOut(int32_t x, int32_t y, std::string_view text, int32_t width, int32_t height);
   void DrawImage(int32_t index, int32_t x, int32_t y);
 
-  int32_t TextWidth(const std::string &text);   // widest line
-  int32_t TextHeight(const std::string &text);  // lines times the line height
+  int32_t TextWidth(std::string_view text);   // widest line
+  int32_t TextHeight(std::string_view text);  // lines times the line height
   int32_t LineHeight() { return Metrics.LineHeight(Font); }
+
+  // Texts whose font would be played smaller than MinTextPixels pixels at TextScale are left
+  // out: nobody could read them (0: every text is kept).
+  double TextScale = 1.0;
+  int32_t MinTextPixels = 0;
+  bool TextShown() const {
+    return MinTextPixels <= 0 || FontPixelSize(Font) * TextScale >= MinTextPixels - 0.5;
+  }
+  // The picture was emptied by its reader: fonts are added to it again.
+  void PictureCleared() { LastFont = -1; }
 
   TPicture &Picture;
   TTextMetrics &Metrics;
@@ -117,6 +146,7 @@ class TCanvasRecorder {
   TPictureCommand &Add(TCmd kind);
   int32_t FontIndex();
   int32_t LastFont = -1;
+  std::string Scratch;  // a line without its prefix characters
 };
 
 }  // namespace quilo

@@ -2,9 +2,11 @@
 // overlays, selection marks, drag feedback and breakpoint marks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "language/BlockRecords.h"
 #include "workbench/canvas/CanvasGeometry.h"
@@ -112,11 +114,19 @@ struct TViewSwitches {
   bool HelperNodeTool = false;  // the "Helper node" tool is checked
 };
 
+// The measured size of a block's text, kept between calls for the block at the same index.
+struct TTextSizeMemo {
+  uint64_t Key = 0;  // the text, its font and the measurer; 0 never measured
+  int32_t Width = 0;
+  int32_t Height = 0;
+};
+
 // State kept by the drawing between calls.
 struct TRenderMemory {
   int32_t LineHeight = 0;
   TIntRect LastTrackRect;
   int32_t LastTrackValid = 0;
+  std::vector<TTextSizeMemo> TextSizes;
 };
 
 struct TRenderContext {
@@ -129,9 +139,27 @@ struct TRenderContext {
   std::function<bool(int32_t)> IsInClipboard;
 };
 
-// Steps 1 to 7 of a render: records the whole picture (blocks get their sizes from their texts).
+// How much of the drawing a record keeps, and what it tells besides the picture.
+struct TRecordScope {
+  // The screen's part of the document (document units): a block whose shape, text, marks and
+  // links all lie outside it is not recorded, though its size settles all the same. Null:
+  // everything is recorded. The whole-document modes (5 and 6) always record everything.
+  const TIntRect *Only = nullptr;
+  // Set by the record: equal keys stand for equal drawings, of the parts left out too.
+  uint64_t Key = 0;
+  // Texts whose font would be played below MinTextPixels pixels at TextScale are left out.
+  double TextScale = 1.0;
+  int32_t MinTextPixels = 0;
+  // Between two blocks, once the picture holds FlushCommands commands, Flush is given it to play
+  // and it is emptied: a record of any size then needs little memory. The caller plays the rest.
+  size_t FlushCommands = 0;
+  std::function<void(const TPicture &)> Flush;
+};
+
+// Steps 1 to 7 of a render: records the picture (blocks get their sizes from their texts).
 // True when a block got a new size.
-bool RecordDocument(TRenderContext &ctx, uint8_t mode, TPicture &picture, TTextMetrics &metrics);
+bool RecordDocument(TRenderContext &ctx, uint8_t mode, TPicture &picture, TTextMetrics &metrics,
+                    TRecordScope *scope = nullptr);
 
 int32_t LayoutBlockText(TRenderContext &ctx, uint8_t mode, TCanvasRecorder &canvas, int32_t index,
                         int32_t x, int32_t y, int32_t w, int32_t h, int32_t kind,

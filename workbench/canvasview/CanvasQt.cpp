@@ -4,6 +4,7 @@
 #include <QPolygon>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "language/text/Cp1250.h"
 
@@ -39,8 +40,8 @@ std::string ChosenFontName(const std::string &stored, const QString &chosenFamil
 
 QFont MakeQFont(const TFontState &font, double scale) {
   QFont f(MapFontFamily(font.Name));
-  // MulDiv(size, 96, 72): the pixel size does not depend on the screen.
-  const int64_t px = (static_cast<int64_t>(std::abs(font.Size)) * 96 + 36) / 72;
+  // The pixel size does not depend on the screen.
+  const int32_t px = FontPixelSize(font);
   const int scaled = static_cast<int>(std::lround(static_cast<double>(px) * scale));
   f.setPixelSize(scaled < 1 ? 1 : scaled);
   f.setStyleStrategy(QFont::PreferMatch);
@@ -59,6 +60,10 @@ TQtTextMetrics::Entry &TQtTextMetrics::Find(const TFontState &font) {
 }
 
 int32_t TQtTextMetrics::LineWidth(const TFontState &font, const std::string &line) {
+  return LineWidthOf(font, line);
+}
+
+int32_t TQtTextMetrics::LineWidthOf(const TFontState &font, std::string_view line) {
   Entry &e = Find(font);
   auto it = e.Widths.find(line);
   if (it != e.Widths.end()) return it->second;
@@ -139,11 +144,25 @@ QImage MakeMiniImage(int32_t index) {
   return img;
 }
 
+// std::lround without the library call: halves away from zero.
+inline long RoundHalfAway(double v) {
+  if (!(v > -2147483647.0 && v < 2147483647.0)) return std::lround(v);
+  const long t = static_cast<long>(v);
+  const double rest = v - static_cast<double>(t);  // exact: t is v without its fraction
+  if (rest >= 0.5) return t + 1;
+  if (rest <= -0.5) return t - 1;
+  return t;
+}
+
+// Width of the pen in pixels: at least one.
+int PenPixels(const TPenState &pen, double scale) {
+  const double w = pen.Width * scale;
+  return w < 1 ? 1 : static_cast<int>(RoundHalfAway(w));
+}
+
 QPen MakePen(const TPenState &pen, double scale) {
-  double w = pen.Width * scale;
-  const int iw = w < 1 ? 1 : static_cast<int>(std::lround(w));
   QPen p(ToQColor(pen.Color));
-  p.setWidth(iw);
+  p.setWidth(PenPixels(pen, scale));
   p.setCapStyle(Qt::FlatCap);
   p.setJoinStyle(Qt::MiterJoin);
   if (pen.Style == TPenStyle::Dot) p.setDashPattern({1.0, 1.0});
@@ -164,9 +183,123 @@ const QImage &CanvasMiniImage(int32_t index) {
   return images[i];
 }
 
-void PlayPicture(QPainter &painter, const TPicture &pic, double ox, double oy, double sx, double sy) {
-  auto mx = [&](int32_t x) { return static_cast<int>(std::lround(ox + x * sx)); };
-  auto my = [&](int32_t y) { return static_cast<int>(std::lround(oy + y * sy)); };
+size_t TShapeStamps::KeyHash::operator()(std::string_view key) const {
+  uint64_t h = 0x9E3779B97F4A7C15ULL ^ key.size();
+  size_t i = 0;
+  for (; i + 8 <= key.size(); i += 8) {
+    uint64_t v;
+    std::memcpy(&v, key.data() + i, 8);
+    h = (h ^ v) * 0xBF58476D1CE4E5B9ULL;
+    h ^= h >> 31;
+  }
+  for (; i < key.size(); ++i) h = (h ^ static_cast<uint8_t>(key[i])) * 0x100000001B3ULL;
+  return static_cast<size_t>(h ^ (h >> 29));
+}
+
+bool TShapeStamps::Begin(QPainter &painter) {
+  Bits = nullptr;
+  QPaintDevice *device = painter.device();
+  if (!device || device->devType() != QInternal::Image || painter.hasClipping() || !painter.transform().isIdentity())
+    return false;
+  QImage &image = *static_cast<QImage *>(device);
+  const QImage::Format format = image.format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied &&
+      format != QImage::Format_ARGB32)
+    return false;
+  Bits = image.bits();
+  Stride = image.bytesPerLine();
+  Width = image.width();
+  Height = image.height();
+  return Bits != nullptr;
+}
+
+bool TShapeStamps::Draw(const TPictureCommand &c, const QRect &rect, const QPolygon &polygon, double penScale,
+                        double radiusX, double radiusY) {
+  if (!Bits || c.Pen.Mode != TPenMode::Copy || c.Pen.Style != TPenStyle::Solid) return false;
+  const bool points = c.Kind == TCmd::Polygon || c.Kind == TCmd::Polyline;
+  const QRect box = points ? polygon.boundingRect() : rect;
+  constexpr int kLargest = 32;
+  if (box.width() > kLargest || box.height() > kLargest) return false;
+  // A one-pixel pen is drawn in whole pixels, wherever the shape stands; a wider pen's outline is
+  // worked out in fractions that the shape's place can change.
+  const int penPixels = PenPixels(c.Pen, penScale);
+  if (penPixels != 1) return false;
+  // The pen stands out of the shape by half its width; a shape whole inside the image sets the
+  // same pixels wherever it stands, one cut by the edge might not.
+  const int pad = penPixels + 2;
+  if (box.left() - pad < 0 || box.top() - pad < 0 || box.right() + pad >= Width || box.bottom() + pad >= Height)
+    return false;
+
+  // The shape's key: its kind, pen and brush, and its points from the box's corner.
+  constexpr int kMostPoints = 16;
+  if (points && polygon.size() > kMostPoints) return false;
+  uint32_t key[6 + 2 * kMostPoints];
+  int n = 0;
+  key[n++] = static_cast<uint32_t>(c.Kind);
+  key[n++] = c.Pen.Color;
+  key[n++] = static_cast<uint32_t>(penPixels);
+  // A polyline is not filled: its brush does not matter.
+  key[n++] = c.Brush.Clear || c.Kind == TCmd::Polyline ? 0xFFFFFFFFu : c.Brush.Color;
+  if (points) {
+    for (const QPoint &p : polygon) {
+      key[n++] = static_cast<uint32_t>(p.x() - box.left());
+      key[n++] = static_cast<uint32_t>(p.y() - box.top());
+    }
+  } else {
+    key[n++] = static_cast<uint32_t>(rect.width());
+    key[n++] = static_cast<uint32_t>(rect.height());
+    if (c.Kind == TCmd::RoundRect) {
+      std::memcpy(key + n, &radiusX, sizeof radiusX);
+      std::memcpy(key + n + 2, &radiusY, sizeof radiusY);
+      n += 4;
+    }
+  }
+  const std::string_view keyView(reinterpret_cast<const char *>(key), static_cast<size_t>(n) * sizeof key[0]);
+  auto it = Stamps.find(keyView);
+  if (it == Stamps.end()) {
+    if (Stamps.size() > 50000) Stamps.clear();
+    Stamp stamp;
+    QImage shape(box.width() + 2 * pad + 1, box.height() + 2 * pad + 1, QImage::Format_ARGB32_Premultiplied);
+    shape.fill(0);
+    {
+      QPainter p(&shape);
+      p.setRenderHint(QPainter::Antialiasing, false);
+      p.setPen(MakePen(c.Pen, penScale));
+      if (c.Brush.Clear)
+        p.setBrush(Qt::NoBrush);
+      else
+        p.setBrush(ToQColor(c.Brush.Color));
+      const QPoint shift(pad - box.left(), pad - box.top());
+      if (c.Kind == TCmd::Polygon)
+        p.drawPolygon(polygon.translated(shift));
+      else if (c.Kind == TCmd::Polyline)
+        p.drawPolyline(polygon.translated(shift));
+      else if (c.Kind == TCmd::RoundRect)
+        p.drawRoundedRect(rect.translated(shift), radiusX, radiusY);
+      else
+        p.drawRect(rect.translated(shift));
+    }
+    for (int y = 0; y < shape.height(); ++y) {
+      const QRgb *line = reinterpret_cast<const QRgb *>(shape.constScanLine(y));
+      for (int x = 0; x < shape.width(); ++x) {
+        const int alpha = qAlpha(line[x]);
+        if (alpha == 0) continue;
+        if (alpha != 255) stamp.Usable = false;
+        stamp.Pixels.emplace_back(QPoint(x - pad, y - pad), line[x]);
+      }
+    }
+    it = Stamps.emplace(std::string(keyView), std::move(stamp)).first;
+  }
+  if (!it->second.Usable) return false;
+  for (const auto &[at, color] : it->second.Pixels)
+    reinterpret_cast<QRgb *>(Bits + (box.top() + at.y()) * Stride)[box.left() + at.x()] = color;
+  return true;
+}
+
+void PlayPicture(QPainter &painter, const TPicture &pic, double ox, double oy, double sx, double sy,
+                 TShapeStamps *stamps) {
+  auto mx = [&](int32_t x) { return static_cast<int>(RoundHalfAway(ox + x * sx)); };
+  auto my = [&](int32_t y) { return static_cast<int>(RoundHalfAway(oy + y * sy)); };
   // GDI takes the corners in any order.
   auto box = [&](const TPictureCommand &c, int &l, int &t, int &r, int &b) {
     l = mx(c.A), t = my(c.B), r = mx(c.C), b = my(c.D);
@@ -175,6 +308,7 @@ void PlayPicture(QPainter &painter, const TPicture &pic, double ox, double oy, d
   };
   const double penScale = std::min(sx, sy);
   painter.save();
+  const bool stamping = stamps && stamps->Begin(painter);
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
   TPenState curPen{};
@@ -227,7 +361,10 @@ void PlayPicture(QPainter &painter, const TPicture &pic, double ox, double oy, d
     return outside(l, t, r, b);
   };
   int ascent = 0;
+  const TPictureCommand *last = nullptr;
   for (const TPictureCommand &c : pic.Commands) {
+    const TPictureCommand *previous = last;
+    last = &c;
     if (!visible.isEmpty()) {
       bool skip = false;
       switch (c.Kind) {
@@ -247,29 +384,43 @@ void PlayPicture(QPainter &painter, const TPicture &pic, double ox, double oy, d
     }
     switch (c.Kind) {
       case TCmd::Rectangle: {
-        applyState(c);
         int l, t, r, b;
         box(c, l, t, r, b);
         // GDI leaves out the right and bottom edge.
-        if (r - l >= 1 && b - t >= 1) painter.drawRect(QRect(l, t, r - l - 1, b - t - 1));
+        if (r - l >= 1 && b - t >= 1) {
+          const QRect rect(l, t, r - l - 1, b - t - 1);
+          if (stamping && stamps->Draw(c, rect, poly, penScale, 0, 0)) break;
+          applyState(c);
+          painter.drawRect(rect);
+        }
         break;
       }
       case TCmd::RoundRect: {
-        applyState(c);
+        // An outline drawn again exactly on the one just drawn sets the same pixels.
+        if (c.Brush.Clear && c.Pen.Mode == TPenMode::Copy && previous && previous->Kind == TCmd::RoundRect &&
+            previous->Pen == c.Pen && previous->A == c.A && previous->B == c.B && previous->C == c.C &&
+            previous->D == c.D && previous->E == c.E)
+          break;
         int l, t, r, b;
         box(c, l, t, r, b);
-        if (r - l >= 1 && b - t >= 1)
-          painter.drawRoundedRect(QRect(l, t, r - l - 1, b - t - 1), c.E * sx / 2.0, c.E * sy / 2.0);
+        if (r - l >= 1 && b - t >= 1) {
+          const QRect rect(l, t, r - l - 1, b - t - 1);
+          if (stamping && stamps->Draw(c, rect, poly, penScale, c.E * sx / 2.0, c.E * sy / 2.0)) break;
+          applyState(c);
+          painter.drawRoundedRect(rect, c.E * sx / 2.0, c.E * sy / 2.0);
+        }
         break;
       }
       case TCmd::Polygon:
-        applyState(c);
         points(c);
+        if (stamping && stamps->Draw(c, QRect(), poly, penScale, 0, 0)) break;
+        applyState(c);
         painter.drawPolygon(poly);
         break;
       case TCmd::Polyline:
-        applyState(c);
         points(c);
+        if (stamping && stamps->Draw(c, QRect(), poly, penScale, 0, 0)) break;
+        applyState(c);
         painter.drawPolyline(poly);
         break;
       case TCmd::FillRect: {

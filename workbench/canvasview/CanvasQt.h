@@ -6,10 +6,14 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPolygon>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/Cp1250Text.h"
@@ -31,9 +35,15 @@ QFont MakeQFont(const TFontState &font, double scale = 1.0);
 class TQtTextMetrics : public TTextMetrics {
  public:
   int32_t LineWidth(const TFontState &font, const std::string &line) override;
+  int32_t LineWidthOf(const TFontState &font, std::string_view line) override;
   int32_t LineHeight(const TFontState &font) override;
 
  private:
+  // Widths are looked up by the line in place, without a string made for the look-up.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
   struct Entry {
     std::string Name;
     int32_t Size;
@@ -41,7 +51,7 @@ class TQtTextMetrics : public TTextMetrics {
     QFont Font;
     QFontMetrics Metrics;
     int32_t Height;
-    std::unordered_map<std::string, int32_t> Widths;
+    std::unordered_map<std::string, int32_t, TextHash, std::equal_to<>> Widths;
   };
   Entry &Find(const TFontState &font);
   std::vector<std::unique_ptr<Entry>> Entries;
@@ -54,8 +64,37 @@ TQtTextMetrics &SharedTextMetrics();
 // The small pictures the flowchart lays over blocks (indexes of the main window's image list).
 const QImage &CanvasMiniImage(int32_t index);
 
+// Small shapes kept as the pixels that the painter sets for them. The same shape with the same
+// pen and brush sets the same pixels wherever it stands whole inside the image, so a zoomed-out
+// flowchart, thousands of shapes of a few pixels each, is drawn by copying instead of painting.
+class TShapeStamps {
+ public:
+  // Whether the shapes of this painter can be stamped: it paints an image, unclipped and unmoved.
+  bool Begin(QPainter &painter);
+  // Sets the pixels of the shape (a rectangle, rounded rectangle, polygon or line in pixels) in
+  // the image of the last Begin and is true; false when the painter has to draw it (a large
+  // shape, one near the edge, a pen wider than a pixel or not plain).
+  bool Draw(const TPictureCommand &command, const QRect &rect, const QPolygon &polygon, double penScale,
+            double radiusX, double radiusY);
+
+ private:
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const;
+  };
+  struct Stamp {
+    bool Usable = true;
+    std::vector<std::pair<QPoint, QRgb>> Pixels;  // from the box's corner
+  };
+  std::unordered_map<std::string, Stamp, KeyHash, std::equal_to<>> Stamps;
+  uchar *Bits = nullptr;
+  qsizetype Stride = 0;
+  int Width = 0, Height = 0;
+};
+
 // Plays the picture so that document point (p, q) lands at (originX + p * scaleX, originY + q * scaleY).
+// With stamps, small shapes are copied from them (the pixels are the same).
 void PlayPicture(QPainter &painter, const TPicture &picture, double originX, double originY,
-                 double scaleX, double scaleY);
+                 double scaleX, double scaleY, TShapeStamps *stamps = nullptr);
 
 }  // namespace quilo

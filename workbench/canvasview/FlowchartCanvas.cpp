@@ -6,6 +6,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "language/text/Cp1250.h"
 #include "workbench/canvasview/CanvasQt.h"
@@ -44,7 +47,7 @@ TCanvasModel BindCanvasModel(TWorkbenchState &s) {
 }
 
 TFlowchartCanvas::TFlowchartCanvas(const TCanvasModel &model, QWidget *parent)
-    : QWidget(parent), ModelRef(model), EditorObj(ModelRef, Memory, Switches) {
+    : QWidget(parent), ModelRef(model), EditorObj(ModelRef, Memory, Switches), Stamps(new TShapeStamps) {
   setObjectName("PaintBoxEdytor");
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -56,20 +59,66 @@ TFlowchartCanvas::TFlowchartCanvas(const TCanvasModel &model, QWidget *parent)
   };
 }
 
+TFlowchartCanvas::~TFlowchartCanvas() = default;
+
+QImage TFlowchartCanvas::ScreenBuffer() const {
+  if (Buffer.isNull()) return QImage();
+  return Buffer.copy(kBorder, kBorder, Buffer.width() - 2 * kBorder, Buffer.height() - 2 * kBorder);
+}
+
 void TFlowchartCanvas::EnsureBuffer() {
   QSize size = this->size();
   if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
     size = size.expandedTo(screen->size());
+  size += QSize(2 * kBorder, 2 * kBorder);
   if (Buffer.size() != size) {
     Buffer = QImage(size, QImage::Format_RGB32);
     Buffer.fill(Qt::white);
+    ScreenKey = 0;
   }
 }
 
+namespace {
+
+// The part of the document that reaches a buffer of this size, with room for the pixels that the
+// playing rounds and the pens that stand out of a shape. False when the view shows no scale.
+bool ScreenPart(const QSize &buffer, int32_t originX, int32_t originY, double zoomPercent, TIntRect &part) {
+  const double s = zoomPercent / 100.0;
+  if (!(s > 0) || !std::isfinite(s)) return false;
+  const double margin = 12 + std::ceil(2 * s);
+  auto clamp = [](double v) { return static_cast<int32_t>(std::clamp(v, -2.0e9, 2.0e9)); };
+  part.Left = clamp(std::floor((-margin - originX) / s) - 2);
+  part.Top = clamp(std::floor((-margin - originY) / s) - 2);
+  part.Right = clamp(std::ceil((buffer.width() + margin - originX) / s) + 2);
+  part.Bottom = clamp(std::ceil((buffer.height() + margin - originY) / s) + 2);
+  return true;
+}
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+  h = (h ^ v) * 0x9E3779B97F4A7C15ULL;
+  return h ^ (h >> 29);
+}
+
+}  // namespace
+
 void TFlowchartCanvas::RenderDocument(uint8_t mode) {
   TRenderContext ctx{ModelRef, EditorObj.State, Memory, Anchor, Switches, EditorObj.GetAnalysis(), IsInClipboard};
-  const bool resized = RecordDocument(ctx, mode, Picture, SharedTextMetrics());
-  if (mode == rmDocument || mode == rmSelection) return;
+  if (mode == rmDocument || mode == rmSelection) {
+    RecordDocument(ctx, mode, Picture, SharedTextMetrics());
+    return;
+  }
+  EnsureBuffer();
+  const double z = *ModelRef.ZoomPercent;
+  const int32_t originX = ScreenOrigin(*ModelRef.OffsetX, z), originY = ScreenOrigin(*ModelRef.OffsetY, z);
+  TIntRect part;
+  TRecordScope scope;
+  // The screen shows a part of a large document: only that part is recorded for it.
+  const QSize shown = Buffer.size() - QSize(2 * kBorder, 2 * kBorder);
+  if (ScreenPart(shown, originX, originY, z, part)) scope.Only = &part;
+  // Far out, a text is a few grey pixels that nobody reads: it is left out.
+  scope.TextScale = z / 100.0;
+  scope.MinTextPixels = kScreenTextPixels;
+  const bool resized = RecordDocument(ctx, mode, Picture, SharedTextMetrics(), &scope);
   // A block that its text made larger or smaller moves the document's edges: the picture's size,
   // which the navigator scales into its miniature, follows them (the change mark does not).
   if (resized) {
@@ -78,19 +127,82 @@ void TFlowchartCanvas::RenderDocument(uint8_t mode) {
     Picture.Height = *ModelRef.DocHeight;
   }
 
-  EnsureBuffer();
+  if (Held) {
+    RenderAsked = true;
+    return;
+  }
   const TEditorState &st = EditorObj.State;
   const bool pressing = st.PressState != kPressNone || st.Dragging == 1;
-  if (!pressing || Switches.HelperNodeTool || st.Panning == 1) Buffer.fill(Qt::white);
-  const double z = *ModelRef.ZoomPercent;
-  {
-    QPainter p(&Buffer);
-    PlayPicture(p, Picture, ScreenOrigin(*ModelRef.OffsetX, z), ScreenOrigin(*ModelRef.OffsetY, z), z / 100.0,
-                z / 100.0);
+  const bool clear = !pressing || Switches.HelperNodeTool || st.Panning == 1;
+  if (st.Dragging != 1) DocumentKeyValue = scope.Key;
+  uint64_t key =
+      Mix(scope.Key, (static_cast<uint64_t>(static_cast<uint32_t>(originX)) << 32) | static_cast<uint32_t>(originY));
+  uint64_t zoomBits = 0;
+  static_assert(sizeof zoomBits == sizeof z);
+  std::memcpy(&zoomBits, &z, sizeof z);
+  key = Mix(key, zoomBits);
+  key = Mix(key, (static_cast<uint64_t>(Buffer.width()) << 32) | static_cast<uint32_t>(Buffer.height()));
+  key |= 1;
+  // A render that would show again what the buffer shows (a second render of the same change)
+  // leaves the buffer and the screen as they are. While a button is held the buffer keeps what
+  // was drawn before, so every render then draws.
+  if (pressing || !clear || resized || key != ScreenKey) {
+    if (clear) Buffer.fill(Qt::white);
+    {
+      QPainter p(&Buffer);
+      PlayPicture(p, Picture, originX + kBorder, originY + kBorder, z / 100.0, z / 100.0, Stamps.get());
+    }
+    update();
+    ScreenKey = pressing ? 0 : key;
+    if (ScreenPictureMade) ScreenPictureMade();
   }
-  update();
   if (NavigatorExists && NavigatorRedraw && (st.PressState == kPressNone || *ModelRef.EditTool == kToolPan))
     NavigatorRedraw();
+}
+
+void TFlowchartCanvas::HoldScreen(bool held) {
+  Held = held;
+  if (held) return;
+  const bool render = RenderAsked, navigator = NavigatorAsked;
+  RenderAsked = NavigatorAsked = false;
+  if (render)
+    RenderDocument(rmScreen);
+  else if (navigator)
+    RedrawNavigator();
+}
+
+void TFlowchartCanvas::RedrawNavigator() {
+  if (Held)
+    NavigatorAsked = true;
+  else if (NavigatorRedraw)
+    NavigatorRedraw();
+}
+
+uint64_t TFlowchartCanvas::DrawWholeDocument(QPainter &painter, double originX, double originY, double scaleX,
+                                             double scaleY) {
+  // The drawing's memory and the press stay the screen's.
+  const int32_t lineHeight = Memory.LineHeight, lastTrackValid = Memory.LastTrackValid;
+  const TIntRect lastTrackRect = Memory.LastTrackRect;
+  TEditorState state = EditorObj.State;
+  state.PressState = kPressNone;
+  state.Dragging = 0;
+  TRenderContext ctx{ModelRef, state, Memory, Anchor, Switches, EditorObj.GetAnalysis(), IsInClipboard};
+  TPicture part;
+  auto play = [&](const TPicture &picture) {
+    PlayPicture(painter, picture, originX, originY, scaleX, scaleY, Stamps.get());
+  };
+  TRecordScope scope;
+  // In the miniature a text below four pixels is a grey smear.
+  scope.TextScale = scaleY;
+  scope.MinTextPixels = kMiniatureTextPixels;
+  scope.FlushCommands = 4096;
+  scope.Flush = play;
+  RecordDocument(ctx, rmScreen, part, SharedTextMetrics(), &scope);
+  play(part);
+  Memory.LineHeight = lineHeight;
+  Memory.LastTrackRect = lastTrackRect;
+  Memory.LastTrackValid = lastTrackValid;
+  return scope.Key;
 }
 
 QImage TFlowchartCanvas::PictureImage(double scale) const {
@@ -108,7 +220,8 @@ void TFlowchartCanvas::paintEvent(QPaintEvent *) {
   if (Buffer.isNull())
     p.fillRect(rect(), Qt::white);
   else
-    p.drawImage(0, 0, Buffer);
+    p.drawImage(QPoint(0, 0), Buffer,
+                QRect(kBorder, kBorder, Buffer.width() - 2 * kBorder, Buffer.height() - 2 * kBorder));
 }
 
 void TFlowchartCanvas::resizeEvent(QResizeEvent *) {

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "workbench/canvas/CanvasEditor.h"
@@ -17,6 +18,12 @@
 namespace quilo {
 
 class TWorkbenchState;
+class TShapeStamps;
+
+// Texts whose font would be drawn smaller than this many pixels are left out of the screen (at a
+// zoom of about 19 % and below for the usual 10-point font) and of the navigator's miniature.
+constexpr int32_t kScreenTextPixels = 3;
+constexpr int32_t kMiniatureTextPixels = 4;
 
 // Binds the canvas to the document state of the workbench.
 TCanvasModel BindCanvasModel(TWorkbenchState &state);
@@ -26,16 +33,33 @@ class TFlowchartCanvas : public QWidget {
 
  public:
   explicit TFlowchartCanvas(const TCanvasModel &model, QWidget *parent = nullptr);
+  ~TFlowchartCanvas() override;
 
   // The only way to update the flowchart picture (0 screen, 1 screen while panning during a run,
   // 5 the whole document, 6 the internal clipboard's blocks).
   void RenderDocument(uint8_t mode);
 
+  // After a screen render it holds what reaches the screen buffer; after a render of the whole
+  // document or the clipboard's blocks, all of it.
   const TPicture &DocumentPicture() const { return Picture; }
-  const QImage &ScreenBuffer() const { return Buffer; }
+  // While held, screen renders record (the blocks' sizes settle) but neither the buffer nor the
+  // navigator changes; the release renders once when anything asked for it.
+  void HoldScreen(bool held);
+  bool ScreenHeld() const { return Held; }
+  // A copy of the off-screen bitmap as the editor shows it.
+  QImage ScreenBuffer() const;
+  // The bitmap has a border of this many pixels that is never shown: every small shape that
+  // reaches the shown part stands whole inside it, so that it can be copied from a stamp.
+  static constexpr int kBorder = 40;
   int32_t LineHeight() const { return Memory.LineHeight; }
   // The document picture drawn at a scale (1 = document units) on white.
   QImage PictureImage(double scale = 1.0) const;
+  // The whole document as a screen render draws it, played so that document point (p, q) lands
+  // at (originX + p * scaleX, originY + q * scaleY); texts too small to read are left out.
+  // The result is the drawing's key.
+  uint64_t DrawWholeDocument(QPainter &painter, double originX, double originY, double scaleX, double scaleY);
+  // Equal keys: the same drawing of the whole document. This one is the last screen render's.
+  uint64_t DocumentKey() const { return DocumentKeyValue; }
 
   TCanvasEditor &Editor() { return EditorObj; }
   const TCanvasModel &Model() const { return ModelRef; }
@@ -46,7 +70,12 @@ class TFlowchartCanvas : public QWidget {
   TViewSwitches Switches;
   std::function<bool(int32_t)> IsInClipboard;
   std::function<void()> NavigatorRedraw;  // after each screen render
+  // The navigator is to be drawn: now, or when the screen is released.
+  void RedrawNavigator();
   bool NavigatorExists = true;
+  // After a screen render that put a new picture into the screen buffer (a render that would
+  // show what the buffer already shows leaves it alone).
+  std::function<void()> ScreenPictureMade;
 
  protected:
   void paintEvent(QPaintEvent *event) override;
@@ -62,6 +91,10 @@ class TFlowchartCanvas : public QWidget {
   TCanvasEditor EditorObj;
   TPicture Picture;
   QImage Buffer;
+  std::unique_ptr<TShapeStamps> Stamps;
+  uint64_t DocumentKeyValue = 0;
+  bool Held = false, RenderAsked = false, NavigatorAsked = false;
+  uint64_t ScreenKey = 0;  // what the buffer shows, 0 unknown
 };
 
 }  // namespace quilo

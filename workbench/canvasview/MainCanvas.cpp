@@ -31,7 +31,11 @@ void RenderDocument(uint8_t mode) {
 }
 
 void DrawNavigator() {
-  if (TNavigator *navigator = MainNavigator()) navigator->DrawNavigator();
+  TFlowchartCanvas *canvas = MainCanvas();
+  if (canvas && canvas->ScreenHeld())
+    canvas->RedrawNavigator();
+  else if (TNavigator *navigator = MainNavigator())
+    navigator->DrawNavigator();
 }
 
 void EndCanvasPress() {

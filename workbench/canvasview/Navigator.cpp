@@ -104,18 +104,29 @@ void TNavigator::DrawNavigator() {
                                               *m.OffsetY, *m.ZoomPercent, Canvas->width(), Canvas->height());
   if (!n.Valid) return;
   LastLayout = n;
-  Bitmap.fill(Qt::white);
-  {
+  // Drawing the miniature goes through every block: it is drawn again only when the document's
+  // drawing or the miniature's place changed, and otherwise only the visible area moves.
+  if (Miniature.isNull() || Canvas->DocumentKey() != MiniatureKey || !(n.PictureRect == MiniaturePlace) ||
+      !(n.Frame == MiniatureFrame)) {
+    Bitmap.fill(Qt::white);
     QPainter p(&Bitmap);
-    const TPicture &pic = Canvas->DocumentPicture();
     // Document point 0 lands at the rectangle's corner, so the leftmost blocks touch the edge.
-    const double sx = pic.Width > 0 ? (n.PictureRect.Right - n.PictureRect.Left) / static_cast<double>(pic.Width) : 0;
-    const double sy = pic.Height > 0 ? (n.PictureRect.Bottom - n.PictureRect.Top) / static_cast<double>(pic.Height) : 0;
-    if (sx > 0 && sy > 0)
-      PlayPicture(p, pic, n.PictureRect.Left, n.PictureRect.Top, sx, sy);
+    const double sx =
+        *m.DocWidth > 0 ? (n.PictureRect.Right - n.PictureRect.Left) / static_cast<double>(*m.DocWidth) : 0;
+    const double sy =
+        *m.DocHeight > 0 ? (n.PictureRect.Bottom - n.PictureRect.Top) / static_cast<double>(*m.DocHeight) : 0;
+    MiniatureKey = Canvas->DocumentKey();
+    if (sx > 0 && sy > 0) MiniatureKey = Canvas->DrawWholeDocument(p, n.PictureRect.Left, n.PictureRect.Top, sx, sy);
     p.setPen(ToQColor(clGray));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(n.Frame.Left, n.Frame.Top, n.Frame.Right - n.Frame.Left - 1, n.Frame.Bottom - n.Frame.Top - 1));
+    p.end();
+    Miniature = Bitmap.copy();
+    MiniaturePlace = n.PictureRect;
+    MiniatureFrame = n.Frame;
+    if (MiniatureDrawn) MiniatureDrawn();
+  } else {
+    Bitmap = Miniature.copy();
   }
   if (lupa) lupa->resize(n.BoxWidth, n.BoxHeight);
   PaintBoxLupa->resize(n.BoxWidth, n.BoxHeight);

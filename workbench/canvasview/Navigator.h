@@ -66,12 +66,18 @@ class TNavigator : public QWidget {
   QImage Bitmap;  // 171 x 121
   QPointer<Tlupa> lupa;
   TNavigatorLayout LastLayout;
+  // After the miniature of the document was drawn anew (not after the visible area moved).
+  std::function<void()> MiniatureDrawn;
 
  protected:
   void resizeEvent(QResizeEvent *event) override;
 
  private:
   TFlowchartCanvas *Canvas;
+  // The miniature with its frame, kept while neither the document's drawing nor its place changes.
+  QImage Miniature;
+  uint64_t MiniatureKey = 0;
+  TIntRect MiniaturePlace, MiniatureFrame;
 };
 
 // The zoom list of the "View toolbar".

@@ -157,6 +157,12 @@ bool TWorkbenchState::OpenAlgorithmFile(const std::string &path) {
   // Read before anything changes: a file that cannot be read opens no document.
   TBlockArray blocks;
   if (!ReadDocumentFile(path, blocks)) return false;
+  // The new empty document and the loaded one are drawn on the way: the screen shows the end.
+  struct Hold {
+    TWorkbenchHost &Host;
+    explicit Hold(TWorkbenchHost &host) : Host(host) { Host.HoldScreen(true); }
+    ~Hold() { Host.HoldScreen(false); }
+  } hold(*host_);
 
   Nowy1Click();
   TOtwartePliki &doc = OtwartePliki[static_cast<size_t>(ActiveDocument - 1)];

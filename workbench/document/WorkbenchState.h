@@ -72,6 +72,8 @@ class TWorkbenchHost {
   virtual void RefreshBreakpointList() {}
   virtual void RenderScreen() {}
   virtual void RepaintNavigator() {}
+  // While held, renders settle the blocks' sizes but show nothing; the release shows the result.
+  virtual void HoldScreen(bool /*held*/) {}
   virtual void HideBlockEditor() {}
   virtual void SelectionCleared() {}  // align actions off, no press in progress
   virtual void DraggingEnded() {}

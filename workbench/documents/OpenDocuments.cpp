@@ -187,6 +187,7 @@ void TOpenDocuments::RepaintNavigator() {
   else if (navigator_)
     navigator_->update();
 }
+void TOpenDocuments::HoldScreen(bool held) { Call(Hooks.HoldScreen, held); }
 void TOpenDocuments::HideBlockEditor() { Call(Hooks.HideBlockEditor); }
 
 void TOpenDocuments::SelectionCleared() {

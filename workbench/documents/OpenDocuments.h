@@ -41,6 +41,7 @@ struct TDocumentHooks {
   std::function<void()> RefreshBreakpointList;
   std::function<void()> RenderScreen;
   std::function<void()> RepaintNavigator;
+  std::function<void(bool)> HoldScreen;
   std::function<void()> HideBlockEditor;
   std::function<void()> ShowCurrentBlock;  // the block text editor shows the current block, or hides
   std::function<void()> SelectionCleared;
@@ -100,6 +101,7 @@ class TOpenDocuments : public QObject, public TWorkbenchHost {
   void RefreshBreakpointList() override;
   void RenderScreen() override;
   void RepaintNavigator() override;
+  void HoldScreen(bool held) override;
   void HideBlockEditor() override;
   void SelectionCleared() override;
   void DraggingEnded() override;

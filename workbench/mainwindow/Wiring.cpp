@@ -22,6 +22,9 @@ namespace quilo {
 void Tmain::WireDocuments(TDocumentHooks &h) {
   h.RenderScreen = [] { RenderDocument(rmScreen); };
   h.RepaintNavigator = [] { DrawNavigator(); };
+  h.HoldScreen = [](bool held) {
+    if (TFlowchartCanvas *canvas = MainCanvas()) canvas->HoldScreen(held);
+  };
   // Only a picture travels through the system clipboard; the blocks stay in the internal one.
   h.PutSelectionPicture = [] {
     TFlowchartCanvas *canvas = MainCanvas();

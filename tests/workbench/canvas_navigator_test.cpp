@@ -154,7 +154,8 @@ TEST_F(NavigatorTest, ScreenBufferShowsTheDocumentAtTheOffset) {
 
 // Far out, the screen leaves out the texts that nobody could read (a 10-point text below 20 %);
 // the whole-document picture that print and export play keeps every text.
-TEST_F(NavigatorTest, TextsTooSmallToReadAreLeftOffTheScreenOnly) {
+// The screen draws every text as the document has it, however far out; only the miniature drops them.
+TEST_F(NavigatorTest, TheScreenKeepsEveryTextAtEveryZoom) {
   AddBlock(bkPrzetwarzanie, 0, 0, 100, 40);
   store.Bloki[0].Kod = "x := 1";
   MeasureExtents(model);
@@ -164,7 +165,7 @@ TEST_F(NavigatorTest, TextsTooSmallToReadAreLeftOffTheScreenOnly) {
     for (const TPictureCommand &c : canvas->DocumentPicture().Commands) n += c.Kind == TCmd::Text;
     return n;
   };
-  for (const auto &[zoom, shown] : {std::pair{100.0, 1}, {25.0, 1}, {20.0, 1}, {19.0, 0}, {10.0, 0}}) {
+  for (const auto &[zoom, shown] : {std::pair{100.0, 1}, {25.0, 1}, {20.0, 1}, {19.0, 1}, {10.0, 1}}) {
     store.ZoomPercent = zoom;
     canvas->RenderDocument(rmScreen);
     EXPECT_EQ(texts(), shown) << zoom << " %";

@@ -115,7 +115,6 @@ void TFlowchartCanvas::RenderDocument(uint8_t mode) {
   // The screen shows a part of a large document: only that part is recorded for it.
   const QSize shown = Buffer.size() - QSize(2 * kBorder, 2 * kBorder);
   if (ScreenPart(shown, originX, originY, z, part)) scope.Only = &part;
-  // Far out, a text is a few grey pixels that nobody reads: it is left out.
   scope.TextScale = z / 100.0;
   scope.MinTextPixels = kScreenTextPixels;
   const bool resized = RecordDocument(ctx, mode, Picture, SharedTextMetrics(), &scope);

@@ -20,9 +20,9 @@ namespace quilo {
 class TWorkbenchState;
 class TShapeStamps;
 
-// Texts whose font would be drawn smaller than this many pixels are left out of the screen (at a
-// zoom of about 19 % and below for the usual 10-point font) and of the navigator's miniature.
-constexpr int32_t kScreenTextPixels = 3;
+// Texts whose font would be drawn smaller than this many pixels are left out: the screen draws
+// every text (0), the navigator's miniature none that only smears grey pixels.
+constexpr int32_t kScreenTextPixels = 0;
 constexpr int32_t kMiniatureTextPixels = 4;
 
 // Binds the canvas to the document state of the workbench.

@@ -1,0 +1,188 @@
+// Large documents in the main window, offscreen at 1100 x 760: opening a document until its first
+// picture is on the screen (10,000, 100,000 and 1,000,000 blocks, with the process's resident
+// memory after the open), and one change of the zoom list's entry on a 10,000-block document
+// (record, navigator, paint), for each entry of the list. The counters tell how many pictures
+// reached the screen and how many times the navigator drew its miniature for each change.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "tests/workbench/QuietMainWindow.h"
+#include "workbench/canvasview/FlowchartCanvas.h"
+#include "workbench/canvasview/MainCanvas.h"
+#include "workbench/canvasview/Navigator.h"
+#include "workbench/document/AlgDocument.h"
+#include "workbench/mainwindow/MainWindow.h"
+#include "workbench/mainwindow/MessageDialogs.h"
+
+namespace quilo {
+namespace {
+
+// A square of blocks with a chain of links and a second link out of every condition, with the
+// sizes their texts give them (as a saved document has them).
+TBlockArray SquareDocument(int n, int variant) {
+  TCanvasStore store;
+  const int perRow = std::max(1, static_cast<int>(std::lround(std::sqrt(n))));
+  store.Bloki.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    Tobj b;
+    const int kinds[] = {bkPrzetwarzanie, bkWarunek, bkWeWY, bkPrzetwarzanie, bkWezel};
+    b.Kind = i == 0 ? bkStart : (i == n - 1 ? bkKoniec : kinds[i % 5]);
+    b.X = (i % perRow) * 180;
+    b.Y = (i / perRow) * 120;
+    b.Width = 90;
+    b.Height = 46;
+    // A million blocks need short texts to stay within the largest file the workbench reads.
+    b.Kod = n < 1000000 ? "x" + std::to_string(i) + " := x" + std::to_string(i) + " + " +
+                              std::to_string(variant + 1) + "\r\ny := 2"
+                        : "x" + std::to_string(i % 100000 + variant);
+    b.Styl = {0xBBFFFF, 0x000000, 0x000000, 0, 0, 0, "Arial CE", 10};
+    b.Link1 = i + 1 < n ? i + 1 : -1;
+    b.Link2 = b.Kind == bkWarunek && i + perRow < n ? i + perRow : -1;
+    b.NoYes = 1;
+    store.Bloki.push_back(b);
+  }
+  MeasureExtents(store.Bind());
+  TFlowchartCanvas canvas(store.Bind());
+  canvas.RenderDocument(rmScreen);  // every block's size settles
+  return std::move(store.Bloki);
+}
+
+// Two documents of each size that differ in their texts: each open shows something new. They
+// are removed when the program ends.
+struct TempFiles {
+  std::map<std::pair<int, int>, std::string> Paths;
+  ~TempFiles() {
+    for (const auto &[key, path] : Paths) std::filesystem::remove(path);
+  }
+};
+
+std::string DocumentFile(int n, int variant = 0) {
+  static TempFiles files;
+  std::string &path = files.Paths[{n, variant}];
+  if (path.empty()) {
+    path = (std::filesystem::temp_directory_path() / ("quilo-bench-window-" + std::to_string(::getpid()) + "-" +
+                                                      std::to_string(n) + "-" + std::to_string(variant) + ".alg"))
+               .string();
+    WriteAlgorithmFile(path, SquareDocument(n, variant), "1.1.0.0", nullptr);
+  }
+  return path;
+}
+
+// Resident memory of the process now and at its peak, in megabytes.
+double ResidentMegabytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+double PeakMegabytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// A file that cannot be opened ends the benchmark instead of waiting for a click.
+class Refusals : public DialogPresenter {
+ public:
+  int Present(const MessageDialogRequest &request) override {
+    Texts.push_back(request.Text);
+    return drOk;
+  }
+  std::vector<std::string> Texts;
+};
+
+std::unique_ptr<test::QuietMain> ShownWindow() {
+  auto w = test::MakeMainWindow(true);
+  test::ShowMainWindow(*w);
+  return w;
+}
+
+// Counts the pictures put on the screen and the navigator's miniatures drawn.
+struct Counts {
+  int Pictures = 0, Miniatures = 0;
+  void Watch() {
+    MainCanvas()->ScreenPictureMade = [this] { ++Pictures; };
+    MainNavigator()->MiniatureDrawn = [this] { ++Miniatures; };
+  }
+  void Report(benchmark::State &state) const {
+    state.counters["pictures"] = benchmark::Counter(Pictures, benchmark::Counter::kAvgIterations);
+    state.counters["miniatures"] = benchmark::Counter(Miniatures, benchmark::Counter::kAvgIterations);
+  }
+};
+
+void BM_OpenDocument(benchmark::State &state) {
+  const QString files[] = {QString::fromStdString(DocumentFile(static_cast<int>(state.range(0)), 0)),
+                           QString::fromStdString(DocumentFile(static_cast<int>(state.range(0)), 1))};
+  auto w = ShownWindow();
+  Refusals refusals;
+  DialogPresenter *previous = SetDialogPresenter(&refusals);
+  Counts counts;
+  int next = 0;
+  for (auto _ : state) {
+    counts.Watch();
+    w->OpenAlgorithmFile(files[next]);
+    next = 1 - next;
+    QCoreApplication::processEvents();
+    if (!refusals.Texts.empty()) {
+      state.SkipWithError(refusals.Texts.front().c_str());
+      break;
+    }
+    state.PauseTiming();
+    state.counters["resident_MB"] = ResidentMegabytes();
+    MainCanvas()->ScreenPictureMade = nullptr;
+    MainNavigator()->MiniatureDrawn = nullptr;
+    w->Documents.Zamknij1Click();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  counts.Report(state);
+  state.counters["peak_MB"] = PeakMegabytes();
+  SetDialogPresenter(previous);
+  w.reset();
+  main = nullptr;
+}
+BENCHMARK(BM_OpenDocument)->ArgName("blocks")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenDocument)->ArgName("blocks")->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A change from "100%" (from "125%" for "100%" itself) to the entry.
+void BM_ZoomChange(benchmark::State &state) {
+  const int entry = static_cast<int>(state.range(0));
+  const int from = entry == 4 ? 5 : 4;
+  const std::string path = DocumentFile(10000);
+  auto w = ShownWindow();
+  w->OpenAlgorithmFile(QString::fromStdString(path));
+  QCoreApplication::processEvents();
+  QComboBox *zoom = w->tbComboBoxLupa;
+  Counts counts;
+  for (auto _ : state) {
+    state.PauseTiming();
+    zoom->setCurrentIndex(from);
+    QCoreApplication::processEvents();
+    counts.Watch();
+    state.ResumeTiming();
+    zoom->setCurrentIndex(entry);
+    QCoreApplication::processEvents();
+    state.PauseTiming();
+    MainCanvas()->ScreenPictureMade = nullptr;
+    MainNavigator()->MiniatureDrawn = nullptr;
+    state.ResumeTiming();
+  }
+  counts.Report(state);
+  state.SetLabel(zoom->itemText(entry).toStdString());
+  w.reset();
+  main = nullptr;
+}
+BENCHMARK(BM_ZoomChange)->ArgName("entry")->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quilo

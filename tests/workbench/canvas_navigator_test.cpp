@@ -152,6 +152,18 @@ TEST_F(NavigatorTest, ScreenBufferShowsTheDocumentAtTheOffset) {
   EXPECT_EQ(canvas->ScreenBuffer().pixelColor(4, 15), QColor(Qt::white));
 }
 
+// The miniature draws every block, and a block drawn for the first time takes its size from its
+// text there as on the screen: the document's extents follow.
+TEST_F(NavigatorTest, MiniatureSettlesSizesAndExtentsLikeTheScreen) {
+  AddBlock(bkPrzetwarzanie, 0, 0, 25, 25);
+  store.Bloki[0].Kod = "x := a longer text";
+  MeasureExtents(model);
+  navigator->DrawNavigator();
+  EXPECT_GT(store.Bloki[0].Width, 100);
+  EXPECT_EQ(store.DocWidth, store.Bloki[0].Width);
+  EXPECT_EQ(store.DocHeight, store.Bloki[0].Height);
+}
+
 // Far out, the screen leaves out the texts that nobody could read (a 10-point text below 20 %);
 // the whole-document picture that print and export play keeps every text.
 // The screen draws every text as the document has it, however far out; only the miniature drops them.

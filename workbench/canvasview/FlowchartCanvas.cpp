@@ -196,7 +196,8 @@ uint64_t TFlowchartCanvas::DrawWholeDocument(QPainter &painter, double originX, 
   scope.MinTextPixels = kMiniatureTextPixels;
   scope.FlushCommands = 4096;
   scope.Flush = play;
-  RecordDocument(ctx, rmScreen, part, SharedTextMetrics(), &scope);
+  // Blocks drawn for the first time settle their sizes here as in a screen render.
+  if (RecordDocument(ctx, rmScreen, part, SharedTextMetrics(), &scope)) MeasureExtents(ModelRef);
   play(part);
   Memory.LineHeight = lineHeight;
   Memory.LastTrackRect = lastTrackRect;

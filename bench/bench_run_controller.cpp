@@ -1,6 +1,6 @@
 // A tight loop run continuously without highlighting: once through quilo-run and once through the
 // workbench's run controller offscreen (which processes window events between instructions).
-// Reports both times, their ratio (workbench / runner; at most 2 is the bar) and the longest gap
+// Reports both times, their ratio (workbench / runner; at most 1.5 is the bar) and the longest gap
 // between two turns of the event loop during the run, which bounds how late Pause and End answer.
 #include <benchmark/benchmark.h>
 

@@ -339,8 +339,10 @@ namespace {
   Variant &own = s.node->Value;
   Put(own, v);
   Put(cell, own);
-  if (Owner->OnVariableChange) [[unlikely]]
-    return Watched(s);
+  if (Owner->OnVariableChange) [[unlikely]] {
+    if (!Owner->GatherVariableChanges) return Watched(s);
+    Owner->NoteVariableChange(s.variable);
+  }
   return true;
 }
 
@@ -488,6 +490,18 @@ inline bool Trozkaz::RunQuietly(int32_t &next) {
   return false;
 }
 
+namespace {
+
+// Whether a breakpoint stops the run before the command the program counter names.
+inline bool BreakPointStops(TKompilatorVX &k, int32_t commands) {
+  if (!k.BreakPoints || k.BreakPoints->empty() || k.ProgramCounter <= 0 || k.ProgramCounter >= commands) return false;
+  bool result = true;
+  k.CheckBreakPoints(result);
+  return !result;
+}
+
+}  // namespace
+
 void TKompilatorVX::RunDecodedStream(bool &stop, bool &slow) {
   // Compiling and clearing are refused while a step is under way: the list stays put.
   const int32_t commands = CommandCount();
@@ -513,16 +527,30 @@ void TKompilatorVX::RunDecodedStream(bool &stop, bool &slow) {
       // steps, nothing outside the interpreter runs between them, so the selection stays reset,
       // Running stays set, the handlers and breakpoints stay absent, and no command is reached
       // part way. The first command that does more is finished below, and everything is decided
-      // anew after it.
+      // anew after it, or after a poll.
+      int32_t countdown = PollCountdown;
+      bool poll = false;
       for (int32_t next;;) {
         if (!command->RunQuietly(next)) break;
         if (static_cast<uint32_t>(next) >= static_cast<uint32_t>(commands)) {
+          PollCountdown = countdown;
           ProgramCounter = next < 0 ? kProgramEnded : next;
           stop = true;
           return;
         }
         ProgramCounter = next;
+        if (--countdown <= 0) [[unlikely]] {
+          poll = true;
+          break;
+        }
         command = list[next].get();
+      }
+      PollCountdown = countdown;
+      if (poll) {
+        Poll();
+        if (BreakPointStops(*this, commands)) stop = true;
+        if (stop || !Running) return;
+        continue;
       }
     } else {
       command->RunDecodedInline();
@@ -542,13 +570,10 @@ void TKompilatorVX::RunDecodedStream(bool &stop, bool &slow) {
     }
     ProgramCounter = next < 0 ? kProgramEnded : next;
     SendStep(skInstruction);
-    if (BreakPoints && !BreakPoints->empty() && ProgramCounter > 0 && ProgramCounter < commands) {
-      bool result = true;
-      CheckBreakPoints(result);
-      if (!result) {
-        stop = true;
-        return;
-      }
+    if (--PollCountdown <= 0) Poll();
+    if (BreakPointStops(*this, commands)) {
+      stop = true;
+      return;
     }
     if (!Running) return;
   }

@@ -66,6 +66,7 @@ using TInputOutputEvent = std::function<void(TObject *Sender, const std::string 
                                              std::string &Answer)>;
 using TConversionEvent = std::function<void(TObject *Sender, int32_t FromBase, int32_t ToBase,
                                             const std::string &Text)>;
+using TPollEvent = std::function<void(TObject *Sender)>;
 
 inline constexpr int32_t kVariableAddressBase = 64000;
 
@@ -276,6 +277,27 @@ class TKompilatorVX : public TObject {
   TStepEvent OnStep;
   TInputOutputEvent OnInputOutput;
   TConversionEvent OnConversion;
+  // Sent between two commands of a run once every kPollInterval commands, with or without step
+  // events: a caller that only needs to look at its own events now and then takes this instead
+  // of OnStep, which costs every command its full bookkeeping.
+  TPollEvent OnPoll;
+  static constexpr int32_t kPollInterval = 64;
+  int32_t PollCountdown = kPollInterval;
+  void Poll() {
+    PollCountdown = kPollInterval;
+    if (OnPoll) OnPoll(this);
+  }
+  // On: a change of one variable that OnVariableChange would hear of is gathered in
+  // ChangedVariables instead (each index once until taken), so that a run need not stop at each
+  // assignment; a new variable list (-1) is still sent at once.
+  bool GatherVariableChanges = false;
+  std::vector<int32_t> ChangedVariables;
+  void NoteVariableChange(int32_t index) {
+    if (static_cast<size_t>(index) < gathered_.size() && gathered_[static_cast<size_t>(index)]) return;
+    GatherVariableChange(index);
+  }
+  // The gathered indexes, in the order of their first change; the gathering starts afresh.
+  std::vector<int32_t> TakeChangedVariables();
   int32_t AnnotatedCommand = 0;
   bool BreakPointHit = false;
   std::vector<std::unique_ptr<Tzmienna>> Zmienne;
@@ -326,6 +348,10 @@ class TKompilatorVX : public TObject {
     BreakPointSelected = false;
   }
   int32_t CommandCount() const { return static_cast<int32_t>(Rozkazy.size()); }
+
+ private:
+  [[gnu::noinline]] void GatherVariableChange(int32_t index);
+  std::vector<uint8_t> gathered_;  // by variable index: gathered since the last take
 };
 
 // Errors raised after a step has ended the run still name the step's command.

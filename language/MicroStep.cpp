@@ -76,7 +76,11 @@ bool Trozkaz::MicroStep() {
 }
 
 void Trozkaz::VariableChanged(int32_t index) {
-  if (Owner->OnVariableChange) Owner->OnVariableChange(this, index);
+  if (!Owner->OnVariableChange) return;
+  if (Owner->GatherVariableChanges && index >= 0)
+    Owner->NoteVariableChange(index);
+  else
+    Owner->OnVariableChange(this, index);
 }
 
 bool Trozkaz::StepNode(TwrTree *node) {

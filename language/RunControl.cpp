@@ -122,6 +122,7 @@ bool StepInstruction(TKompilatorVX &k) {
   if (!advanced) return result;
   Guarded(k, [&] {
     k.SendStep(skInstruction);
+    if (k.Running && --k.PollCountdown <= 0) k.Poll();
     if (k.ProgramCounter > 0 && k.ProgramCounter < k.CommandCount()) k.CheckBreakPoints(result);
   });
   return result;

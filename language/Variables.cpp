@@ -449,8 +449,25 @@ bool TKompilatorVX::CheckBrackets(const std::string &text) {
   return open == close;
 }
 
+void TKompilatorVX::GatherVariableChange(int32_t index) {
+  if (index < 0) return;
+  const auto i = static_cast<size_t>(index);
+  if (gathered_.size() <= i) gathered_.resize(i + 1, 0);
+  gathered_[i] = 1;
+  ChangedVariables.push_back(index);
+}
+
+std::vector<int32_t> TKompilatorVX::TakeChangedVariables() {
+  std::vector<int32_t> taken;
+  taken.swap(ChangedVariables);
+  for (int32_t i : taken) gathered_[static_cast<size_t>(i)] = 0;
+  return taken;
+}
+
 void TKompilatorVX::ClearVariables() {
   Zmienne.clear();
+  // The indexes gathered name variables that are gone.
+  TakeChangedVariables();
   VariableNames.Clear();
   ++VariableGeneration;
   if (OnVariableChange) OnVariableChange(this, -1);

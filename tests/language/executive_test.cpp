@@ -505,6 +505,130 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeCase{"StepHandlerGivenWhilePaused", Pause, GiveSteps, 1}),
     quilo::test::ByName());
 
+// A poll handler (the workbench's way of looking at its events during a run without step events)
+// acts at the third poll; the run goes on as it would after the same change between two commands.
+struct PollCase {
+  const char *name;
+  void (*atThirdPoll)(Harness &);
+  int stops;
+};
+
+void PrintTo(const PollCase &c, std::ostream *os) { *os << c.name; }
+
+struct Polled {
+  V events;
+  int polls = 0;
+  std::vector<int32_t> stops;
+  std::string sum;
+  bool operator==(const Polled &) const = default;
+};
+
+void GiveLateBreakPoint(Harness &h) { h.k.BreakPoints = MakeBreakPointArray({At(3, 2, "i==500")}); }
+
+Polled RunWithPolls(const PollCase &c, bool decoded) {
+  Harness h;
+  Polled seen;
+  gSteps = h.k.OnStep;
+  h.k.DecodedCommands = decoded;
+  h.Prepare(Loop("s:=0;i:=0", "i<1000", "i:=i+1\r\ns:=s+i"));
+  h.k.OnStep = nullptr;
+  h.k.OnVariableChange = nullptr;
+  h.k.OnPoll = [&](TObject *sender) {
+    EXPECT_EQ(sender, &h.k);
+    if (++seen.polls == 3 && c.atThirdPoll) c.atThirdPoll(h);
+  };
+  h.k.Uruchom();
+  for (int guard = 0; !h.k.IsFinished() && guard < 20; ++guard) {
+    seen.stops.push_back(h.k.ProgramCounter);
+    h.k.Running = false;  // what the workbench's state handler does at a breakpoint
+    h.k.Uruchom();
+  }
+  h.k.OnPoll = nullptr;
+  seen.events = h.events;
+  seen.sum = h.Text("s");
+  gSteps = nullptr;
+  return seen;
+}
+
+class PollsDuringARun : public ::testing::TestWithParam<PollCase> {};
+
+TEST_P(PollsDuringARun, WhatTheyChangeCountsFromTheNextInstruction) {
+  const PollCase &c = GetParam();
+  const Polled decoded = RunWithPolls(c, true);
+  const Polled stepped = RunWithPolls(c, false);
+  EXPECT_EQ(decoded, stepped);
+  EXPECT_EQ(decoded.sum, "500500");
+  EXPECT_EQ(static_cast<int>(decoded.stops.size()), c.stops);
+  const auto steps = std::count(decoded.events.begin(), decoded.events.end(), "skInstruction");
+  EXPECT_EQ(steps > 0, c.atThirdPoll == GiveSteps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PollsDuringARun,
+                         ::testing::Values(PollCase{"NothingChanges", nullptr, 0},
+                                           PollCase{"StepHandlerGiven", GiveSteps, 0},
+                                           PollCase{"BreakPointGiven", GiveLateBreakPoint, 1},
+                                           PollCase{"Paused", Pause, 1}),
+                         quilo::test::ByName());
+
+// A poll comes once every kPollInterval commands, whatever else the run reports.
+TEST(Executive, APollComesEveryFewCommandsOfARun) {
+  const TBlockArray loop = Loop("s:=0;i:=0", "i<1000", "i:=i+1\r\ns:=s+i");
+  Harness counted;
+  counted.Prepare(loop);
+  counted.k.Uruchom();
+  const auto commands = std::count(counted.events.begin(), counted.events.end(), "skInstruction");
+  ASSERT_GT(commands, 3000);
+  for (const bool decoded : {true, false})
+    for (const bool steps : {true, false})
+      for (const bool breakPoint : {true, false}) {
+        Harness h;
+        h.k.DecodedCommands = decoded;
+        h.Prepare(loop, breakPoint ? std::vector<TBreakPoint>{At(3, 2, "0")} : std::vector<TBreakPoint>{});
+        if (!steps) h.k.OnStep = nullptr;
+        int polls = 0;
+        h.k.OnPoll = [&](TObject *) { ++polls; };
+        h.k.Uruchom();
+        h.k.OnPoll = nullptr;
+        EXPECT_EQ(polls, commands / TKompilatorVX::kPollInterval) << decoded << steps << breakPoint;
+        EXPECT_EQ(h.Text("s"), "500500");
+      }
+}
+
+// Gathered, the changes of a run name the variables a watch would have heard of, each once, in
+// the order of their first change; the watch hears nothing but new variable lists.
+TEST(Executive, GatheredChangesNameEachChangedVariableOnce) {
+  const TBlockArray loop = Loop("s:=0;i:=0;t:=s", "i<100", "i:=i+1\r\ns:=s+i\r\na[i mod 3+1]:=s\r\nx:=Sqrt(s)");
+  for (const bool decoded : {true, false}) {
+    Harness watched;
+    watched.k.DecodedCommands = decoded;
+    ASSERT_TRUE(watched.Prepare(loop)) << watched.k.ListErrors().front();
+    watched.k.OnStep = nullptr;
+    std::vector<int32_t> heard;
+    watched.k.OnVariableChange = [&](TObject *, int32_t i) {
+      if (std::find(heard.begin(), heard.end(), i) == heard.end()) heard.push_back(i);
+    };
+    watched.k.Uruchom();
+    ASSERT_EQ(heard.size(), 5u);
+
+    Harness h;
+    h.k.DecodedCommands = decoded;
+    h.Prepare(loop);
+    h.k.OnStep = nullptr;
+    h.k.GatherVariableChanges = true;
+    h.variableEvents = 0;
+    h.k.Uruchom();
+    EXPECT_EQ(h.variableEvents, 0) << decoded;
+    EXPECT_EQ(h.k.ChangedVariables, heard) << decoded;
+    EXPECT_EQ(h.k.TakeChangedVariables(), heard) << decoded;
+    EXPECT_TRUE(h.k.ChangedVariables.empty());
+    EXPECT_EQ(h.Text("x"), watched.Text("x"));
+    // Taken, the gathering starts afresh: a new run gathers every variable again.
+    h.k.Reset();
+    h.k.Uruchom();
+    EXPECT_EQ(h.k.TakeChangedVariables(), heard) << decoded;
+  }
+}
+
 }  // namespace
 }  // namespace quilo
 

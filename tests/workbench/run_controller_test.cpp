@@ -321,6 +321,100 @@ TEST_F(RunControllerTest, WhileAStepIsUnderWayOnlyPauseAndEndAct) {
   EXPECT_FALSE(run->Overlay.Running());
 }
 
+// A continuous run without highlighting goes without step events (the interpreter polls instead
+// and gathers the variables it changes); what the window shows while it runs, when it is paused,
+// stopped at a breakpoint or ended, and after highlighting is switched on during it, stays as the
+// step events showed it.
+TEST_F(RunControllerTest, AContinuousRunWithoutHighlightingGoesWithoutStepEvents) {
+  enum Act { Nothing, Pause, BreakPoint, Highlight };
+  struct Case {
+    const char *name;
+    Act act;
+    const char *status;
+    bool finished;
+  };
+  const auto shownAsHeld = [this] {
+    std::string wrong;
+    if (w->ValueListEditor->rowCount() != static_cast<int>(K().Zmienne.size())) wrong = "rows";
+    for (int i = 0; i < w->ValueListEditor->rowCount(); ++i)
+      if (Variable(i) != K().Zmienne[i]->Name + "=" + K().GetVariableText(i)) wrong += " " + Variable(i);
+    return wrong;
+  };
+  for (const Case c : {Case{"nothing", Nothing, "Algorithm completed.", true},
+                       Case{"pause", Pause, "Algorithm running.", false},
+                       Case{"breakpoint", BreakPoint, "Breakpoint.", false},
+                       Case{"highlight", Highlight, "Algorithm completed.", true}}) {
+    w->PodswietlajBloki = false;
+    w->ActionPodswietlaj->setChecked(false);
+    const TBreakPointArray points = MakeBreakPointArray();
+    run->Hooks.BreakPoints = [points] { return points; };
+    blocks = Loop("s:=0\r\ni:=0", "i<3000000", "i:=i+1\r\ns:=s+i");
+    w->ActionKompiluj->trigger();
+    renders = 0;
+    int ticks = 0, rendersAtSwitch = 0;
+    bool stepEvents = true, gathering = false;
+    std::string shownDuring = "none", heldDuring;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      if (!K().Running) return;
+      if (++ticks == 1) {
+        stepEvents = static_cast<bool>(K().OnStep);
+        gathering = K().GatherVariableChanges;
+        shownDuring = Variable(1);
+        heldDuring = "i=" + K().GetVariableText(1);
+        if (c.act == Pause) w->ActionWstrzymaj->trigger();
+        if (c.act == BreakPoint) {
+          TBreakPoint point;
+          point.BlockIndex = 3;
+          point.Line = 2;
+          point.Condition = "1";
+          points->push_back(point);
+        }
+        if (c.act == Highlight) {
+          w->ActionPodswietlaj->trigger();
+          rendersAtSwitch = renders;
+        }
+      } else if (c.act == Highlight && renders > rendersAtSwitch + 3) {
+        stepEvents = static_cast<bool>(K().OnStep);
+        w->ActionZakonczWykonywanie->trigger();
+      }
+    });
+    timer.start();
+    w->ActionUruchom->trigger();
+    timer.stop();
+    EXPECT_FALSE(stepEvents && c.act != Highlight) << c.name;
+    EXPECT_TRUE(gathering) << c.name;
+    // Shown during the run: the variable list keeps up with the run at every look at the events.
+    EXPECT_EQ(shownDuring, heldDuring) << c.name;
+    EXPECT_EQ(Status(), c.status) << c.name;
+    EXPECT_EQ(K().IsFinished(), c.finished) << c.name;
+    EXPECT_EQ(shownAsHeld(), "") << c.name;
+    if (c.act == BreakPoint) {
+      EXPECT_EQ(K().Rozkazy[K().ProgramCounter]->Text, "s:=s+i") << c.name;
+    }
+    if (c.act == Highlight) {
+      EXPECT_TRUE(stepEvents) << c.name;
+      EXPECT_GT(renders, rendersAtSwitch + 3) << c.name;
+    }
+    if (c.act == Nothing) {
+      EXPECT_EQ(Variable(0), "s=4500001500000.0000") << c.name;
+    }
+    // Whatever the run ended with, steps get their step events (highlighted) again.
+    EXPECT_TRUE(K().OnStep) << c.name;
+    EXPECT_FALSE(K().GatherVariableChanges) << c.name;
+    if (!c.finished) {
+      points->clear();
+      w->PodswietlajBloki = false;
+      w->ActionPodswietlaj->setChecked(false);
+      w->ActionUruchom->trigger();
+      EXPECT_EQ(Status(), "Algorithm completed.") << c.name;
+      EXPECT_EQ(Variable(0), "s=4500001500000.0000") << c.name;
+      EXPECT_EQ(shownAsHeld(), "") << c.name;
+    }
+  }
+}
+
 TEST_F(RunControllerTest, HighlightSwitchDelayAndEditRefusedBlink) {
   w->ActionPodswietlaj->trigger();
   EXPECT_TRUE(w->PodswietlajBloki);

@@ -70,6 +70,7 @@ Trun::Trun(Tmain *window)
   Kompilator.OnConversion = [this](TObject *s, int32_t f, int32_t t, const std::string &x) {
     KompilatorConversion(s, f, t, x);
   };
+  Kompilator.OnPoll = [this](TObject *s) { KompilatorPoll(s); };
 }
 
 Trun::~Trun() {
@@ -77,6 +78,8 @@ Trun::~Trun() {
   Kompilator.OnVariableChange = nullptr;
   Kompilator.OnStep = nullptr;
   Kompilator.OnConversion = nullptr;
+  Kompilator.OnPoll = nullptr;
+  Kompilator.GatherVariableChanges = false;
   delete Timer;
   if (run == this) run = nullptr;
 }
@@ -122,10 +125,23 @@ const std::vector<TPlugInEntry> &Trun::Extensions() {
 
 TRunPanel *Trun::Panel() { return code; }
 
-void Trun::StateReported(TKompilatorState) {
+void Trun::StateReported(TKompilatorState state) {
+  continuousRun_ = state == ksRunning;
+  ChooseRunEvents();
   if (code) code->EndConsoleInput();
   StopTimer();
   FlushVariableList();
+}
+
+void Trun::ChooseRunEvents() {
+  const bool quiet = continuousRun_ && Kompilator.Running && !(window_ && window_->PodswietlajBloki);
+  if (quiet == !Kompilator.OnStep && quiet == Kompilator.GatherVariableChanges) return;
+  // What was gathered stays there until the variable list is next written.
+  if (quiet)
+    Kompilator.OnStep = nullptr;
+  else
+    Kompilator.OnStep = [this](TObject *s, TStepKind k) { KompilatorStep(s, k); };
+  Kompilator.GatherVariableChanges = quiet;
 }
 
 void Trun::SetRunAction(TRunAction action, bool enabled) {
@@ -166,6 +182,7 @@ void Trun::SwitchHighlightingOn() {
   window_->ActionPodswietlaj->setChecked(true);
   window_->PodswietlajBloki = true;
   window_->SetHighlightImage(0);
+  ChooseRunEvents();
 }
 
 void Trun::InputOutput(const std::string &value, const std::string &name, bool isOutput, bool &finish,
@@ -208,6 +225,15 @@ void Trun::KompilatorVariableChange(TObject *, int32_t Index) {
 }
 
 void Trun::FlushVariableList() {
+  if (!Kompilator.ChangedVariables.empty()) {
+    const int32_t count = static_cast<int32_t>(Kompilator.Zmienne.size());
+    if (dirtyMark_.size() < static_cast<size_t>(count)) dirtyMark_.resize(static_cast<size_t>(count), 0);
+    for (int32_t i : Kompilator.TakeChangedVariables())
+      if (i < count && !dirtyMark_[i]) {
+        dirtyMark_[i] = 1;
+        dirtyVariables_.push_back(i);
+      }
+  }
   if (dirtyVariables_.empty() || !window_) return;
   QTableWidget *list = window_->ValueListEditor;
   const int32_t count = static_cast<int32_t>(Kompilator.Zmienne.size());
@@ -230,16 +256,26 @@ void Trun::FlushVariableList() {
   dirtyVariables_.clear();
 }
 
+void Trun::LookAtEvents() {
+  // Often enough for Pause and End to answer at once, rarely enough not to slow a tight loop.
+  const int64_t now = NowMs();
+  if (now - lastEvents_ < kEventIntervalMs) return;
+  lastEvents_ = now;
+  FlushVariableList();
+  QCoreApplication::processEvents();
+}
+
+void Trun::KompilatorPoll(TObject *) {
+  // With step events the step handler looks at the events itself.
+  if (!Kompilator.OnStep) LookAtEvents();
+  // Here, outside the step handler, the step events may be switched on or off.
+  ChooseRunEvents();
+}
+
 void Trun::KompilatorStep(TObject *, uint8_t) {
   Tmain *m = window_;
   if (!m || !m->PodswietlajBloki) {
-    // Often enough for Pause and End to answer at once, rarely enough not to slow a tight loop.
-    const int64_t now = NowMs();
-    if (now - lastEvents_ >= kEventIntervalMs) {
-      lastEvents_ = now;
-      FlushVariableList();
-      QCoreApplication::processEvents();
-    }
+    LookAtEvents();
     return;
   }
   FlushVariableList();
@@ -251,6 +287,7 @@ void Trun::KompilatorStep(TObject *, uint8_t) {
   QPointer<Trun> self(this);
   while (self && Timer->isActive() && !QCoreApplication::closingDown())
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+  if (!self) return;
   lastEvents_ = NowMs();
 }
 

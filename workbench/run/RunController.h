@@ -54,6 +54,7 @@ class Trun : public QObject, public TRunView {
   void KompilatorVariableChange(TObject *Sender, int32_t Index);
   void KompilatorStep(TObject *Sender, uint8_t Kind);
   void KompilatorConversion(TObject *Sender, int32_t FromBase, int32_t ToBase, const std::string &Text);
+  void KompilatorPoll(TObject *Sender);
 
   // Writes the variable changes gathered since the last call into the variable list.
   void FlushVariableList();
@@ -88,6 +89,13 @@ class Trun : public QObject, public TRunView {
 
  private:
   void StopTimer();
+  // Processes pending events and shows the variables gathered, at most every kEventIntervalMs.
+  void LookAtEvents();
+  // A continuous run without highlighting needs no step event: the interpreter then polls and
+  // gathers variable changes, and keeps to its quick path. Decided at the start of a continuous
+  // run and again whenever events were processed (highlighting may have been switched).
+  void ChooseRunEvents();
+  bool continuousRun_ = false;  // between the report of a continuous run and the next report
   Tmain *window_;
   std::vector<int32_t> dirtyVariables_;
   std::vector<uint8_t> dirtyMark_;

@@ -77,7 +77,7 @@ void TKompilatorVX::AnnotateTree(TwrTree *root, TwrTree *rootParent) {
     if (node->Kind == nkArray && !structureParent && node->Left) {
       node->Left->VariableIndex = DeclareVariable(node->Left->Text);
     } else if (node->Kind == nkStatement && node->Op != TokenOp::Write && node->Op != TokenOp::Read) {
-      node->VariableIndex = DeclareVariable(node->Target);
+      node->VariableIndex = DeclareVariable(node->Target());
     } else if (node->Kind <= nkUnary && !node->Text.empty() && !structureParent) {
       node->AnnotationMark = 0;
       node->Value = ParseLiteral(node->Text);
@@ -118,7 +118,7 @@ void TKompilatorVX::ResolveFunctions(TwrTree *root) {
     if (node->Kind != nkFunction) continue;
     const std::string name = node->Left ? node->Left->Text : std::string();
     node->FunctionId = FindBuiltInFunction(name);
-    if (node->FunctionId != -1) node->FunctionName.clear();
+    if (node->FunctionId != -1) node->SetFunctionName("");
     const std::string upperName = UpperCp1250(name);
     for (size_t e = 0; e < Rozszerzenia.size(); ++e) {
       TPlugInEntry &ext = Rozszerzenia[e];
@@ -126,7 +126,7 @@ void TKompilatorVX::ResolveFunctions(TwrTree *root) {
       for (int n = 0; !fn.empty() && n < kMaxExtensionFunctions; ++n) {
         if (UpperCp1250(fn) == upperName) {
           node->FunctionId = static_cast<int32_t>(e);
-          node->FunctionName = fn;
+          node->SetFunctionName(fn);
           ext.Used = 1;
           break;
         }

@@ -127,7 +127,7 @@ std::string DescribeTree(const TwrTree *node) {
     out += n->Token;
     if (n->Kind == nkStatement) {
       out += ':';
-      out += n->Target;
+      out += n->Target();
     }
     out += ' ';
     pending.push_back({nullptr, ")"});

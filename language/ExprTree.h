@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -126,13 +127,19 @@ enum TNodeKind : uint8_t {
   nkStructureLeft = 10,   // the left child of a structure access until it is parsed
 };
 
-struct TwrTree {
-  std::string Token;
-  std::string Text;
+// The names only a few nodes carry (a statement's target and bounds, an extension function's
+// name), kept apart so that every other node goes without them.
+struct TNodeNames {
   std::string Target;
   std::string Bounds;
   std::string FunctionName;
+};
+
+struct TwrTree {
+  std::string Token;
+  std::string Text;
   uint8_t Kind = 0;
+  TokenOp Op = TokenOp::None;  // always TokenOpOf(Token); set through SetToken
   int32_t AnnotationMark = 0;
   int32_t VariableIndex = -1;
   Variant Value;
@@ -144,7 +151,27 @@ struct TwrTree {
   TwrTree *Right = nullptr;
   int32_t X = 0;
   int32_t Y = 0;
-  TokenOp Op = TokenOp::None;  // always TokenOpOf(Token); set through SetToken
+  std::unique_ptr<TNodeNames> Names;  // null while every name is empty
+
+  const std::string &Target() const { return Names ? Names->Target : NoName(); }
+  const std::string &Bounds() const { return Names ? Names->Bounds : NoName(); }
+  const std::string &FunctionName() const { return Names ? Names->FunctionName : NoName(); }
+  void SetTarget(std::string value) { SetName(&TNodeNames::Target, std::move(value)); }
+  void SetBounds(std::string value) { SetName(&TNodeNames::Bounds, std::move(value)); }
+  void SetFunctionName(std::string value) { SetName(&TNodeNames::FunctionName, std::move(value)); }
+
+ private:
+  static const std::string &NoName() {
+    static const std::string none;
+    return none;
+  }
+  void SetName(std::string TNodeNames::*name, std::string value) {
+    if (!Names) {
+      if (value.empty()) return;
+      Names = std::make_unique<TNodeNames>();
+    }
+    (*Names).*name = std::move(value);
+  }
 };
 
 // Whether running a command's tree does any work at this node (`root` is the tree's root):

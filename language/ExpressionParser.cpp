@@ -228,7 +228,7 @@ class Parser {
   static void MakeBlad(TwrTree &node) {
     SetToken(node, "Blad");
     node.Text = "Blad";
-    node.Target = "Blad";
+    node.SetTarget("Blad");
     node.Kind = nkOperand;
     node.Left = node.Right = nullptr;
   }

@@ -121,7 +121,7 @@ bool Trozkaz::StepDim(TwrTree *node) {
   DynamicArraysOn dynamic(k);
   ClearIndicesOnExit clear{k.Indices};
   k.Indices.clear();
-  const std::string &bounds = node->Bounds;
+  const std::string &bounds = node->Bounds();
   size_t start = 0;
   for (;;) {
     size_t comma = bounds.find(',', start);
@@ -150,7 +150,7 @@ bool Trozkaz::StepRead(TwrTree *node) {
   if (!k.OnInputOutput) return true;
   bool flag = false;
   std::string answer;
-  int32_t vi = k.FindVariable(node->Target);
+  int32_t vi = k.FindVariable(node->Target());
   if (vi != -1) {
     if (node->VariableIndex == -1) node->VariableIndex = vi;
     k.OnInputOutput(&k, std::string(), k.Zmienne[vi]->Name, false, flag, answer);
@@ -162,11 +162,11 @@ bool Trozkaz::StepRead(TwrTree *node) {
     VariableChanged(node->VariableIndex);
     return true;
   }
-  size_t bracket = node->Target.find('[');
-  std::string arrayName = bracket == std::string::npos ? std::string() : node->Target.substr(0, bracket);
+  size_t bracket = node->Target().find('[');
+  std::string arrayName = bracket == std::string::npos ? std::string() : node->Target().substr(0, bracket);
   int32_t ai = k.FindVariable(arrayName);
   if (ai == -1) {
-    k.RunTimeError("Incorrect input syntax -\"" + node->Target + kBlokWejsciowy);
+    k.RunTimeError("Incorrect input syntax -\"" + node->Target() + kBlokWejsciowy);
     return false;
   }
   ClearIndicesOnExit clear{k.Indices};
@@ -191,7 +191,7 @@ bool Trozkaz::StepWrite(TwrTree *node) {
   TKompilatorVX &k = *Owner;
   if (!k.OnInputOutput) return true;
   std::string text;
-  int32_t vi = k.FindVariable(node->Target);
+  int32_t vi = k.FindVariable(node->Target());
   if (vi != -1) {
     text = k.GetVariableText(vi);
   } else {
@@ -200,7 +200,7 @@ bool Trozkaz::StepWrite(TwrTree *node) {
   }
   bool flag = false;
   std::string answer;
-  k.OnInputOutput(&k, text, node->Target, true, flag, answer);
+  k.OnInputOutput(&k, text, node->Target(), true, flag, answer);
   return true;
 }
 
@@ -259,7 +259,7 @@ bool Trozkaz::StepBinary(TwrTree *node) {
       number = INT64_MIN;
     }
     if (number < INT32_MIN || number > INT32_MAX) {
-      k.RunTimeError("Syntax error" + node->Target + "\".");
+      k.RunTimeError("Syntax error" + node->Target() + "\".");
       return false;
     }
     node->Value.SetInt(static_cast<int32_t>(number));

@@ -150,7 +150,7 @@ const Variant &Trozkaz::EvaluateCall(TwrTree *node) {
   const Variant *first = args.data() + start;
   int32_t count = static_cast<int32_t>(args.size() - start);
   Variant result;
-  if (node->FunctionName.empty()) CallBuiltIn(node, first, count, result);
+  if (node->FunctionName().empty()) CallBuiltIn(node, first, count, result);
   else CallExtension(node, first, count, result);
   node->Value = std::move(result);
   return node->Value;
@@ -163,7 +163,7 @@ void Trozkaz::CallExtension(TwrTree *node, const Variant *args, int32_t count, V
   DllWyczyscParametryFunkcji(module);
   for (int32_t i = 0; i < count; ++i) DllDodajParametrFunkcji(module, args[i]);
   std::string error;
-  DllWykonajFunkcje(module, node->FunctionName, error, result);
+  DllWykonajFunkcje(module, node->FunctionName(), error, result);
   if (!error.empty()) k.RunTimeError(error);
 }
 

@@ -111,8 +111,8 @@ void Trozkaz::ParseStatement(const std::string &textIn, TParseErrorInfo &errorIn
       }
       TwrTree *node = KeywordNode("dim");
       node->Text = "[" + bounds + "]";
-      node->Target = name;
-      node->Bounds = bounds;
+      node->SetTarget(name);
+      node->SetBounds(bounds);
       node->Value = Variant::FromText(node->Text);
       Nodes.push_back(node);
       if (previous) previous->Left = node;
@@ -132,7 +132,7 @@ void Trozkaz::ParseStatement(const std::string &textIn, TParseErrorInfo &errorIn
     } else {
       std::string target = body.substr(0, eq);
       if (!target.empty() && target.back() == ':') target.pop_back();
-      node->Target = std::move(target);
+      node->SetTarget(std::move(target));
       node->Text = body.substr(eq + 1);
     }
     Tree = node;
@@ -165,7 +165,7 @@ void Trozkaz::ParseStatement(const std::string &textIn, TParseErrorInfo &errorIn
     for (size_t i = items.size(); i-- > 0;) {
       TwrTree *node = KeywordNode(keyword);
       node->Text = items[i];
-      node->Target = items[i];
+      node->SetTarget(items[i]);
       node->Right = ParseExpression(items[i], errorInfo);
       if (errorInfo.Failed && anyFailed) *anyFailed = true;
       Nodes.push_back(node);

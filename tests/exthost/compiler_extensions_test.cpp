@@ -43,7 +43,7 @@ TEST_F(CompilerWithExtension, UsedExtensionsHearOfEveryCompilationThatResolvedTh
     EXPECT_EQ(entry.Used, 0);  // only the compiler's copy
     const TwrTree *call = k.Rozkazy[1]->Tree->Right;
     EXPECT_EQ(call->FunctionId, 0);
-    EXPECT_EQ(call->FunctionName, "Echo");
+    EXPECT_EQ(call->FunctionName(), "Echo");
     // Other errors make it fail, and the library still hears of it.
     EXPECT_FALSE(k.Kompiluj(Straight("x:=ECHO(5)\r\ny:=Nope(1)"), MakeBreakPointArray(), {entry}));
     // Returning early tells nobody; neither does a compilation that uses none of its functions.

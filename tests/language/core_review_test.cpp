@@ -42,26 +42,26 @@ TEST_F(CoreReview, StatementNodeLists) {
   Trozkaz c(&k);
   c.ParseStatement("DIM a[2,3], b", info);
   ASSERT_EQ(c.Nodes.size(), 2u);
-  EXPECT_EQ(c.Nodes[0]->Target, "a");
-  EXPECT_EQ(c.Nodes[1]->Target, "b");  // taken from the end: b is dimensioned first
+  EXPECT_EQ(c.Nodes[0]->Target(), "a");
+  EXPECT_EQ(c.Nodes[1]->Target(), "b");  // taken from the end: b is dimensioned first
   EXPECT_EQ(c.Nodes[0]->Left, c.Nodes[1]);
   EXPECT_EQ(c.Nodes[0]->Value.Text(), "[2,3]");
   EXPECT_EQ(c.Nodes[1]->Text, "[1]");
 
   c.ParseStatement("DIM = a[3]", info);
   ASSERT_NE(c.Tree, nullptr);
-  EXPECT_EQ(c.Tree->Target, "a");
-  EXPECT_EQ(c.Tree->Bounds, "3");
+  EXPECT_EQ(c.Tree->Target(), "a");
+  EXPECT_EQ(c.Tree->Bounds(), "3");
 
   c.ParseStatement("DIM a[2]x", info);  // text after the bracket stays part of the name
-  EXPECT_EQ(c.Tree->Target, "ax");
+  EXPECT_EQ(c.Tree->Target(), "ax");
 
   c.ParseStatement("READ a, b", info);
   ASSERT_EQ(c.Nodes.size(), 4u);
   EXPECT_EQ(c.Nodes[0]->Token, "read");
-  EXPECT_EQ(c.Nodes[0]->Target, "b");
+  EXPECT_EQ(c.Nodes[0]->Target(), "b");
   EXPECT_EQ(c.Nodes[1]->Text, "b");
-  EXPECT_EQ(c.Nodes[2]->Target, "a");
+  EXPECT_EQ(c.Nodes[2]->Target(), "a");
   EXPECT_EQ(c.Nodes[3]->Text, "a");
   EXPECT_EQ(c.Tree, c.Nodes[0]);
   EXPECT_EQ(c.Tree->Left, c.Nodes[2]);

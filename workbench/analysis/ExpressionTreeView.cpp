@@ -90,7 +90,7 @@ void DrawNode(DrawContext &c, const TwrTree *n) {
   p.setPen(QPen(current ? QColor(0, 0x80, 0) : QColor(Qt::black), current ? 2 : 1));
   p.drawRect(QRect(QPoint(cx - 17, cy - 2), QPoint(cx + 17 - 1, cy + 14 - 1)));
 
-  std::string label = n->Token == "dim" ? "[" + n->Bounds + "]" : n->Token;
+  std::string label = n->Token == "dim" ? "[" + n->Bounds() + "]" : n->Token;
   std::string value;
   if (!n->Text.empty())
     label = n->Text;

@@ -339,15 +339,18 @@ namespace {
   Variant &own = s.node->Value;
   Put(own, v);
   Put(cell, own);
-  if (Owner->OnVariableChange) [[unlikely]] {
-    if (!Owner->GatherVariableChanges) return Watched(s);
-    Owner->NoteVariableChange(s.variable);
-  }
+  if (Owner->OnVariableChange) [[unlikely]]
+    return Watched(s);
   return true;
 }
 
-// The change of an assignment step reported to the handler, which may do anything.
+// The change of an assignment step gathered, or reported to the handler, which may do anything.
 [[gnu::noinline]] bool Trozkaz::Watched(const TDecodedStep &s) {
+  if (Owner->GatherVariableChanges) {
+    // Only noted: nothing outside runs, so the command goes on as it would without a handler.
+    Owner->NoteVariableChange(s.variable);
+    return true;
+  }
   Settle(&s, false);
   NodesDone = s.position;
   Owner->OnVariableChange(this, s.variable);
@@ -500,6 +503,34 @@ inline bool BreakPointStops(TKompilatorVX &k, int32_t commands) {
   return !result;
 }
 
+enum class TStretchEnd : uint8_t { Command, ProgramEnd, Poll };
+
+// The quiet commands of a run with a poll handler, counted towards the next poll; kept out of the
+// run's own loop, which the compiler then keeps as tight as without polls. Ends at a command that
+// did more than its decoded steps (the caller finishes it), at the program's end, or where a poll
+// is due (the program counter names the next command).
+[[gnu::noinline]] TStretchEnd PolledStretch(TKompilatorVX &k, Trozkaz *&command, const std::unique_ptr<Trozkaz> *list,
+                                            int32_t commands) {
+  int32_t countdown = k.PollCountdown;
+  TStretchEnd end = TStretchEnd::Command;
+  for (int32_t next;;) {
+    if (!command->RunQuietly(next)) break;
+    if (static_cast<uint32_t>(next) >= static_cast<uint32_t>(commands)) {
+      k.ProgramCounter = next < 0 ? kProgramEnded : next;
+      end = TStretchEnd::ProgramEnd;
+      break;
+    }
+    k.ProgramCounter = next;
+    if (--countdown <= 0) [[unlikely]] {
+      end = TStretchEnd::Poll;
+      break;
+    }
+    command = list[next].get();
+  }
+  k.PollCountdown = countdown;
+  return end;
+}
+
 }  // namespace
 
 void TKompilatorVX::RunDecodedStream(bool &stop, bool &slow) {
@@ -528,24 +559,27 @@ void TKompilatorVX::RunDecodedStream(bool &stop, bool &slow) {
       // Running stays set, the handlers and breakpoints stay absent, and no command is reached
       // part way. The first command that does more is finished below, and everything is decided
       // anew after it, or after a poll.
-      int32_t countdown = PollCountdown;
+      // Commands are counted towards a poll only for a caller that takes polls: the loop without
+      // the count is kept apart, so that a run without a poll handler pays nothing for them.
       bool poll = false;
-      for (int32_t next;;) {
-        if (!command->RunQuietly(next)) break;
-        if (static_cast<uint32_t>(next) >= static_cast<uint32_t>(commands)) {
-          PollCountdown = countdown;
-          ProgramCounter = next < 0 ? kProgramEnded : next;
-          stop = true;
-          return;
+      if (!OnPoll) {
+        for (int32_t next;;) {
+          if (!command->RunQuietly(next)) break;
+          if (static_cast<uint32_t>(next) >= static_cast<uint32_t>(commands)) {
+            ProgramCounter = next < 0 ? kProgramEnded : next;
+            stop = true;
+            return;
+          }
+          ProgramCounter = next;
+          command = list[next].get();
         }
-        ProgramCounter = next;
-        if (--countdown <= 0) [[unlikely]] {
-          poll = true;
-          break;
+      } else {
+        switch (PolledStretch(*this, command, list, commands)) {
+          case TStretchEnd::Command: break;
+          case TStretchEnd::ProgramEnd: stop = true; return;
+          case TStretchEnd::Poll: poll = true; break;
         }
-        command = list[next].get();
       }
-      PollCountdown = countdown;
       if (poll) {
         Poll();
         if (BreakPointStops(*this, commands)) stop = true;
@@ -570,7 +604,7 @@ void TKompilatorVX::RunDecodedStream(bool &stop, bool &slow) {
     }
     ProgramCounter = next < 0 ? kProgramEnded : next;
     SendStep(skInstruction);
-    if (--PollCountdown <= 0) Poll();
+    if (OnPoll && --PollCountdown <= 0) Poll();
     if (BreakPointStops(*this, commands)) {
       stop = true;
       return;

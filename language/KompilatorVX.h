@@ -283,10 +283,7 @@ class TKompilatorVX : public TObject {
   TPollEvent OnPoll;
   static constexpr int32_t kPollInterval = 64;
   int32_t PollCountdown = kPollInterval;
-  void Poll() {
-    PollCountdown = kPollInterval;
-    if (OnPoll) OnPoll(this);
-  }
+  [[gnu::noinline]] void Poll();
   // On: a change of one variable that OnVariableChange would hear of is gathered in
   // ChangedVariables instead (each index once until taken), so that a run need not stop at each
   // assignment; a new variable list (-1) is still sent at once.

@@ -140,6 +140,11 @@ bool RunStream(TKompilatorVX &k) {
 
 }  // namespace
 
+void TKompilatorVX::Poll() {
+  PollCountdown = kPollInterval;
+  if (OnPoll) OnPoll(this);
+}
+
 void TKompilatorVX::Reset() {
   if (InsideStep()) return;
   ResetSelection();

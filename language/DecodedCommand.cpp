@@ -561,8 +561,19 @@ void TKompilatorVX::RunDecodedStream(bool &stop, bool &slow) {
       // anew after it, or after a poll.
       // Commands are counted towards a poll only for a caller that takes polls: the loop without
       // the count is kept apart, so that a run without a poll handler pays nothing for them.
-      bool poll = false;
-      if (!OnPoll) {
+      if (OnPoll) [[unlikely]] {
+        const TStretchEnd end = PolledStretch(*this, command, list, commands);
+        if (end == TStretchEnd::ProgramEnd) {
+          stop = true;
+          return;
+        }
+        if (end == TStretchEnd::Poll) {
+          Poll();
+          if (BreakPointStops(*this, commands)) stop = true;
+          if (stop || !Running) return;
+          continue;
+        }
+      } else {
         for (int32_t next;;) {
           if (!command->RunQuietly(next)) break;
           if (static_cast<uint32_t>(next) >= static_cast<uint32_t>(commands)) {
@@ -573,18 +584,6 @@ void TKompilatorVX::RunDecodedStream(bool &stop, bool &slow) {
           ProgramCounter = next;
           command = list[next].get();
         }
-      } else {
-        switch (PolledStretch(*this, command, list, commands)) {
-          case TStretchEnd::Command: break;
-          case TStretchEnd::ProgramEnd: stop = true; return;
-          case TStretchEnd::Poll: poll = true; break;
-        }
-      }
-      if (poll) {
-        Poll();
-        if (BreakPointStops(*this, commands)) stop = true;
-        if (stop || !Running) return;
-        continue;
       }
     } else {
       command->RunDecodedInline();

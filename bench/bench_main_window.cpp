@@ -22,7 +22,7 @@
 #include "workbench/canvasview/Navigator.h"
 #include "workbench/document/AlgDocument.h"
 #include "workbench/mainwindow/MainWindow.h"
-#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/services/MessageDialogs.h"
 
 namespace quilo {
 namespace {

@@ -24,7 +24,7 @@
 #include "language/ExtensionModules.h"
 #include "tests/support/Blocks.h"
 #include "tests/workbench/QuietMainWindow.h"
-#include "workbench/app/ModalRunner.h"
+#include "workbench/services/ModalRunner.h"
 #include "workbench/app/Startup.h"
 #include "workbench/canvasview/CanvasQt.h"
 #include "workbench/canvasview/FlowchartCanvas.h"

@@ -28,7 +28,7 @@
 #include "workbench/analysis/BreakpointDialog.h"
 #include "workbench/analysis/ExpressionTreeView.h"
 #include "workbench/analysis/HoverHints.h"
-#include "workbench/app/ModalRunner.h"
+#include "workbench/services/ModalRunner.h"
 #include "workbench/app/Startup.h"
 #include "workbench/canvas/CanvasGeometry.h"
 #include "workbench/canvasview/FlowchartCanvas.h"

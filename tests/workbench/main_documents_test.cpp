@@ -16,12 +16,12 @@
 #include "WorkbenchTestSupport.h"
 #include "tests/workbench/QuietMainWindow.h"
 #include "workbench/mainwindow/MainWindow.h"
-#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/services/MessageDialogs.h"
 #include "workbench/documents/OpenDocuments.h"
 #include "workbench/editor/BlockEditorPanel.h"
-#include "workbench/app/ModalRunner.h"
+#include "workbench/services/ModalRunner.h"
 #include "workbench/app/Startup.h"
-#include "workbench/app/VersionInfo.h"
+#include "workbench/services/VersionInfo.h"
 #include "tests/workbench/FakePresenter.h"
 
 namespace quilo {

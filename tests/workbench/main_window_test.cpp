@@ -18,9 +18,9 @@
 
 #include "WorkbenchTestSupport.h"
 #include "workbench/mainwindow/MainWindow.h"
-#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/services/MessageDialogs.h"
 #include "workbench/app/Startup.h"
-#include "workbench/app/VersionInfo.h"
+#include "workbench/services/VersionInfo.h"
 #include "tests/workbench/FakePresenter.h"
 
 namespace quilo {

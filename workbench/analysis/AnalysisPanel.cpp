@@ -1,7 +1,7 @@
 #include "workbench/analysis/AnalysisPanel.h"
 #include "platform/Cp1250Text.h"
 #include "platform/WindowsColor.h"
-#include "workbench/mainwindow/SystemClipboard.h"
+#include "workbench/services/SystemClipboard.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -29,10 +29,10 @@
 #include "language/KompilatorVX.h"
 #include "language/ValueRules.h"
 #include "workbench/analysis/ExpressionTreeView.h"
-#include "workbench/mainwindow/MessageDialogs.h"
-#include "workbench/mainwindow/Pictures.h"
-#include "workbench/run/RichTextFile.h"
-#include "workbench/app/VersionInfo.h"
+#include "workbench/services/MessageDialogs.h"
+#include "workbench/services/Pictures.h"
+#include "workbench/services/RichTextFile.h"
+#include "workbench/services/VersionInfo.h"
 
 namespace quilo {
 

@@ -10,9 +10,9 @@
 #include "platform/Cp1250Text.h"
 #include "workbench/analysis/AnalysisPanel.h"
 #include "workbench/analysis/BreakpointDialog.h"
-#include "workbench/app/ModalRunner.h"
+#include "workbench/services/ModalRunner.h"
 #include "workbench/canvas/CanvasGeometry.h"
-#include "workbench/mainwindow/Pictures.h"
+#include "workbench/services/Pictures.h"
 
 namespace quilo {
 

@@ -15,7 +15,7 @@
 
 #include "platform/FormControls.h"
 #include "workbench/app/ExternalLinks.h"
-#include "workbench/app/ModalRunner.h"
+#include "workbench/services/ModalRunner.h"
 #include "workbench/mainwindow/MainWindow.h"
 
 namespace quilo {

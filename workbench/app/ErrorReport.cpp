@@ -24,10 +24,10 @@
 #include "platform/ProgramFolder.h"
 #include "workbench/app/AboutWindow.h"
 #include "workbench/app/ExternalLinks.h"
-#include "workbench/app/ModalRunner.h"
+#include "workbench/services/ModalRunner.h"
 #include "workbench/document/RecoveryCopies.h"
 #include "workbench/mainwindow/MainWindow.h"
-#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/services/MessageDialogs.h"
 #include "workbench/run/RunController.h"
 
 namespace quilo {

@@ -10,7 +10,7 @@
 
 #include "platform/ProgramFolder.h"
 #include "workbench/mainwindow/MainWindow.h"
-#include "workbench/app/VersionInfo.h"
+#include "workbench/services/VersionInfo.h"
 
 namespace quilo {
 

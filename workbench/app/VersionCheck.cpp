@@ -17,9 +17,9 @@
 #include "platform/Cp1250Text.h"
 #include "platform/ProgramFolder.h"
 #include "workbench/app/ExternalLinks.h"
-#include "workbench/app/VersionInfo.h"
+#include "workbench/services/VersionInfo.h"
 #include "workbench/mainwindow/MainWindow.h"
-#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/services/MessageDialogs.h"
 
 namespace quilo {
 

@@ -17,7 +17,7 @@
 #include "workbench/canvasview/MainCanvas.h"
 #include "workbench/run/RunController.h"
 #include "workbench/mainwindow/MainWindow.h"
-#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/services/MessageDialogs.h"
 #include "workbench/canvasview/Navigator.h"
 
 namespace quilo {

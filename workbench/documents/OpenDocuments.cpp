@@ -12,8 +12,8 @@
 #include "platform/Cp1250Text.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SaveFileDialog.h"
-#include "workbench/app/ModalRunner.h"
-#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/services/ModalRunner.h"
+#include "workbench/services/MessageDialogs.h"
 
 namespace quilo {
 

@@ -16,7 +16,7 @@
 #include "platform/Cp1250Text.h"
 #include "platform/EmfWriter.h"
 #include "platform/SaveFileDialog.h"
-#include "workbench/app/ModalRunner.h"
+#include "workbench/services/ModalRunner.h"
 #include "workbench/canvas/FlowchartRender.h"
 #include "workbench/canvas/PrintPlacement.h"
 #include "workbench/canvasview/CanvasQt.h"
@@ -24,8 +24,8 @@
 #include "workbench/canvasview/MainCanvas.h"
 #include "workbench/document/DocumentSnapshot.h"
 #include "workbench/mainwindow/MainWindow.h"
-#include "workbench/mainwindow/MessageDialogs.h"
-#include "workbench/mainwindow/SystemClipboard.h"
+#include "workbench/services/MessageDialogs.h"
+#include "workbench/services/SystemClipboard.h"
 
 namespace quilo {
 

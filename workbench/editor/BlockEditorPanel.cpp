@@ -24,14 +24,14 @@
 #include "platform/Cp1250Text.h"
 #include "platform/FormControls.h"
 #include "workbench/analysis/AnalysisPanel.h"
-#include "workbench/app/ModalRunner.h"
+#include "workbench/services/ModalRunner.h"
 #include "workbench/canvasview/CanvasQt.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
 #include "workbench/canvasview/MainCanvas.h"
 #include "workbench/editor/CodeEditor.h"
 #include "workbench/editor/ColorPalette.h"
 #include "workbench/mainwindow/MainWindow.h"
-#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/services/MessageDialogs.h"
 
 namespace quilo {
 

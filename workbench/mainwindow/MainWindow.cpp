@@ -25,11 +25,11 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "platform/Themes.h"
-#include "workbench/mainwindow/MessageDialogs.h"
-#include "workbench/mainwindow/Pictures.h"
-#include "workbench/app/ProgramRandom.h"
+#include "workbench/services/MessageDialogs.h"
+#include "workbench/services/Pictures.h"
+#include "workbench/services/ProgramRandom.h"
 #include "workbench/app/Startup.h"
-#include "workbench/app/VersionInfo.h"
+#include "workbench/services/VersionInfo.h"
 
 namespace quilo {
 

@@ -28,7 +28,7 @@
 #include "workbench/canvas/CanvasEditor.h"
 #include "workbench/conversion/ConversionPanel.h"
 #include "workbench/mainwindow/MainWindow.h"
-#include "workbench/mainwindow/Pictures.h"
+#include "workbench/services/Pictures.h"
 
 namespace quilo {
 

@@ -14,7 +14,7 @@
 #include "workbench/conversion/ConversionPanel.h"
 #include "workbench/documents/OpenDocuments.h"
 #include "workbench/mainwindow/MainWindow.h"
-#include "workbench/mainwindow/SystemClipboard.h"
+#include "workbench/services/SystemClipboard.h"
 #include "workbench/run/RunController.h"
 
 namespace quilo {

@@ -22,12 +22,12 @@
 #include "platform/Cp1250Text.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Themes.h"
-#include "workbench/app/ModalRunner.h"
+#include "workbench/services/ModalRunner.h"
 #include "workbench/canvas/FlowchartRender.h"
 #include "workbench/canvasview/CanvasQt.h"
 #include "workbench/canvasview/MainCanvas.h"
 #include "workbench/mainwindow/MainWindow.h"
-#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/services/MessageDialogs.h"
 
 namespace quilo {
 

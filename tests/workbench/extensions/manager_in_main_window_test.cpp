@@ -14,7 +14,7 @@
 #include "language/BlockRecords.h"
 #include "tests/workbench/QuietMainWindow.h"
 #include "tests/workbench/extensions/ManagerTestSupport.h"
-#include "workbench/app/ModalRunner.h"
+#include "workbench/services/ModalRunner.h"
 #include "workbench/app/Startup.h"
 #include "workbench/document/AlgDocument.h"
 #include "workbench/editor/BlockEditorPanel.h"

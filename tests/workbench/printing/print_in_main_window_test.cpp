@@ -15,7 +15,7 @@
 #include <filesystem>
 
 #include "tests/workbench/app/AppMain.h"
-#include "workbench/app/ModalRunner.h"
+#include "workbench/services/ModalRunner.h"
 #include "workbench/canvas/PrintPlacement.h"
 #include "workbench/documents/PrintAndExport.h"
 

@@ -1,4 +1,4 @@
-#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/services/MessageDialogs.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "platform/Cp1250Text.h"
-#include "workbench/mainwindow/Pictures.h"
-#include "workbench/app/ProgramRandom.h"
+#include "workbench/services/Pictures.h"
+#include "workbench/services/ProgramRandom.h"
 
 namespace quilo {
 

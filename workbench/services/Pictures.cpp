@@ -1,4 +1,4 @@
-#include "workbench/mainwindow/Pictures.h"
+#include "workbench/services/Pictures.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -33,7 +33,7 @@
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/services/MessageDialogs.h"
 #include "workbench/run/RunController.h"
-#include "workbench/app/Startup.h"
+#include "workbench/mainwindow/Startup.h"
 #include "tests/workbench/FakePresenter.h"
 
 namespace quilo::test {

@@ -25,7 +25,7 @@
 #include "tests/support/Blocks.h"
 #include "tests/workbench/QuietMainWindow.h"
 #include "workbench/services/ModalRunner.h"
-#include "workbench/app/Startup.h"
+#include "workbench/mainwindow/Startup.h"
 #include "workbench/canvasview/CanvasQt.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
 #include "workbench/canvasview/MainCanvas.h"

@@ -29,7 +29,7 @@
 #include "workbench/analysis/ExpressionTreeView.h"
 #include "workbench/analysis/HoverHints.h"
 #include "workbench/services/ModalRunner.h"
-#include "workbench/app/Startup.h"
+#include "workbench/mainwindow/Startup.h"
 #include "workbench/canvas/CanvasGeometry.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
 #include "workbench/canvasview/MainCanvas.h"

@@ -16,7 +16,7 @@
 #include "workbench/canvasview/MainCanvas.h"
 #include "workbench/canvasview/Navigator.h"
 #include "workbench/document/AlgDocument.h"
-#include "workbench/app/Startup.h"
+#include "workbench/mainwindow/Startup.h"
 
 namespace quilo {
 namespace {

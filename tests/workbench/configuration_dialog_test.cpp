@@ -23,7 +23,7 @@
 #include "language/text/Cp1250.h"
 #include "platform/Themes.h"
 #include "workbench/services/ModalRunner.h"
-#include "workbench/app/Startup.h"
+#include "workbench/mainwindow/Startup.h"
 #include "workbench/canvasview/CanvasQt.h"
 #include "workbench/document/ConfigStore.h"
 #include "workbench/mainwindow/MainWindow.h"

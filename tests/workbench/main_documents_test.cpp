@@ -20,7 +20,7 @@
 #include "workbench/documents/OpenDocuments.h"
 #include "workbench/editor/BlockEditorPanel.h"
 #include "workbench/services/ModalRunner.h"
-#include "workbench/app/Startup.h"
+#include "workbench/mainwindow/Startup.h"
 #include "workbench/services/VersionInfo.h"
 #include "tests/workbench/FakePresenter.h"
 

@@ -23,7 +23,7 @@
 
 #include "RunTestSupport.h"
 #include "tests/workbench/QuietMainWindow.h"
-#include "workbench/app/Startup.h"
+#include "workbench/mainwindow/Startup.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
 #include "workbench/canvasview/MainCanvas.h"
 #include "workbench/canvasview/Navigator.h"

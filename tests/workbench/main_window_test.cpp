@@ -19,7 +19,7 @@
 #include "WorkbenchTestSupport.h"
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/services/MessageDialogs.h"
-#include "workbench/app/Startup.h"
+#include "workbench/mainwindow/Startup.h"
 #include "workbench/services/VersionInfo.h"
 #include "tests/workbench/FakePresenter.h"
 

@@ -15,7 +15,7 @@
 #include "platform/Themes.h"
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/services/MessageDialogs.h"
-#include "workbench/app/Startup.h"
+#include "workbench/mainwindow/Startup.h"
 #include "workbench/document/ConfigStore.h"
 #include "tests/workbench/FakePresenter.h"
 

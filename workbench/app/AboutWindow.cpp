@@ -225,15 +225,4 @@ void Tinfo::BitBtn2Click() {
   Memo2->clear();
 }
 
-void Tmain::Oprogramie1Click() { OpenAboutBox("Normalne otwarcie"); }
-
-void Tmain::ShowStartupAbout() { OpenAboutBox("Open when program starting"); }
-
-void Tmain::OpenAboutBox(const QString &statisticData) {
-  Tinfo info(*this);
-  info.Label1->setText(kProgramTitle);
-  SendUsageStatistic("ABOUT", statisticData, false);
-  RunModal(info);
-}
-
 }  // namespace quilo

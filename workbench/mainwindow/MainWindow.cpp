@@ -28,7 +28,7 @@
 #include "workbench/services/MessageDialogs.h"
 #include "workbench/services/Pictures.h"
 #include "workbench/services/ProgramRandom.h"
-#include "workbench/app/Startup.h"
+#include "workbench/mainwindow/Startup.h"
 #include "workbench/services/VersionInfo.h"
 
 namespace quilo {

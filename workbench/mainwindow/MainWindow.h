@@ -98,7 +98,7 @@ class Tmain : public QMainWindow {
   virtual void LoadWindowLayout();
   virtual void SaveWindowLayout();
   DockLayout &Docks() { return docks_; }
-  // Options menu: the configuration dialog (workbench/options).
+  // Options menu: the configuration dialog (OptionsMenu.cpp).
   void ActionKonfiguracjaExecute();
 
   // Status bar helpers of the run.
@@ -109,7 +109,7 @@ class Tmain : public QMainWindow {
   void SetHighlightImage(int index);
   int HighlightImage() const;
 
-  // Run actions, the edit-refused blink and the algorithm's input and output (run/RunController.cpp).
+  // Run actions, the edit-refused blink and the algorithm's input and output (RunActions.cpp).
   void ActionKompilujExecute();
   void ActionUruchomExecute();
   void ActionUruchomKrokPoKrokuExecute();
@@ -130,7 +130,7 @@ class Tmain : public QMainWindow {
                             bool &Flag, std::string &Answer);
   uint8_t BlinkCount = 0;
 
-  // --- Filled by the room that owns each feature, in a file named for it. ---
+  // --- Each feature in a file of this room named for it. ---
   // Creates the windows that live beside the main one (block editor, analysis panel, navigator,
   // input/output dialog); called by the main routine right after FormCreate.
   virtual void CreateToolWindows();

@@ -348,18 +348,4 @@ void Tkonfiguracja::keyPressEvent(QKeyEvent *event) {
   QDialog::keyPressEvent(event);
 }
 
-void Tmain::ActionKonfiguracjaExecute() {
-  Tkonfiguracja dialog(this, this);
-  konfiguracja = &dialog;
-  dialog.FormShow();
-  const int result = RunModal(dialog);
-  // A settings file that could not be written must not undo what the user just set.
-  if (result == drOk && dialog.SettingsSaved) LoadSettings();
-  konfiguracja = nullptr;
-  if (PaintBoxEdytor && PaintBoxEdytor->isVisible()) {
-    RenderDocument(rmScreen);
-    RenderDocument(rmScreen);
-  }
-}
-
 }  // namespace quilo

@@ -97,4 +97,7 @@ class Trun : public QObject, public TRunView {
 // The run controller of the program; made at the start of the main window's creation.
 extern Trun *run;
 
+// The main window's action for a run action of the model.
+QAction *RunActionOf(Tmain &m, TRunAction action);
+
 }  // namespace quilo

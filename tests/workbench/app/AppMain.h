@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "AppTestSupport.h"
-#include "workbench/app/Startup.h"
+#include "workbench/mainwindow/Startup.h"
 #include "workbench/services/VersionInfo.h"
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/services/MessageDialogs.h"

@@ -15,7 +15,7 @@
 #include "tests/workbench/QuietMainWindow.h"
 #include "tests/workbench/extensions/ManagerTestSupport.h"
 #include "workbench/services/ModalRunner.h"
-#include "workbench/app/Startup.h"
+#include "workbench/mainwindow/Startup.h"
 #include "workbench/document/AlgDocument.h"
 #include "workbench/editor/BlockEditorPanel.h"
 #include "workbench/extensions/ExtensionCreator.h"

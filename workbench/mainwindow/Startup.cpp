@@ -1,4 +1,4 @@
-#include "workbench/app/Startup.h"
+#include "workbench/mainwindow/Startup.h"
 
 #include <QApplication>
 #include <QMetaObject>

@@ -25,7 +25,8 @@
 #include "workbench/app/AboutWindow.h"
 #include "workbench/app/ExternalLinks.h"
 #include "workbench/services/ModalRunner.h"
-#include "workbench/mainwindow/MainWindow.h"
+#include "workbench/app/ProgramWindow.h"
+#include "workbench/services/MainWindowLink.h"
 #include "workbench/services/MessageDialogs.h"
 
 namespace quilo {
@@ -151,7 +152,8 @@ TBladForm::TBladForm(QWidget *parent) : QDialog(parent) {
   Label3->setObjectName("Label3");
   Label5 = new TLinkLabel(this);
   Label5->setObjectName("Label5");
-  Label5->SetAddress(main ? ContactAddress(main->WebHost) : QString());
+  TProgramWindow *window = TMainWindowLink<TProgramWindow>::Get();
+  Label5->SetAddress(window ? ContactAddress(window->ProgramWebHost()) : QString());
   Label5->setStyleSheet("color: navy; text-decoration: underline;");
   Label5->setCursor(Qt::PointingHandCursor);
   connect(Label5, &TLinkLabel::clicked, this, &TBladForm::Label5Click);
@@ -205,27 +207,28 @@ void TBladForm::Label5Click() {
 }
 
 void TBladForm::BitBtn2Click() {
-  if (!main) return;
-  const bool pilot = main->PilotMode;
-  main->PilotMode = true;
+  TProgramWindow *window = TMainWindowLink<TProgramWindow>::Get();
+  if (!window) return;
+  const bool pilot = window->Pilot();
+  window->SetPilot(true);
   QString text = Memo1->toPlainText();
   qsizetype from = 0, to = text.size();
   while (from < to && text[from].unicode() <= ' ') ++from;
   while (to > from && text[to - 1].unicode() <= ' ') --to;
   text = text.mid(from, to - from);
   if (!text.isEmpty()) {
-    main->SendUsageStatistic("ERRORTIP", text.left(kDescriptionLimit), false);
+    window->SendUsageStatistic("ERRORTIP", text.left(kDescriptionLimit), false);
     ShowInfoMessage("Message sending", "If you are connected to the Internet, an error report has been just submitted.");
     Memo1->clear();
   }
-  main->PilotMode = pilot;
+  window->SetPilot(pilot);
 }
 
 void HandleUnexpectedException(QObject *sender, std::exception_ptr error) {
   const TExceptionInfo info = DescribeException(error);
-  if (main) {
+  if (TProgramWindow *window = TMainWindowLink<TProgramWindow>::Get()) {
     try {
-      main->ApplicationEvents1Exception(sender, info);
+      window->ApplicationEvents1Exception(sender, info);
       return;
     } catch (...) {
     }

@@ -15,14 +15,21 @@
 #include "workbench/canvasview/CanvasQt.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
 #include "workbench/canvasview/MainCanvas.h"
-#include "workbench/mainwindow/MainWindow.h"
+#include "workbench/canvasview/CanvasHost.h"
+#include "workbench/services/MainWindowLink.h"
 #include "workbench/canvasview/Navigator.h"
 
 namespace quilo {
 
-TFlowchartCanvas *MainCanvas() { return main ? qobject_cast<TFlowchartCanvas *>(main->PaintBoxEdytor) : nullptr; }
+TFlowchartCanvas *MainCanvas() {
+  const TCanvasHost *host = TMainWindowLink<TCanvasHost>::Get();
+  return host ? qobject_cast<TFlowchartCanvas *>(host->CanvasWidget()) : nullptr;
+}
 
-TNavigator *MainNavigator() { return main ? qobject_cast<TNavigator *>(main->pnKlientLupa) : nullptr; }
+TNavigator *MainNavigator() {
+  const TCanvasHost *host = TMainWindowLink<TCanvasHost>::Get();
+  return host ? qobject_cast<TNavigator *>(host->NavigatorWidget()) : nullptr;
+}
 
 void RenderDocument(uint8_t mode) {
   if (TFlowchartCanvas *canvas = MainCanvas()) canvas->RenderDocument(mode);

@@ -35,10 +35,6 @@ namespace quilo {
 
 Tmain *main = nullptr;
 QTreeWidgetItem *FilesRootNode = nullptr;
-int32_t KolorWypelnienia = 0xBBFFFF;
-int32_t KolorObrysu = 0;
-
-bool DocumentModifiedMark() { return main && main->DocumentModified; }
 
 namespace {
 
@@ -115,6 +111,7 @@ class TFocusButton : public QPushButton {
 }  // namespace
 
 Tmain::Tmain(QWidget *parent) : QMainWindow(parent) {
+  LinkRooms();
   setObjectName("main");
   setWindowTitle(kProgramTitle);
   setWindowIcon(ProgramIcon());

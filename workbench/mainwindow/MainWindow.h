@@ -14,7 +14,13 @@
 #include <string>
 
 #include "platform/DockLayout.h"
+#include "workbench/app/ProgramWindow.h"
+#include "workbench/canvasview/CanvasHost.h"
 #include "workbench/document/WorkbenchState.h"
+#include "workbench/editor/BlockEditorWindow.h"
+#include "workbench/options/ConfigurationTarget.h"
+#include "workbench/run/RunWindow.h"
+#include "workbench/services/BlockColours.h"
 
 class QAction;
 class QActionGroup;
@@ -46,12 +52,15 @@ class TFlowchartCanvas;
 struct TDocumentHooks;
 class TObject;
 class TOpenDocuments;
+class Ttools;
 
-// Colours of new blocks (0x00BBGGRR), kept at unit level.
-extern int32_t KolorWypelnienia;
-extern int32_t KolorObrysu;
-
-class Tmain : public QMainWindow {
+// The rooms see the window only through their own interfaces, which it implements.
+class Tmain : public QMainWindow,
+              public TRunWindow,
+              public TBlockEditorWindow,
+              public TConfigurationTarget,
+              public TProgramWindow,
+              public TCanvasHost {
   Q_OBJECT
  public:
   // Builds the window's design only; the main routine runs FormCreate afterwards.
@@ -155,6 +164,35 @@ class Tmain : public QMainWindow {
   void SetDynamiczneTablice(bool value);
   bool WielkoscLiter() const;
   void SetWielkoscLiter(bool value);
+
+  // --- What the rooms see of the window (WindowInterfaces.cpp). ---
+  const std::vector<TPlugInEntry> *ExtensionEntries() const override;
+  QAction *RunAction(TRunAction action) const override;
+  void ShowAnalysisPanel() override;
+  void SwitchHighlightingOn() override;
+  bool HighlightsBlocks() const override;
+  QTableWidget *VariableList() const override;
+  QWidget *EditorParent() override;
+  QDockWidget *BlockEditorDock() const override;
+  QMenu *DrawingAreaMenu() const override;
+  bool ChangesOperators() const override;
+  void SetChangesOperators(bool value) override;
+  TWorkbenchState &DocumentState() override;
+  bool ConsoleInput() const override;
+  void SetConsoleInput(bool value) override;
+  bool ConsoleOutput() const override;
+  void SetConsoleOutput(bool value) override;
+  bool Pilot() const override;
+  void SetPilot(bool value) override;
+  std::string BlockFontName() const override;
+  int32_t BlockFontSize() const override;
+  void SetBlockFont(const std::string &name, int32_t size) override;
+  QWidget *ProgramWidget() override;
+  QString ProgramWebHost() const override;
+  QString ProgramUserId() const override;
+  QString ProgramVersionLabel() const override;
+  QWidget *CanvasWidget() const override;
+  QWidget *NavigatorWidget() const override;
 
   // --- Main-window state (in the order the program relies on). ---
   QThread *UpdateThread = nullptr;
@@ -263,10 +301,13 @@ class Tmain : public QMainWindow {
   void BuildStatusBar();
   void BuildDocks();
   void BindPanelToggles();
-  // The joints between documents, canvas and run (Wiring.cpp).
+  // The joints between the rooms (Wiring.cpp).
+  static void LinkRooms();
   void WireDocuments(TDocumentHooks &h);
   void WireRun();
   void WireCanvas(TFlowchartCanvas *canvas);
+  void WireBlockEditor(Ttools &editor);
+  void WireToolWindows(TFlowchartCanvas *canvas);
   QAction *MakeAction(const char *name, const QString &caption, const QKeySequence &shortcut,
                       const char *category);
 

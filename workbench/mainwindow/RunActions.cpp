@@ -31,7 +31,7 @@ const char *const kEditRefused = "If you wish to enter the edit mode, you need t
 // --- Creation of the run controller and the analysis windows ---
 
 void Tmain::CreateRunController() {
-  if (!run) run = new Trun(this);
+  if (!run) run = new Trun(this, this);
   if (!code) {
     code = new Tcode(run->Kompilator);
     code->dpNarzedzia = dpNarzedzia;
@@ -164,7 +164,7 @@ void Tmain::SetEditingEnabled(bool Value) {
     for (size_t i = 0; i < kRunActionCount; ++i) {
       const auto action = static_cast<TRunAction>(i);
       if (!Value || action == TRunAction::Run || action == TRunAction::StepOver || action == TRunAction::Compile)
-        RunActionOf(*this, action)->setEnabled(Value);
+        RunAction(action)->setEnabled(Value);
     }
   }
   for (QAction *a : {ActionZapiszPlik, ActionZapiszJako, ActionZamknijPlikZAlgorytmem, ActionEksportujDoSchowka,

@@ -27,7 +27,6 @@
 #include "workbench/analysis/AnalysisPanel.h"
 #include "workbench/run/InputOutputDialog.h"
 #include "workbench/canvasview/MainCanvas.h"
-#include "workbench/mainwindow/MainWindow.h"
 
 namespace quilo {
 
@@ -50,8 +49,8 @@ void Wake() {
 
 // --- Run controller ---
 
-Trun::Trun(Tmain *window)
-    : QObject(window),
+Trun::Trun(TRunWindow *window, QObject *parent)
+    : QObject(parent),
       kompilator_(std::make_unique<TKompilatorVX>()),
       Timer(new QTimer(qApp)),
       Kompilator(*kompilator_),
@@ -91,22 +90,6 @@ void Trun::StopTimer() {
   }
 }
 
-// The nine run actions of the main window, by the model's names.
-QAction *RunActionOf(Tmain &m, TRunAction action) {
-  switch (action) {
-    case TRunAction::Compile: return m.ActionKompiluj;
-    case TRunAction::Run: return m.ActionUruchom;
-    case TRunAction::StepOver: return m.ActionUruchomKrokPoKroku;
-    case TRunAction::Pause: return m.ActionWstrzymaj;
-    case TRunAction::Resume: return m.ActionWznowWykonywanie;
-    case TRunAction::NextInstruction: return m.ActionNastepnaInstrukcja;
-    case TRunAction::NextBlock: return m.ActionNastepnyBlok;
-    case TRunAction::NextMicroInstruction: return m.ActionNastepnaMikroInstrukcja;
-    case TRunAction::End: return m.ActionZakonczWykonywanie;
-  }
-  return nullptr;
-}
-
 void Trun::KompilatorStateChange(TObject *, uint8_t State) { Model.StateChanged(static_cast<TKompilatorState>(State)); }
 
 const TBlockArray *Trun::Blocks() { return Hooks.Blocks ? Hooks.Blocks() : nullptr; }
@@ -114,7 +97,7 @@ const TBlockArray *Trun::Blocks() { return Hooks.Blocks ? Hooks.Blocks() : nullp
 TBreakPointArray Trun::BreakPoints() { return Hooks.BreakPoints ? Hooks.BreakPoints() : MakeBreakPointArray(); }
 
 const std::vector<TPlugInEntry> &Trun::Extensions() {
-  if (window_ && window_->Extensions()) return window_->Extensions()->ExtensionList;
+  if (const std::vector<TPlugInEntry> *entries = window_ ? window_->ExtensionEntries() : nullptr) return *entries;
   return TRunView::Extensions();
 }
 
@@ -128,7 +111,7 @@ void Trun::StateReported(TKompilatorState) {
 
 void Trun::SetRunAction(TRunAction action, bool enabled) {
   if (!window_) return;
-  if (QAction *a = RunActionOf(*window_, action)) a->setEnabled(enabled);
+  if (QAction *a = window_->RunAction(action)) a->setEnabled(enabled);
 }
 
 void Trun::ShowStatusMessage(const std::string &msg) {
@@ -148,7 +131,7 @@ void Trun::RenderDocument() {
 }
 
 void Trun::ShowAnalysisPanel() {
-  if (window_) window_->dpNarzedzia->setVisible(true);
+  if (window_) window_->ShowAnalysisPanel();
 }
 
 void Trun::ClearSelection() {
@@ -160,10 +143,7 @@ void Trun::HideBlockEditor() {
 }
 
 void Trun::SwitchHighlightingOn() {
-  if (!window_) return;
-  window_->ActionPodswietlaj->setChecked(true);
-  window_->PodswietlajBloki = true;
-  window_->SetHighlightImage(0);
+  if (window_) window_->SwitchHighlightingOn();
 }
 
 void Trun::InputOutput(const std::string &value, const std::string &name, bool isOutput, bool &finish,
@@ -173,7 +153,7 @@ void Trun::InputOutput(const std::string &value, const std::string &name, bool i
 
 void Trun::KompilatorVariableChange(TObject *, int32_t Index) {
   if (!window_) return;
-  QTableWidget *list = window_->ValueListEditor;
+  QTableWidget *list = window_->VariableList();
   const int32_t count = static_cast<int32_t>(Kompilator.Zmienne.size());
   if (Index == -1) {
     // Rows are reused; only their texts change.
@@ -207,7 +187,7 @@ void Trun::KompilatorVariableChange(TObject *, int32_t Index) {
 
 void Trun::FlushVariableList() {
   if (dirtyVariables_.empty() || !window_) return;
-  QTableWidget *list = window_->ValueListEditor;
+  QTableWidget *list = window_->VariableList();
   const int32_t count = static_cast<int32_t>(Kompilator.Zmienne.size());
   for (int32_t i : dirtyVariables_) {
     if (i < static_cast<int32_t>(dirtyMark_.size())) dirtyMark_[i] = 0;
@@ -229,8 +209,8 @@ void Trun::FlushVariableList() {
 }
 
 void Trun::KompilatorStep(TObject *, uint8_t) {
-  Tmain *m = window_;
-  if (!m || !m->PodswietlajBloki) {
+  TRunWindow *m = window_;
+  if (!m || !m->HighlightsBlocks()) {
     // Often enough for Pause and End to answer at once, rarely enough not to slow a tight loop.
     const int64_t now = NowMs();
     if (now - lastEvents_ >= kEventIntervalMs) {

@@ -12,14 +12,13 @@
 
 #include "language/KompilatorVX.h"
 #include "workbench/canvas/CanvasAnalysis.h"
+#include "workbench/run/RunWindow.h"
 #include "workbench/runmodel/RunModel.h"
 
 class QAction;
 class QTimer;
 
 namespace quilo {
-
-class Tmain;
 
 // The document and drawing side of a run, bound by their owners; unset hooks do nothing.
 struct TRunHooks {
@@ -38,7 +37,7 @@ class Trun : public QObject, public TRunView {
   std::unique_ptr<TKompilatorVX> kompilator_;
 
  public:
-  explicit Trun(Tmain *window);
+  Trun(TRunWindow *window, QObject *parent);
   ~Trun() override;
 
   QTimer *Timer;  // owned by the application object
@@ -88,7 +87,7 @@ class Trun : public QObject, public TRunView {
 
  private:
   void StopTimer();
-  Tmain *window_;
+  TRunWindow *window_;
   std::vector<int32_t> dirtyVariables_;
   std::vector<uint8_t> dirtyMark_;
   int64_t lastEvents_ = 0;
@@ -96,8 +95,5 @@ class Trun : public QObject, public TRunView {
 
 // The run controller of the program; made at the start of the main window's creation.
 extern Trun *run;
-
-// The main window's action for a run action of the model.
-QAction *RunActionOf(Tmain &m, TRunAction action);
 
 }  // namespace quilo

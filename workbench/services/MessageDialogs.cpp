@@ -73,6 +73,8 @@ std::string RandomDialogName() {
   return name;
 }
 
+bool DocumentModifiedMark() { return DocumentModifiedLookup && DocumentModifiedLookup(); }
+
 int AskYesNoCancel(const std::string &caption, const std::string &text) {
   if (!DocumentModifiedMark()) return drNo;
   return Present(caption, text,

@@ -152,8 +152,8 @@ TBladForm::TBladForm(QWidget *parent) : QDialog(parent) {
   Label3->setObjectName("Label3");
   Label5 = new TLinkLabel(this);
   Label5->setObjectName("Label5");
-  TProgramWindow *window = TMainWindowLink<TProgramWindow>::Get();
-  Label5->SetAddress(window ? ContactAddress(window->ProgramWebHost()) : QString());
+  TProgramWindow *program = TMainWindowLink<TProgramWindow>::Get();
+  Label5->SetAddress(program ? ContactAddress(program->ProgramWebHost()) : QString());
   Label5->setStyleSheet("color: navy; text-decoration: underline;");
   Label5->setCursor(Qt::PointingHandCursor);
   connect(Label5, &TLinkLabel::clicked, this, &TBladForm::Label5Click);
@@ -207,21 +207,21 @@ void TBladForm::Label5Click() {
 }
 
 void TBladForm::BitBtn2Click() {
-  TProgramWindow *window = TMainWindowLink<TProgramWindow>::Get();
-  if (!window) return;
-  const bool pilot = window->Pilot();
-  window->SetPilot(true);
+  TProgramWindow *program = TMainWindowLink<TProgramWindow>::Get();
+  if (!program) return;
+  const bool pilot = program->Pilot();
+  program->SetPilot(true);
   QString text = Memo1->toPlainText();
   qsizetype from = 0, to = text.size();
   while (from < to && text[from].unicode() <= ' ') ++from;
   while (to > from && text[to - 1].unicode() <= ' ') --to;
   text = text.mid(from, to - from);
   if (!text.isEmpty()) {
-    window->SendUsageStatistic("ERRORTIP", text.left(kDescriptionLimit), false);
+    program->SendUsageStatistic("ERRORTIP", text.left(kDescriptionLimit), false);
     ShowInfoMessage("Message sending", "If you are connected to the Internet, an error report has been just submitted.");
     Memo1->clear();
   }
-  window->SetPilot(pilot);
+  program->SetPilot(pilot);
 }
 
 void HandleUnexpectedException(QObject *sender, std::exception_ptr error) {

@@ -1,7 +1,8 @@
 // The main window of the workbench: its design (actions, menus, toolbars, dockable panels,
 // status bar), its start-up and closing, the registry helpers and the keyboard-shortcut filter.
-// The other subsystems of the window live in files of their own as members of Tmain (settings
-// and layout, document operations, run controller, analysis panel, canvas, ...).
+// Its other concerns are members of Tmain in files of this room named for them (settings and
+// layout, document actions, run actions, menus, drawing area, error handling, wiring); the other
+// rooms see the window only through their own small interfaces, which it implements.
 #pragma once
 
 #include <QKeySequence>

@@ -212,7 +212,7 @@ TEST_F(RenderTest, RunHighlightAndOverlayImage) {
   EXPECT_EQ(rects[0]->Pen.Width, 2);
   auto images = Find(pic, TCmd::Image);
   ASSERT_EQ(images.size(), 1u);
-  EXPECT_EQ(images[0]->E, 3);
+  EXPECT_EQ(images[0]->E, static_cast<int32_t>(TMiniPicture::BlockRunsNext));
   EXPECT_EQ(images[0]->A, 104);
   EXPECT_EQ(images[0]->B, 50 + 16 + memory.LineHeight);
   // In a document picture the run highlight turns black.
@@ -237,10 +237,11 @@ TEST_F(RenderTest, ChosenErrorAndWarningOutlines) {
   auto images = Find(pic, TCmd::Image);
   ASSERT_EQ(images.size(), 2u);
   const int32_t lh = memory.LineHeight;
-  EXPECT_EQ(images[0]->E, 7);
+  EXPECT_EQ(images[0]->E, static_cast<int32_t>(TMiniPicture::BlockError));
   EXPECT_EQ(images[0]->A, 100 - store.DocMinX + 4 - 13);
   EXPECT_EQ(images[0]->B, 50 - store.DocMinY + 15 - 6);
-  EXPECT_EQ(images[1]->E, 2);  // a warning without a command stands at line 1
+  // A warning without a command stands at line 1.
+  EXPECT_EQ(images[1]->E, static_cast<int32_t>(TMiniPicture::BlockWarning));
   EXPECT_EQ(images[1]->A, 100 - store.DocMinX + 4 + 7);
   EXPECT_EQ(images[1]->B, 200 - store.DocMinY + 15 + 1);
   (void)lh;
@@ -414,11 +415,11 @@ TEST_F(RenderTest, MultiSelectionFrameAndBreakpointMarks) {
   EXPECT_EQ(lines[4]->Pen.Style, TPenStyle::Dot);
   auto images = Find(pic, TCmd::Image);
   ASSERT_EQ(images.size(), 2u);  // the breakpoint of a missing block is skipped
-  EXPECT_EQ(images[0]->E, 8);
+  EXPECT_EQ(images[0]->E, static_cast<int32_t>(TMiniPicture::BlockBreakpointEnabled));
   const TIntPoint m0 = BreakpointMarkPosition(store.Bloki[0], 1, memory.LineHeight);
   EXPECT_EQ(images[0]->A, m0.X);
   EXPECT_EQ(images[0]->B, m0.Y);
-  EXPECT_EQ(images[1]->E, 9);
+  EXPECT_EQ(images[1]->E, static_cast<int32_t>(TMiniPicture::BlockBreakpointDisabled));
   // None in the document picture, none while the document resets, none without a document.
   EXPECT_TRUE(Find(Render(rmDocument), TCmd::Image).empty());
   store.DocumentResetting = true;

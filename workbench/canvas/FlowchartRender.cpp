@@ -57,6 +57,9 @@ void MeasureExtents(const TCanvasModel &m) {
 
 namespace {
 
+constexpr int32_t kNoPicture = -1;
+constexpr int32_t Place(TMiniPicture picture) { return static_cast<int32_t>(picture); }
+
 // A key over the values that a drawing is made of.
 class TDrawingKey {
  public:
@@ -366,32 +369,32 @@ bool RecordDocument(TRenderContext &ctx, uint8_t mode, TPicture &picture, TTextM
       if (b0.Selected) c.Pen.Color = clBlue;
       if (whole) c.Pen.Color = clBlack;
 
-      int32_t image = -1;
+      int32_t image = kNoPicture;  // a TMiniPicture laid over the block
       int32_t imgX = 0, imgY = 0;
       if (kind == bkPrzetwarzanie || kind == bkWarunek || kind == bkWeWY) {
-        if (line != 0) image = 3;
+        if (line != 0) image = Place(TMiniPicture::BlockRunsNext);
         if (seBlock == i) {
           c.Pen.Color = clRed;
           c.Pen.Width = 2;
-          image = 7;
+          image = Place(TMiniPicture::BlockError);
           line = seLine;
         }
         if (swBlock == i) {
           c.Pen.Color = clHighlight;
           c.Pen.Width = 2;
-          image = 2;
+          image = Place(TMiniPicture::BlockWarning);
           line = swLine;
         }
         if (scBlock == i) {
           c.Pen.Color = clHighlight;
           c.Pen.Width = 2;
-          image = 4;
+          image = Place(TMiniPicture::BlockChosenCommand);
           line = scLine;
         }
         if (bpBlock == i) {
           c.Pen.Color = clHighlight;
           c.Pen.Width = 2;
-          image = 4;
+          image = Place(TMiniPicture::BlockChosenCommand);
           line = bpLine;
         }
         ctx.Memory.LineHeight = c.TextHeight("jT");
@@ -404,7 +407,7 @@ bool RecordDocument(TRenderContext &ctx, uint8_t mode, TPicture &picture, TTextM
         again = 0;
         continue;
       }
-      if (image != -1) {
+      if (image != kNoPicture) {
         if (kind == bkWarunek)
           imgX -= 13, imgY -= 6;
         else if (kind == bkWeWY)
@@ -488,7 +491,8 @@ bool RecordDocument(TRenderContext &ctx, uint8_t mode, TPicture &picture, TTextM
                 static_cast<int64_t>(x) + w + 1 + half + labels, static_cast<int64_t>(y) + h / 2 + labels, 4);
         }
         if (hasText) r.Add(at.X, at.Y, static_cast<int64_t>(at.X) + tw, static_cast<int64_t>(at.Y) + th, 4);
-        if (image != -1) r.Add(imgX, imgY, static_cast<int64_t>(imgX) + 16, static_cast<int64_t>(imgY) + 16, 4);
+        if (image != kNoPicture)
+          r.Add(imgX, imgY, static_cast<int64_t>(imgX) + 16, static_cast<int64_t>(imgY) + 16, 4);
         draw = r.Meets(*only);
         // A link leaves and enters its blocks' rectangles, or a condition's side points, and
         // its route and head stay between its ends.
@@ -518,7 +522,7 @@ bool RecordDocument(TRenderContext &ctx, uint8_t mode, TPicture &picture, TTextM
           c.Brush = brush;
         }
 
-        if (image != -1) c.DrawImage(image, imgX, imgY);
+        if (image != kNoPicture) c.DrawImage(static_cast<TMiniPicture>(image), imgX, imgY);
 
         c.Pen.Width = 1;
         c.Pen.Color = clBlack;
@@ -606,9 +610,11 @@ bool RecordDocument(TRenderContext &ctx, uint8_t mode, TPicture &picture, TTextM
         if (bp.BlockIndex < 0 || bp.BlockIndex >= static_cast<int32_t>(blocks.size())) continue;
         const TIntPoint p =
             BreakpointMarkPosition(blocks[static_cast<size_t>(bp.BlockIndex)], bp.Line, ctx.Memory.LineHeight);
-        c.DrawImage(bp.Enabled ? 8 : 9, p.X, p.Y);
+        const TMiniPicture mark =
+            bp.Enabled ? TMiniPicture::BlockBreakpointEnabled : TMiniPicture::BlockBreakpointDisabled;
+        c.DrawImage(mark, p.X, p.Y);
         key.Add(p.X, p.Y);
-        key.Add(bp.Enabled ? 8 : 9, 0);
+        key.Add(Place(mark), 0);
       }
     }
   }

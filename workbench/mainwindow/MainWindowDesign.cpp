@@ -349,7 +349,7 @@ void Tmain::BuildToolbars() {
 void Tmain::SetHighlightImage(int index) {
   smiPodswietlaj->setProperty("ImageIndex", index);
   // Image 0: highlighting on; image 1: off.
-  smiPodswietlaj->setIcon(index == 0 ? CommandImage("ActionPodswietlaj") : MiniImage(9));
+  smiPodswietlaj->setIcon(index == 0 ? CommandImage("ActionPodswietlaj") : MiniIcon(TMiniPicture::BreakpointDisabled));
 }
 
 int Tmain::HighlightImage() const { return smiPodswietlaj->property("ImageIndex").toInt(); }

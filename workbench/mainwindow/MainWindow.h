@@ -267,8 +267,6 @@ class Tmain : public QMainWindow {
   void WireDocuments(TDocumentHooks &h);
   void WireRun();
   void WireCanvas(TFlowchartCanvas *canvas);
-  QAction *MakeAction(const char *name, const QString &caption, const QKeySequence &shortcut,
-                      const char *category);
 
   DockLayout docks_;
   std::unique_ptr<ExtensionHost> extensions_;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "tests/workbench/CanvasTestState.h"
 #include "tests/workbench/CanvasTestApp.h"
 #include "workbench/canvas/CanvasAnalysis.h"
 #include "workbench/canvasview/CanvasQt.h"
@@ -60,9 +61,9 @@ class RenderTest : public ::testing::Test {
   }
 
   TPicture Render(uint8_t mode = rmScreen) {
-    MeasureExtents(model);
+    MeasureExtents(store);
     TPicture pic;
-    TRenderContext ctx{model, editor, memory, anchor, switches, analysis, clipboard};
+    TRenderContext ctx{store, editor, memory, anchor, switches, analysis, clipboard};
     RecordDocument(ctx, mode, pic, SharedTextMetrics());
     return pic;
   }
@@ -85,8 +86,7 @@ class RenderTest : public ::testing::Test {
   }
   int32_t Height(int32_t size = 10) { return SharedTextMetrics().LineHeight({"Arial CE", size, 0}); }
 
-  TCanvasStore store;
-  TCanvasModel model = store.Bind();
+  test::TTestCanvasState store;
   TEditorState editor;
   TRenderMemory memory;
   TTextAnchor anchor;

@@ -290,7 +290,7 @@ void Ttools::ShowCurrentBlock() {
   if (!canvas) return;
   TCanvasEditor &editor = canvas->Editor();
   const int32_t index = editor.IsMultiSelection() == 1 ? -1 : editor.GetSelectedBlockIndex();
-  const TBlockArray &blocks = *editor.Model.Bloki;
+  const TBlockArray &blocks = editor.Model.Bloki;
   const Tobj *block =
       index >= 0 && index < static_cast<int32_t>(blocks.size()) ? &blocks[static_cast<size_t>(index)] : nullptr;
   if (!block) {
@@ -487,7 +487,7 @@ int Ttools::ForStyledBlocks(F &&f) {
   TFlowchartCanvas *canvas = Canvas();
   if (!canvas) return 0;
   int count = 0;
-  TBlockArray &blocks = *canvas->Editor().Model.Bloki;
+  TBlockArray &blocks = canvas->Editor().Model.Bloki;
   const int32_t current = canvas->Editor().GetSelectedBlockIndex();
   if (current >= 0 && current < static_cast<int32_t>(blocks.size())) {
     f(blocks[static_cast<size_t>(current)]);

@@ -46,7 +46,7 @@ TEST_F(CanvasInMainWindowTest, ChosenPercentCentresOnTheDockAndTheStatusBarTop) 
   QComboBox *combo = w->tbComboBoxLupa;
   // A selection in the list, however it is made, applies the entry once.
   combo->setCurrentIndex(6);
-  EXPECT_DOUBLE_EQ(w->ZoomPercent, 150);
+  EXPECT_DOUBLE_EQ(w->Documents.ZoomPercent, 150);
   const int32_t statusTop = w->StatusBarMain->y();
   ASSERT_NE(statusTop, MainCanvas()->height());
   EXPECT_EQ(w->Documents.OffsetX, w->width() / 2);

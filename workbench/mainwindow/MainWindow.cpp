@@ -184,7 +184,7 @@ void Tmain::FormCreate() {
   LoadSettings();
   VersionLabel = FromCp1250(ProgramFileVersion()) + " beta";
   RegistryDisabled = false;
-  ZoomPercent = 100.0;
+  Documents.ZoomPercent = 100.0;
   tbComboBoxLupa->clear();
   tbComboBoxLupa->addItems({"10%", "25%", "50%", "75%", "100%", "125%", "150%", "200%", "Adapt"});
   tbComboBoxLupa->setCurrentIndex(4);

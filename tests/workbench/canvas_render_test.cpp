@@ -11,6 +11,7 @@
 #include "workbench/canvas/CanvasAnalysis.h"
 #include "workbench/canvasview/CanvasQt.h"
 #include "workbench/canvas/FlowchartRender.h"
+#include "workbench/document/WorkbenchState.h"
 
 namespace quilo {
 namespace {
@@ -94,6 +95,36 @@ class RenderTest : public ::testing::Test {
   FakeAnalysis analysis;
   std::function<bool(int32_t)> clipboard;
 };
+
+// The workbench state is the canvas state: the drawing takes the blocks and view from it and
+// the breakpoint marks from the record of its active document.
+TEST_F(RenderTest, TheWorkbenchStateIsDrawnWithItsActiveDocumentsBreakpoints) {
+  TWorkbenchState ws;
+  ws.Nowy1Click();
+  ws.Nowy1Click();
+  ASSERT_EQ(ws.OtwartePliki.size(), 2u);
+  ws.OtwartePliki[0].BreakPoints = MakeBreakPointArray({TBreakPoint{0, 1, false}});
+  ws.OtwartePliki[1].BreakPoints = MakeBreakPointArray({TBreakPoint{0, 1, true}, TBreakPoint{0, 2, true}});
+  Add(bkPrzetwarzanie, 100, 50, "a := 1\r\nb := 2");
+  ws.Bloki = store.Bloki;
+  auto marks = [&] {
+    MeasureExtents(ws);
+    TPicture pic;
+    TRenderContext ctx{ws, editor, memory, anchor, switches, analysis, clipboard};
+    RecordDocument(ctx, rmScreen, pic, SharedTextMetrics());
+    std::vector<int32_t> places;
+    for (const TPictureCommand *c : Find(pic, TCmd::Image)) places.push_back(c->E);
+    return places;
+  };
+  const int32_t on = static_cast<int32_t>(TMiniPicture::BlockBreakpointEnabled);
+  const int32_t off = static_cast<int32_t>(TMiniPicture::BlockBreakpointDisabled);
+  ASSERT_EQ(ws.ActiveDocument, 2);
+  EXPECT_EQ(marks(), (std::vector<int32_t>{on, on}));
+  ws.ActiveDocument = 1;
+  EXPECT_EQ(marks(), (std::vector<int32_t>{off}));
+  ws.ActiveDocument = 0;
+  EXPECT_TRUE(marks().empty());
+}
 
 TEST_F(RenderTest, WindowsFontsMapToMetricCompatibleFaces) {
   EXPECT_EQ(QFontInfo(MakeQFont({"Arial CE", 10, 0})).family(), "Liberation Sans");

@@ -246,7 +246,7 @@ TEST_F(MainWindowTest, ShowingStartsTheStartupTimerOnce) {
 TEST_F(MainWindowTest, StateAfterCreation) {
   auto w = MakeMain();
   EXPECT_EQ(w->VersionLabel, "1.1.2.8 beta");
-  EXPECT_EQ(w->ZoomPercent, 100.0);
+  EXPECT_EQ(w->Documents.ZoomPercent, 100.0);
   EXPECT_FALSE(w->DocumentModified);
   EXPECT_EQ(ApplicationTitle(), "Quilo - design and analysis of algorithm");
   EXPECT_EQ(w->windowTitle(), "Quilo - design and analysis of algorithm");

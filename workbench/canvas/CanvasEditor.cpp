@@ -12,18 +12,18 @@ void Call(const F &f, A &&...args) {
 }
 }  // namespace
 
-TCanvasEditor::TCanvasEditor(const TCanvasModel &model, TRenderMemory &memory, TViewSwitches &switches)
+TCanvasEditor::TCanvasEditor(TCanvasState &model, TRenderMemory &memory, TViewSwitches &switches)
     : Model(model), Memory(memory), Switches(switches) {}
 
 void TCanvasEditor::Redraw(uint8_t mode) { Call(Hooks.Render, mode); }
 
 Tobj *TCanvasEditor::Block(int32_t index) {
-  if (index < 0 || index >= static_cast<int32_t>(Model.Bloki->size())) return nullptr;
-  return &(*Model.Bloki)[static_cast<size_t>(index)];
+  if (index < 0 || index >= static_cast<int32_t>(Model.Bloki.size())) return nullptr;
+  return &Model.Bloki[static_cast<size_t>(index)];
 }
 
 TIntPoint TCanvasEditor::ToDoc(int32_t x, int32_t y) const {
-  return {ScreenToDoc(x, *Model.OffsetX, *Model.ZoomPercent), ScreenToDoc(y, *Model.OffsetY, *Model.ZoomPercent)};
+  return {ScreenToDoc(x, Model.OffsetX, Model.ZoomPercent), ScreenToDoc(y, Model.OffsetY, Model.ZoomPercent)};
 }
 
 void TCanvasEditor::RefuseEditing() { Call(Hooks.RefuseEditing); }
@@ -35,14 +35,14 @@ void TCanvasEditor::MouseDown(TMouseButton button, bool ctrl, bool shift, int32_
     return;
   }
   State.PressPixel = {x, y};
-  const int32_t grid = *Model.GridSize;
+  const int32_t grid = Model.GridSize;
   x = SnapToGrid(x, grid);
   y = SnapToGrid(y, grid);
-  const double z = *Model.ZoomPercent;
+  const double z = Model.ZoomPercent;
 
-  if (*Model.EditTool == kToolPan) {
+  if (Model.EditTool == kToolPan) {
     State.PressPoint = {Round32(x / z * 100), Round32(y / z * 100)};
-    State.SavedTool = *Model.EditTool;
+    State.SavedTool = Model.EditTool;
     Call(Hooks.PanStarted);
     State.Panning = 1;
     State.PressState = kPressHeld;
@@ -54,17 +54,17 @@ void TCanvasEditor::MouseDown(TMouseButton button, bool ctrl, bool shift, int32_
   Memory.LastTrackValid = 0;
   const TIntPoint p = State.PressPoint;
 
-  if (*Model.MultiSelection == 1 && *Model.SelectionLeft < p.X && p.X < *Model.SelectionRight &&
-      *Model.SelectionTop < p.Y && p.Y < *Model.SelectionBottom &&
+  if (Model.MultiSelection == 1 && Model.SelectionLeft < p.X && p.X < Model.SelectionRight &&
+      Model.SelectionTop < p.Y && p.Y < Model.SelectionBottom &&
       (button == TMouseButton::Left || button == TMouseButton::Right)) {
-    State.TrackRect.Left = *Model.SelectionLeft;
-    State.TrackRect.Top = *Model.SelectionTop;
+    State.TrackRect.Left = Model.SelectionLeft;
+    State.TrackRect.Top = Model.SelectionTop;
     State.PressState = kPressGroupMove;
     return;
   }
 
-  const int32_t prev = *Model.CurrentBlock;
-  const int32_t hit = *Model.EditTool == kToolSelect ? HitTestBlock(*Model.Bloki, p.X, p.Y) : -1;
+  const int32_t prev = Model.CurrentBlock;
+  const int32_t hit = Model.EditTool == kToolSelect ? HitTestBlock(Model.Bloki, p.X, p.Y) : -1;
 
   if (hit != -1 && Hooks.ToggleBreakpointAt && Hooks.ToggleBreakpointAt(p.X, p.Y, hit)) {
     State.PressState = kPressNone;
@@ -116,12 +116,12 @@ void TCanvasEditor::MouseDown(TMouseButton button, bool ctrl, bool shift, int32_
     Call(Hooks.SetStatusText, std::string());
     State.TrackRect = {p.X, p.Y, p.X, p.Y};
   }
-  *Model.CurrentBlock = hit;
+  Model.CurrentBlock = hit;
   Redraw();
 }
 
 void TCanvasEditor::MouseMove(bool, bool, int32_t x, int32_t y) {
-  const int32_t grid = *Model.GridSize;
+  const int32_t grid = Model.GridSize;
   if (State.PressState != kPressNone &&
       (std::abs(x - State.PressPixel.X) >= grid - 1 || std::abs(y - State.PressPixel.Y) >= grid - 1)) {
     State.Dragging = 1;
@@ -130,12 +130,12 @@ void TCanvasEditor::MouseMove(bool, bool, int32_t x, int32_t y) {
   x = SnapToGrid(x, grid);
   y = SnapToGrid(y, grid);
 
-  if (*Model.EditTool == kToolPan && State.PressState == kPressHeld) {
+  if (Model.EditTool == kToolPan && State.PressState == kPressHeld) {
     State.Dragging = 0;
-    const double z = *Model.ZoomPercent;
+    const double z = Model.ZoomPercent;
     const TIntPoint p{Round32(x / z * 100), Round32(y / z * 100)};
-    *Model.OffsetX += p.X - State.PressPoint.X;
-    *Model.OffsetY += p.Y - State.PressPoint.Y;
+    Model.OffsetX += p.X - State.PressPoint.X;
+    Model.OffsetY += p.Y - State.PressPoint.Y;
     State.PressPoint = p;
     Call(Hooks.ComputeExtentsKeepMark);
     Redraw(Running() ? rmScreenRunning : rmScreen);
@@ -149,7 +149,7 @@ void TCanvasEditor::MouseMove(bool, bool, int32_t x, int32_t y) {
     Call(Hooks.ShowAnalysisHint, p.X, p.Y);
 
   if (State.PressState == kPressHeld) {
-    const Tobj *b = Block(*Model.CurrentBlock);
+    const Tobj *b = Block(Model.CurrentBlock);
     if (!b) {
       State.TrackRect.Right = p.X;
       State.TrackRect.Bottom = p.Y;
@@ -161,10 +161,10 @@ void TCanvasEditor::MouseMove(bool, bool, int32_t x, int32_t y) {
     Redraw();
   } else if (State.PressState == kPressGroupMove) {
     TIntRect &t = State.TrackRect;
-    t.Left = p.X + *Model.SelectionLeft - State.PressPoint.X;
-    t.Top = p.Y + *Model.SelectionTop - State.PressPoint.Y;
-    t.Right = t.Left + std::abs(*Model.SelectionRight - *Model.SelectionLeft);
-    t.Bottom = t.Top + std::abs(*Model.SelectionBottom - *Model.SelectionTop);
+    t.Left = p.X + Model.SelectionLeft - State.PressPoint.X;
+    t.Top = p.Y + Model.SelectionTop - State.PressPoint.Y;
+    t.Right = t.Left + std::abs(Model.SelectionRight - Model.SelectionLeft);
+    t.Bottom = t.Top + std::abs(Model.SelectionBottom - Model.SelectionTop);
     Call(Hooks.ComputeDocumentExtents);
     Redraw();
   }
@@ -177,10 +177,10 @@ void TCanvasEditor::MouseUp(TMouseButton button, bool, bool, int32_t x, int32_t 
   }
   TIntPoint p = ToDoc(x, y);
 
-  if (*Model.EditTool == kToolPan) {
+  if (Model.EditTool == kToolPan) {
     State.PressState = kPressNone;
     if (State.Panning == 1) {
-      *Model.EditTool = State.SavedTool;
+      Model.EditTool = State.SavedTool;
       State.Panning = 0;
       Call(Hooks.PanEnded);
     }
@@ -195,21 +195,21 @@ void TCanvasEditor::MouseUp(TMouseButton button, bool, bool, int32_t x, int32_t 
   }
   State.Dragging = 0;
   Memory.LastTrackValid = 0;
-  const int32_t grid = *Model.GridSize;
+  const int32_t grid = Model.GridSize;
   p = {SnapToGrid(p.X, grid), SnapToGrid(p.Y, grid)};
-  TBlockArray &blocks = *Model.Bloki;
+  TBlockArray &blocks = Model.Bloki;
 
-  if (State.PressState == kPressGroupMove && *Model.MultiSelection == 1 && State.MouseMoved) {
-    const int32_t dx = State.TrackRect.Left - *Model.SelectionLeft, dy = State.TrackRect.Top - *Model.SelectionTop;
+  if (State.PressState == kPressGroupMove && Model.MultiSelection == 1 && State.MouseMoved) {
+    const int32_t dx = State.TrackRect.Left - Model.SelectionLeft, dy = State.TrackRect.Top - Model.SelectionTop;
     for (Tobj &b : blocks)
       if (b.Selected) {
         b.X += dx;
         b.Y += dy;
       }
-    *Model.SelectionLeft += dx;
-    *Model.SelectionRight += dx;
-    *Model.SelectionTop += dy;
-    *Model.SelectionBottom += dy;
+    Model.SelectionLeft += dx;
+    Model.SelectionRight += dx;
+    Model.SelectionTop += dy;
+    Model.SelectionBottom += dy;
     State.PressState = kPressNone;
     Call(Hooks.ComputeDocumentExtents);
     Call(Hooks.PushUndoSnapshot);
@@ -218,13 +218,13 @@ void TCanvasEditor::MouseUp(TMouseButton button, bool, bool, int32_t x, int32_t 
     return;
   }
 
-  Tobj *current = Block(*Model.CurrentBlock);
+  Tobj *current = Block(Model.CurrentBlock);
   if (!current) {
     State.TrackRect.Right = p.X;
     State.TrackRect.Bottom = p.Y;
   }
   const TIntRect t = State.TrackRect;
-  if (*Model.EditTool == kToolSelect && current) {
+  if (Model.EditTool == kToolSelect && current) {
     for (Tobj &b : blocks) b.Selected = false;
     current->X = t.Left;
     current->Y = t.Top;
@@ -240,10 +240,10 @@ void TCanvasEditor::MouseUp(TMouseButton button, bool, bool, int32_t x, int32_t 
     Call(Hooks.ShowBlockEditor, uint8_t{0}, std::string(), uint8_t{0});
   }
 
-  current = Block(*Model.CurrentBlock);
+  current = Block(Model.CurrentBlock);
   if (button == TMouseButton::Right && !State.MouseMoved &&
-      (current || (*Model.MultiSelection == 1 && *Model.SelectionLeft < p.X && p.X < *Model.SelectionRight &&
-                   *Model.SelectionTop < p.Y && p.Y < *Model.SelectionBottom))) {
+      (current || (Model.MultiSelection == 1 && Model.SelectionLeft < p.X && p.X < Model.SelectionRight &&
+                   Model.SelectionTop < p.Y && p.Y < Model.SelectionBottom))) {
     Call(Hooks.UpdateClipboardActions);
     Call(Hooks.PopupContextMenu, State.PressPixel);
     State.PressState = kPressNone;
@@ -251,8 +251,8 @@ void TCanvasEditor::MouseUp(TMouseButton button, bool, bool, int32_t x, int32_t 
   }
 
   State.PressState = kPressNone;
-  *Model.MultiSelection = 0;
-  const int32_t tool = *Model.EditTool;
+  Model.MultiSelection = 0;
+  const int32_t tool = Model.EditTool;
   if (tool >= kToolStart && tool <= kToolNote) {
     Tobj b;
     b.X = t.Left;
@@ -280,23 +280,23 @@ void TCanvasEditor::MouseUp(TMouseButton button, bool, bool, int32_t x, int32_t 
     Call(Hooks.ComputeDocumentExtents);
     Redraw();
     Call(Hooks.PushUndoSnapshot);
-  } else if (tool == kToolSelect && !Block(*Model.CurrentBlock)) {
+  } else if (tool == kToolSelect && !Block(Model.CurrentBlock)) {
     const TBandResult r = SelectByBand(blocks, t);
-    *Model.SelectionCount = r.Count;
+    Model.SelectionCount = r.Count;
     if (r.Count > 0) {
-      *Model.SelectionLeft = r.Box.Left;
-      *Model.SelectionTop = r.Box.Top;
-      *Model.SelectionRight = r.Box.Right;
-      *Model.SelectionBottom = r.Box.Bottom;
+      Model.SelectionLeft = r.Box.Left;
+      Model.SelectionTop = r.Box.Top;
+      Model.SelectionRight = r.Box.Right;
+      Model.SelectionBottom = r.Box.Bottom;
     }
-    *Model.MultiSelection = 0;
+    Model.MultiSelection = 0;
     if (r.Count == 1) {
-      *Model.CurrentBlock = r.LastSelected;
+      Model.CurrentBlock = r.LastSelected;
       const Tobj &b = blocks[static_cast<size_t>(r.LastSelected)];
       Call(Hooks.ShowBlockEditor, static_cast<uint8_t>(b.Kind), b.Kod, b.NoYes);
     }
     if (r.Count >= 2) {
-      *Model.MultiSelection = 1;
+      Model.MultiSelection = 1;
       Call(Hooks.ShowBlockEditor, uint8_t{0}, std::string(), uint8_t{0});
       Call(Hooks.SetAlignEnabled, true);
     } else {
@@ -305,14 +305,14 @@ void TCanvasEditor::MouseUp(TMouseButton button, bool, bool, int32_t x, int32_t 
   }
 
   State.Dragging = 0;
-  *Model.EditTool = kToolSelect;
+  Model.EditTool = kToolSelect;
   Redraw();
   Call(Hooks.ToolReset);
   Call(Hooks.UpdateClipboardActions);
 }
 
 void TCanvasEditor::SelectTool(int32_t tool) {
-  *Model.EditTool = tool;
+  Model.EditTool = tool;
   if (tool == kToolHelperNode && !Switches.ShowNodes) {
     Switches.ShowNodes = true;
     Call(Hooks.ShowNodesChanged);
@@ -321,7 +321,7 @@ void TCanvasEditor::SelectTool(int32_t tool) {
 }
 
 int32_t TCanvasEditor::SetGridFromCaption(const std::string &caption) {
-  if (caption == "Without mesh") return *Model.GridSize = 1;
+  if (caption == "Without mesh") return Model.GridSize = 1;
   const size_t xPos = caption.find('x');
   const std::string number = caption.substr(0, xPos);
   int32_t value = 0;
@@ -333,12 +333,12 @@ int32_t TCanvasEditor::SetGridFromCaption(const std::string &caption) {
     }
     value = value * 10 + (ch - '0');
   }
-  return *Model.GridSize = ok ? value : 5;
+  return Model.GridSize = ok ? value : 5;
 }
 
 void TCanvasEditor::AlignVertical() {
   if (Running()) return RefuseEditing();
-  AlignVerticalCenters(*Model.Bloki, *Model.SelectionLeft, *Model.SelectionRight);
+  AlignVerticalCenters(Model.Bloki, Model.SelectionLeft, Model.SelectionRight);
   // Alignment is an edit like any other: marked, kept across a document switch.
   Call(Hooks.ComputeDocumentExtents);
   Call(Hooks.PushUndoSnapshot);
@@ -347,16 +347,16 @@ void TCanvasEditor::AlignVertical() {
 
 void TCanvasEditor::AlignHorizontal() {
   if (Running()) return RefuseEditing();
-  AlignHorizontalCenters(*Model.Bloki, *Model.SelectionTop, *Model.SelectionBottom);
+  AlignHorizontalCenters(Model.Bloki, Model.SelectionTop, Model.SelectionBottom);
   Call(Hooks.ComputeDocumentExtents);
   Call(Hooks.PushUndoSnapshot);
   Redraw();
 }
 
 void TCanvasEditor::GetSelectedBlockRect(int32_t &x, int32_t &y, int32_t &w, int32_t &h, int32_t &index) const {
-  const int32_t cur = *Model.CurrentBlock;
-  if (cur >= 0 && cur < static_cast<int32_t>(Model.Bloki->size())) {
-    const Tobj &b = (*Model.Bloki)[static_cast<size_t>(cur)];
+  const int32_t cur = Model.CurrentBlock;
+  if (cur >= 0 && cur < static_cast<int32_t>(Model.Bloki.size())) {
+    const Tobj &b = Model.Bloki[static_cast<size_t>(cur)];
     x = b.X, y = b.Y, w = b.Width, h = b.Height, index = cur;
   } else {
     x = y = w = h = index = -1;
@@ -364,7 +364,7 @@ void TCanvasEditor::GetSelectedBlockRect(int32_t &x, int32_t &y, int32_t &w, int
 }
 
 void TCanvasEditor::SetSelectedNoYes(uint8_t value) {
-  Tobj *b = Block(*Model.CurrentBlock);
+  Tobj *b = Block(Model.CurrentBlock);
   if (!b) return;
   if (Running()) return RefuseEditing();
   b->NoYes = value;
@@ -379,13 +379,13 @@ int32_t TCanvasEditor::CountLines(const std::string &text) {
 }
 
 void TCanvasEditor::SetSelectedBlockText(const std::string &text) {
-  Tobj *b = Block(*Model.CurrentBlock);
+  Tobj *b = Block(Model.CurrentBlock);
   if (!b) return;
   if (Running()) return RefuseEditing();
   const int32_t n = CountLines(b->Kod);
   b->Kod = text;
   if (CountLines(text) != n) {
-    Call(Hooks.DeleteBlockBreakpoints, *Model.CurrentBlock);
+    Call(Hooks.DeleteBlockBreakpoints, Model.CurrentBlock);
     Call(Hooks.RefreshBreakpointList);
   }
   State.Dragging = 0;

@@ -8,37 +8,10 @@
 
 namespace quilo {
 
-TCanvasModel TCanvasStore::Bind() {
-  TCanvasModel m;
-  m.Bloki = &Bloki;
-  m.ActiveDocument = &ActiveDocument;
-  m.DocumentResetting = &DocumentResetting;
-  m.CurrentBlock = &CurrentBlock;
-  m.MultiSelection = &MultiSelection;
-  m.SelectionCount = &SelectionCount;
-  m.SelectionLeft = &SelectionLeft;
-  m.SelectionTop = &SelectionTop;
-  m.SelectionRight = &SelectionRight;
-  m.SelectionBottom = &SelectionBottom;
-  m.EditTool = &EditTool;
-  m.GridSize = &GridSize;
-  m.OffsetX = &OffsetX;
-  m.OffsetY = &OffsetY;
-  m.ZoomPercent = &ZoomPercent;
-  m.DocMinX = &DocMinX;
-  m.DocMaxX = &DocMaxX;
-  m.DocMinY = &DocMinY;
-  m.DocMaxY = &DocMaxY;
-  m.DocWidth = &DocWidth;
-  m.DocHeight = &DocHeight;
-  m.BreakPoints = [this] { return BreakPoints; };
-  return m;
-}
-
-void MeasureExtents(const TCanvasModel &m) {
-  *m.DocWidth = 0;
-  *m.DocHeight = 0;
-  const TBlockArray &b = *m.Bloki;
+void MeasureExtents(TCanvasState &m) {
+  m.DocWidth = 0;
+  m.DocHeight = 0;
+  const TBlockArray &b = m.Bloki;
   if (b.empty()) return;
   int32_t minX = b[0].X, minY = b[0].Y, maxX = b[0].X + b[0].Width, maxY = b[0].Y + b[0].Height;
   for (const Tobj &o : b) {
@@ -47,15 +20,18 @@ void MeasureExtents(const TCanvasModel &m) {
     maxX = std::max(maxX, o.X + o.Width);
     maxY = std::max(maxY, o.Y + o.Height);
   }
-  *m.DocMinX = minX;
-  *m.DocMinY = minY;
-  *m.DocMaxX = maxX;
-  *m.DocMaxY = maxY;
-  *m.DocWidth = std::abs(maxX - minX);
-  *m.DocHeight = std::abs(maxY - minY);
+  m.DocMinX = minX;
+  m.DocMinY = minY;
+  m.DocMaxX = maxX;
+  m.DocMaxY = maxY;
+  m.DocWidth = std::abs(maxX - minX);
+  m.DocHeight = std::abs(maxY - minY);
 }
 
 namespace {
+
+constexpr int32_t kNoPicture = -1;
+constexpr int32_t Place(TMiniPicture picture) { return static_cast<int32_t>(picture); }
 
 // A key over the values that a drawing is made of.
 class TDrawingKey {
@@ -134,7 +110,7 @@ void DrawShape(TRenderContext &ctx, TCanvasRecorder &c, const Tobj &b, int32_t i
         c.TextOut(x - c.TextWidth(left) - h / 2, y + h / 2 - th - 3, left);
         c.TextOut(x + w + 1 + h / 2, y + h / 2 - th - 3, right);
       }
-      if (i == *ctx.Model.CurrentBlock) {
+      if (i == ctx.Model.CurrentBlock) {
         c.Font.Color = clBlue;
         c.Brush = {b.Styl.KolorWypelnienia, false};
         if (c.TextShown()) {
@@ -162,7 +138,7 @@ void DrawShape(TRenderContext &ctx, TCanvasRecorder &c, const Tobj &b, int32_t i
       c.Polygon({{x, y + h}, {x + w - 15, y + h}, {x + w, y}, {x + 15, y}});
       break;
     case bkNotatka:
-      c.Pen.Color = i == *ctx.Model.CurrentBlock ? clBlue : clSilver;
+      c.Pen.Color = i == ctx.Model.CurrentBlock ? clBlue : clSilver;
       c.RoundRect(x, y, x + w, y + h, 20);
       break;
     default:
@@ -240,7 +216,7 @@ std::string_view ShownText(int32_t kind, const std::string &text) {
 // The size that a block's measured text asks for. A block whose text is being edited (the anchor
 // names it) keeps its centre; a condition grows to the right and down.
 TBlockSize SettleBlockText(TRenderContext &ctx, int32_t index, int32_t kind, int32_t tw, int32_t th) {
-  Tobj &b = (*ctx.Model.Bloki)[static_cast<size_t>(index)];
+  Tobj &b = ctx.Model.Bloki[static_cast<size_t>(index)];
   const TBlockSize size = BlockSizeForText(kind, tw, th, b.Width, b.Height);
   if (kind != bkWarunek) {
     const TTextAnchor &a = ctx.Anchor;
@@ -269,7 +245,7 @@ struct TBounds {
 int32_t LayoutBlockText(TRenderContext &ctx, uint8_t, TCanvasRecorder &c, int32_t index, int32_t x,
                         int32_t y, int32_t w, int32_t h, int32_t kind, const std::string &text,
                         int32_t &newHeight) {
-  const Tobj &b = (*ctx.Model.Bloki)[static_cast<size_t>(index)];
+  const Tobj &b = ctx.Model.Bloki[static_cast<size_t>(index)];
   if (kind == bkWezel) {
     newHeight = 15;
     return 15;
@@ -291,27 +267,27 @@ int32_t LayoutBlockText(TRenderContext &ctx, uint8_t, TCanvasRecorder &c, int32_
 bool RecordDocument(TRenderContext &ctx, uint8_t mode, TPicture &picture, TTextMetrics &metrics,
                     TRecordScope *scope) {
   bool resized = false;
-  const TCanvasModel &m = ctx.Model;
-  TBlockArray &blocks = *m.Bloki;
+  TCanvasState &m = ctx.Model;
+  TBlockArray &blocks = m.Bloki;
   const TAnalysisOverlay &an = ctx.Analysis;
   const bool whole = mode == rmDocument || mode == rmSelection;
-  const int32_t gridSize = *m.GridSize;
+  const int32_t gridSize = m.GridSize;
   const TIntRect *only = scope && !whole ? scope->Only : nullptr;
 
   picture.Clear();
-  picture.Width = *m.DocWidth;
-  picture.Height = *m.DocHeight;
+  picture.Width = m.DocWidth;
+  picture.Height = m.DocHeight;
   TCanvasRecorder c(picture, metrics);
   if (scope) {
     c.TextScale = scope->TextScale;
     c.MinTextPixels = scope->MinTextPixels;
   }
-  const int32_t offX = whole ? *m.DocMinX : 0, offY = whole ? *m.DocMinY : 0;
+  const int32_t offX = whole ? m.DocMinX : 0, offY = whole ? m.DocMinY : 0;
   auto inClipboard = [&](int32_t k) { return ctx.IsInClipboard ? ctx.IsInClipboard(k) : false; };
   TDrawingKey key;
   key.Add(whole ? 1 : 0, ctx.Editor.Dragging);
   key.Add(offX, offY);
-  key.Add(*m.CurrentBlock, *m.MultiSelection);
+  key.Add(m.CurrentBlock, m.MultiSelection);
   key.Add(gridSize, (ctx.Switches.ShowNodes ? 1 : 0) | (ctx.Switches.SimpleLinks ? 2 : 0));
 
   if (ctx.Editor.Dragging != 1) {
@@ -362,36 +338,36 @@ bool RecordDocument(TRenderContext &ctx, uint8_t mode, TPicture &picture, TTextM
         c.Pen.Width = 2;
         line = pcLine;
       }
-      if (i == *m.CurrentBlock) c.Pen.Color = clBlue;
+      if (i == m.CurrentBlock) c.Pen.Color = clBlue;
       if (b0.Selected) c.Pen.Color = clBlue;
       if (whole) c.Pen.Color = clBlack;
 
-      int32_t image = -1;
+      int32_t image = kNoPicture;  // a TMiniPicture laid over the block
       int32_t imgX = 0, imgY = 0;
       if (kind == bkPrzetwarzanie || kind == bkWarunek || kind == bkWeWY) {
-        if (line != 0) image = 3;
+        if (line != 0) image = Place(TMiniPicture::BlockRunsNext);
         if (seBlock == i) {
           c.Pen.Color = clRed;
           c.Pen.Width = 2;
-          image = 7;
+          image = Place(TMiniPicture::BlockError);
           line = seLine;
         }
         if (swBlock == i) {
           c.Pen.Color = clHighlight;
           c.Pen.Width = 2;
-          image = 2;
+          image = Place(TMiniPicture::BlockWarning);
           line = swLine;
         }
         if (scBlock == i) {
           c.Pen.Color = clHighlight;
           c.Pen.Width = 2;
-          image = 4;
+          image = Place(TMiniPicture::BlockChosenCommand);
           line = scLine;
         }
         if (bpBlock == i) {
           c.Pen.Color = clHighlight;
           c.Pen.Width = 2;
-          image = 4;
+          image = Place(TMiniPicture::BlockChosenCommand);
           line = bpLine;
         }
         ctx.Memory.LineHeight = c.TextHeight("jT");
@@ -404,7 +380,7 @@ bool RecordDocument(TRenderContext &ctx, uint8_t mode, TPicture &picture, TTextM
         again = 0;
         continue;
       }
-      if (image != -1) {
+      if (image != kNoPicture) {
         if (kind == bkWarunek)
           imgX -= 13, imgY -= 6;
         else if (kind == bkWeWY)
@@ -488,7 +464,8 @@ bool RecordDocument(TRenderContext &ctx, uint8_t mode, TPicture &picture, TTextM
                 static_cast<int64_t>(x) + w + 1 + half + labels, static_cast<int64_t>(y) + h / 2 + labels, 4);
         }
         if (hasText) r.Add(at.X, at.Y, static_cast<int64_t>(at.X) + tw, static_cast<int64_t>(at.Y) + th, 4);
-        if (image != -1) r.Add(imgX, imgY, static_cast<int64_t>(imgX) + 16, static_cast<int64_t>(imgY) + 16, 4);
+        if (image != kNoPicture)
+          r.Add(imgX, imgY, static_cast<int64_t>(imgX) + 16, static_cast<int64_t>(imgY) + 16, 4);
         draw = r.Meets(*only);
         // A link leaves and enters its blocks' rectangles, or a condition's side points, and
         // its route and head stay between its ends.
@@ -509,7 +486,7 @@ bool RecordDocument(TRenderContext &ctx, uint8_t mode, TPicture &picture, TTextM
       if (draw) {
         DrawShape(ctx, c, b, i, x, y, w, h);
 
-        if (!whole && i == *m.CurrentBlock && *m.MultiSelection != 1) {
+        if (!whole && i == m.CurrentBlock && m.MultiSelection != 1) {
           const TBrushState brush = c.Brush;
           c.Brush = {clBlue, false};
           for (const TIntPoint &p :
@@ -518,7 +495,7 @@ bool RecordDocument(TRenderContext &ctx, uint8_t mode, TPicture &picture, TTextM
           c.Brush = brush;
         }
 
-        if (image != -1) c.DrawImage(image, imgX, imgY);
+        if (image != kNoPicture) c.DrawImage(static_cast<TMiniPicture>(image), imgX, imgY);
 
         c.Pen.Width = 1;
         c.Pen.Color = clBlack;
@@ -559,12 +536,12 @@ bool RecordDocument(TRenderContext &ctx, uint8_t mode, TPicture &picture, TTextM
 
   TEditorState &ed = ctx.Editor;
   if (ed.PressState != kPressNone && ed.Dragging == 1) {
-    c.Pen.Style = (mode != rmScreen && *m.CurrentBlock == -1) ? TPenStyle::Dot : TPenStyle::Solid;
+    c.Pen.Style = (mode != rmScreen && m.CurrentBlock == -1) ? TPenStyle::Dot : TPenStyle::Solid;
     c.Pen.Mode = TPenMode::Not;
     c.Pen.Width = 1;
     c.Brush.Clear = true;
     TRenderMemory &mem = ctx.Memory;
-    key.Add(mode, *m.CurrentBlock);
+    key.Add(mode, m.CurrentBlock);
     key.Add(ed.TrackRect.Left, ed.TrackRect.Top);
     key.Add(ed.TrackRect.Right, ed.TrackRect.Bottom);
     if (mem.LastTrackValid == 1) {
@@ -583,11 +560,11 @@ bool RecordDocument(TRenderContext &ctx, uint8_t mode, TPicture &picture, TTextM
     c.Brush.Clear = false;
   }
 
-  if (!whole && *m.MultiSelection == 1) {
+  if (!whole && m.MultiSelection == 1) {
     const TSelectionFrame f =
-        ComputeSelectionFrame(*m.SelectionLeft, *m.SelectionTop, *m.SelectionRight, *m.SelectionBottom);
-    key.Add(*m.SelectionLeft, *m.SelectionTop);
-    key.Add(*m.SelectionRight, *m.SelectionBottom);
+        ComputeSelectionFrame(m.SelectionLeft, m.SelectionTop, m.SelectionRight, m.SelectionBottom);
+    key.Add(m.SelectionLeft, m.SelectionTop);
+    key.Add(m.SelectionRight, m.SelectionBottom);
     c.Pen = {clBlue, 1, TPenStyle::Solid, TPenMode::Copy};
     c.Brush = {clWhite, false};
     for (const auto &pl : f.Solid) c.Polyline(pl);
@@ -599,16 +576,18 @@ bool RecordDocument(TRenderContext &ctx, uint8_t mode, TPicture &picture, TTextM
     c.Brush.Color = clWhite;
   }
 
-  if (!(m.DocumentResetting && *m.DocumentResetting) && !whole && *m.ActiveDocument > 0 && m.BreakPoints) {
-    const TBreakPointArray bps = m.BreakPoints();
+  if (!m.DocumentResetting && !whole && m.ActiveDocument > 0) {
+    const TBreakPointArray bps = m.ActiveBreakPoints();
     if (bps) {
       for (const TBreakPoint &bp : *bps) {
         if (bp.BlockIndex < 0 || bp.BlockIndex >= static_cast<int32_t>(blocks.size())) continue;
         const TIntPoint p =
             BreakpointMarkPosition(blocks[static_cast<size_t>(bp.BlockIndex)], bp.Line, ctx.Memory.LineHeight);
-        c.DrawImage(bp.Enabled ? 8 : 9, p.X, p.Y);
+        const TMiniPicture mark =
+            bp.Enabled ? TMiniPicture::BlockBreakpointEnabled : TMiniPicture::BlockBreakpointDisabled;
+        c.DrawImage(mark, p.X, p.Y);
         key.Add(p.X, p.Y);
-        key.Add(bp.Enabled ? 8 : 9, 0);
+        key.Add(Place(mark), 0);
       }
     }
   }

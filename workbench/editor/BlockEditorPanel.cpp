@@ -292,7 +292,7 @@ void Ttools::ShowCurrentBlock() {
   if (!canvas) return;
   TCanvasEditor &editor = canvas->Editor();
   const int32_t index = editor.IsMultiSelection() == 1 ? -1 : editor.GetSelectedBlockIndex();
-  const TBlockArray &blocks = *editor.Model.Bloki;
+  const TBlockArray &blocks = editor.Model.Bloki;
   const Tobj *block =
       index >= 0 && index < static_cast<int32_t>(blocks.size()) ? &blocks[static_cast<size_t>(index)] : nullptr;
   if (!block) {

@@ -22,7 +22,7 @@
 namespace quilo {
 
 void Tmain::CreateDrawingBuffers() {
-  auto *canvas = new TFlowchartCanvas(BindCanvasModel(Documents));
+  auto *canvas = new TFlowchartCanvas(Documents);
   canvas->setVisible(PaintBoxEdytor->isVisible());
   if (QLayout *layout = PanelEdycyjny->layout()) delete layout->replaceWidget(PaintBoxEdytor, canvas);
   // The stand-ins live until the event loop runs; their names belong to the real widgets now.
@@ -121,7 +121,7 @@ void Tmain::CreateDrawingBuffers() {
     connect(item, &QAction::triggered, canvas, [this, canvas, item] {
       const std::string caption = item->text().toStdString();
       canvas->Editor().SetGridFromCaption(caption);
-      if (caption != "Without mesh" && canvas->Editor().Model.GridSize && *canvas->Editor().Model.GridSize == 5 &&
+      if (caption != "Without mesh" && canvas->Editor().Model.GridSize == 5 &&
           caption != "5x5")
         for (QAction *other : GridActions->actions())
           if (other->text() == "5x5") other->setChecked(true);

@@ -201,16 +201,12 @@ class Tmain : public QMainWindow,
   QString UserId;
   bool RegistryDisabled = false;
   QString CommandLineFile;
-  // The document state (blocks, open documents, selection, clipboard, undo); the window's
-  // fields below are its members under their own names.
+  // The document state (blocks, open documents, selection, clipboard, undo), with the canvas
+  // state (view offsets, zoom and extents) of the active document; the change mark below is its
+  // member under its own name.
   TWorkbenchState Documents;
   TOpenDocuments *DocumentsUi = nullptr;
   bool &DocumentModified = Documents.DocumentModified;
-  int32_t &OffsetX = Documents.OffsetX, &OffsetY = Documents.OffsetY;
-  int32_t &DocMinX = Documents.DocMinX, &DocMaxX = Documents.DocMaxX, &DocMinY = Documents.DocMinY,
-          &DocMaxY = Documents.DocMaxY;
-  int32_t &DocWidth = Documents.DocWidth, &DocHeight = Documents.DocHeight;
-  double &ZoomPercent = Documents.ZoomPercent;
   QNetworkAccessManager *StatisticsBrowser = nullptr;
   QString WebHost;
 
@@ -309,8 +305,6 @@ class Tmain : public QMainWindow,
   void WireCanvas(TFlowchartCanvas *canvas);
   void WireBlockEditor(Ttools &editor);
   void WireToolWindows(TFlowchartCanvas *canvas);
-  QAction *MakeAction(const char *name, const QString &caption, const QKeySequence &shortcut,
-                      const char *category);
 
   DockLayout docks_;
   std::unique_ptr<ExtensionHost> extensions_;

@@ -86,7 +86,7 @@ void Tmain::Drukuj1Click() {
     q.OffsetLeft = page.left() - paper.left();
     q.OffsetTop = page.top() - paper.top();
     if (q.DpiX <= 0 || q.DpiY <= 0 || q.PaperWidth <= 0 || q.PaperHeight <= 0) throw std::runtime_error("printer");
-    const TPrintPlacement place = PlacePrint(q, DocWidth, DocHeight);
+    const TPrintPlacement place = PlacePrint(q, Documents.DocWidth, Documents.DocHeight);
     printer.setDocName(QString(kProgramTitle) + " - " + ActiveName(*this));
     QPainter painter;
     if (!painter.begin(&printer)) throw std::runtime_error("print job");
@@ -109,13 +109,13 @@ void Tmain::Eksportuj1Click() {
   if (!canvas || !Documents.ActiveRecord()) return;
   KeepChangeMark keep(DocumentModified);
   Documents.ComputeDocumentExtents();
-  if (DocWidth > kMaxExportSide || DocHeight > kMaxExportSide) {
+  if (Documents.DocWidth > kMaxExportSide || Documents.DocHeight > kMaxExportSide) {
     ShowInfoMessage("Error", "Export to clipboard did not succeed.");
     return;
   }
   canvas->RenderDocument(rmDocument);
   const TPicture &picture = canvas->DocumentPicture();
-  const int w = DocWidth, h = DocHeight;
+  const int w = Documents.DocWidth, h = Documents.DocHeight;
   const QByteArray emf = PictureEmf(picture, w, h);
   PutPictureOnClipboard(
       canvas->PictureImage(), [&picture](QPainter &p) { PlayPicture(p, picture, 0, 0, 1.0, 1.0); }, emf);
@@ -146,7 +146,7 @@ void Tmain::Eksportujdopliku1Click() {
     const TPicture &picture = canvas->DocumentPicture();
     QByteArray bytes;
     if (filter == 2) {
-      const QImage image = DoubleSizeImage(picture, DocWidth, DocHeight);
+      const QImage image = DoubleSizeImage(picture, Documents.DocWidth, Documents.DocHeight);
       if (!image.isNull()) {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
@@ -154,7 +154,7 @@ void Tmain::Eksportujdopliku1Click() {
         if (!writer.write(image)) bytes.clear();
       }
     } else {
-      bytes = PictureEmf(picture, DocWidth, DocHeight);
+      bytes = PictureEmf(picture, Documents.DocWidth, Documents.DocHeight);
     }
     if (!bytes.isEmpty()) {
       // Written beside the target and renamed, so a failure leaves no partial or empty file.

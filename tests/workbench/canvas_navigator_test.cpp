@@ -166,8 +166,7 @@ TEST_F(NavigatorTest, MiniatureSettlesSizesAndExtentsLikeTheScreen) {
 
 // Far out, the screen leaves out the texts that nobody could read (a 10-point text below 20 %);
 // the whole-document picture that print and export play keeps every text.
-// The screen draws every text as the document has it, however far out; only the miniature drops them.
-TEST_F(NavigatorTest, TheScreenKeepsEveryTextAtEveryZoom) {
+TEST_F(NavigatorTest, FarOutTheScreenLeavesOutUnreadableTextsButTheWholeDocumentKeepsThem) {
   AddBlock(bkPrzetwarzanie, 0, 0, 100, 40);
   store.Bloki[0].Kod = "x := 1";
   MeasureExtents(model);
@@ -177,7 +176,7 @@ TEST_F(NavigatorTest, TheScreenKeepsEveryTextAtEveryZoom) {
     for (const TPictureCommand &c : canvas->DocumentPicture().Commands) n += c.Kind == TCmd::Text;
     return n;
   };
-  for (const auto &[zoom, shown] : {std::pair{100.0, 1}, {25.0, 1}, {20.0, 1}, {19.0, 1}, {10.0, 1}}) {
+  for (const auto &[zoom, shown] : {std::pair{100.0, 1}, {25.0, 1}, {20.0, 1}, {19.0, 0}, {10.0, 0}}) {
     store.ZoomPercent = zoom;
     canvas->RenderDocument(rmScreen);
     EXPECT_EQ(texts(), shown) << zoom << " %";

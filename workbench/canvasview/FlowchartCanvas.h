@@ -20,9 +20,9 @@ namespace quilo {
 class TWorkbenchState;
 class TShapeStamps;
 
-// Texts whose font would be drawn smaller than this many pixels are left out: the screen draws
-// every text (0), the navigator's miniature none that only smears grey pixels.
-constexpr int32_t kScreenTextPixels = 0;
+// Texts whose font would be drawn smaller than this many pixels only smear grey pixels: the screen
+// leaves them out far out, the navigator's miniature a little sooner. Prints and exports keep them.
+constexpr int32_t kScreenTextPixels = 3;
 constexpr int32_t kMiniatureTextPixels = 4;
 
 // Binds the canvas to the document state of the workbench.

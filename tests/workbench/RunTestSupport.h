@@ -52,7 +52,7 @@ class ConsoleTyper {
   explicit ConsoleTyper(std::deque<QString> answers) : answers_(std::move(answers)) {
     timer_.setInterval(1);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (!code || !code->ConsoleInputMode || answers_.empty()) return;
+      if (!code || !code->Console.InputMode || answers_.empty()) return;
       const QString a = answers_.front();
       answers_.pop_front();
       if (a == "<esc>") {

@@ -125,30 +125,30 @@ TEST_F(AnalysisPanelTest, HistoryWalksBackAndForthAndKeepsTwentyEntries) {
   Key(Qt::Key_Down);
   EXPECT_EQ(CaretLine(), ">2");
 
-  for (int i = 0; i < 25; ++i) panel->PushConsoleHistory(QString::number(i));
-  ASSERT_EQ(panel->ConsoleHistory.size(), 20u);
-  EXPECT_EQ(panel->ConsoleHistory.front(), "5");
-  EXPECT_EQ(panel->ConsoleHistory.back(), "24");
-  EXPECT_EQ(panel->ConsoleHistoryIndex, 20);
+  for (int i = 0; i < 25; ++i) panel->Console.PushHistory(std::to_string(i));
+  ASSERT_EQ(panel->Console.History().size(), 20u);
+  EXPECT_EQ(panel->Console.History().front(), "5");
+  EXPECT_EQ(panel->Console.History().back(), "24");
+  EXPECT_EQ(panel->Console.HistoryIndex(), 20);
 }
 
 TEST_F(AnalysisPanelTest, DataEntryLocksTheTabsAndEndsWithAnAnswerOnlyThroughEnter) {
   panel->PageControl1->setCurrentWidget(panel->TabSheetKonsola);
-  panel->ConsoleInputMode = true;
+  panel->Console.InputMode = true;
   panel->PageControl1->setCurrentIndex(0);
   EXPECT_EQ(panel->PageControl1->currentWidget(), panel->TabSheetKonsola);
-  panel->ConsolePrompt = "?";
+  panel->Console.Prompt = "?";
   panel->NewConsolePrompt();
   Enter("42");
-  EXPECT_FALSE(panel->ConsoleInputMode);
-  EXPECT_EQ(panel->ConsoleAnswer, "42");
+  EXPECT_FALSE(panel->Console.InputMode);
+  EXPECT_EQ(panel->Console.Answer, "42");
   EXPECT_EQ(LastLine(), ">");
 
-  panel->ConsoleInputMode = true;
-  panel->ConsoleAnswer = "old";
+  panel->Console.InputMode = true;
+  panel->Console.Answer = "old";
   Key(Qt::Key_Escape);
-  EXPECT_FALSE(panel->ConsoleInputMode);
-  EXPECT_EQ(panel->ConsoleAnswer, "");
+  EXPECT_FALSE(panel->Console.InputMode);
+  EXPECT_EQ(panel->Console.Answer, "");
   panel->PageControl1->setCurrentIndex(0);
   EXPECT_EQ(panel->PageControl1->currentIndex(), 0);
 }

@@ -54,7 +54,7 @@ class MainWindowKeysTest : public test::MainWindowFixtureOf<QuietMain> {
   }
   void TearDown() override {
     TinputEdit::TestModal = nullptr;
-    if (code) code->ConsoleInputMode = false;
+    if (code) code->Console.InputMode = false;
     w->Documents.DocumentModified = false;
     MainWindowFixtureOf::TearDown();
     QApplication::clipboard()->clear();
@@ -106,10 +106,10 @@ TEST_F(MainWindowKeysTest, CtrlKeysInTheConsoleGoToTheWindowsActions) {
   EXPECT_EQ(code->RichEditKonsola->toPlainText(), console);
 
   // A console waiting for a value swallows the window's shortcuts.
-  code->ConsoleInputMode = true;
+  code->Console.InputMode = true;
   QTest::keyClick(code->RichEditKonsola, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(copy.count(), 1);
-  code->ConsoleInputMode = false;
+  code->Console.InputMode = false;
 
   // The same rule for any other child of the window, a list for instance.
   w->TreeViewListaPlikow->setFocus();

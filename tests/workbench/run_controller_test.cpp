@@ -246,7 +246,7 @@ TEST_F(RunControllerTest, ConsoleReadsAndWrites) {
   QTimer probe;
   probe.setInterval(1);
   QObject::connect(&probe, &QTimer::timeout, [&] {
-    if (code->ConsoleInputMode) {
+    if (code->Console.InputMode) {
       shownDuringRead = !w->dpNarzedzia->isHidden();
       tabDuringRead = code->PageControl1->currentIndex();
     }
@@ -260,7 +260,7 @@ TEST_F(RunControllerTest, ConsoleReadsAndWrites) {
   EXPECT_TRUE(dialogs.empty());
   EXPECT_TRUE(shownDuringRead);
   EXPECT_EQ(tabDuringRead, 4);
-  EXPECT_FALSE(code->ConsoleInputMode);
+  EXPECT_FALSE(code->Console.InputMode);
   EXPECT_EQ(Status(), "Algorithm completed.");
   EXPECT_EQ(Variable(0), "x=7");
   const QString text = code->RichEditKonsola->toPlainText();

@@ -14,6 +14,7 @@
 #include "language/text/Cp1250.h"
 #include "tools/quilo-run/RunnerCommands.h"
 #include "workbench/document/AlgDocument.h"
+#include "workbench/runmodel/Console.h"
 #include "workbench/runmodel/RunModel.h"
 
 namespace quilo::runner {
@@ -191,14 +192,12 @@ int RunDocument(const RunOptions &options, std::ostream &out, std::ostream &err)
         for (size_t i = 0; i < k.Zmienne.size(); ++i)
           out << Cp1250ToUtf8(k.Zmienne[i]->Name) << '=' << VariableLine(k, static_cast<int32_t>(i)) << '\n';
       for (const std::string &expr : options.evals) {
-        TParseErrorInfo info;
-        std::string errors;
-        const Variant v = k.EvaluateExpression(Utf8ToCp1250(expr), info, errors, true);
-        if (!errors.empty()) {
+        const TImmediateResult r = EvaluateImmediately(k, Utf8ToCp1250(expr), true);
+        if (!r.Errors.empty()) {
           out << "Error!\n";
-          PrintLines(out, errors, '\r');
+          PrintLines(out, r.Errors, '\r');
         } else {
-          out << Cp1250ToUtf8(ValueToText(v)) << '\n';
+          out << Cp1250ToUtf8(r.ValueText) << '\n';
         }
       }
     }

@@ -198,7 +198,8 @@ void TTreePaintBox::mouseReleaseEvent(QMouseEvent *) { owner_->PaintBoxMouseUp()
 
 // --- The panel ---
 
-Tcode::Tcode(TKompilatorVX &kompilator, QWidget *parent) : QWidget(parent), Kompilator(kompilator) {
+Tcode::Tcode(TKompilatorVX &kompilator, QWidget *parent)
+    : QWidget(parent), Kompilator(kompilator), Console(kompilator) {
   setObjectName("code");
   setWindowTitle("Source code");
   setMinimumSize(150, 90);
@@ -217,18 +218,17 @@ Tcode::Tcode(TKompilatorVX &kompilator, QWidget *parent) : QWidget(parent), Komp
 
   // FormCreate
   TreeDragging = 0;
-  ConsoleInputMode = false;
+  Console.InputMode = false;
   ResetTreeView();
   DetachErrorsTab();
-  ConsoleHistory.clear();
-  ConsoleHistoryIndex = 0;
+  Console.ClearHistory();
   ResetConsole();
   PageControl1->setCurrentWidget(TabSheetKonsola);
   lastTab_ = PageControl1->currentIndex();
 }
 
 Tcode::~Tcode() {
-  ConsoleInputMode = false;
+  Console.InputMode = false;
   if (code == this) code = nullptr;
 }
 
@@ -356,7 +356,7 @@ void Tcode::BuildTabs() {
 }
 
 bool Tcode::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == PageControl1->tabBar() && ConsoleInputMode) {
+  if (watched == PageControl1->tabBar() && Console.InputMode) {
     switch (event->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick:
@@ -398,7 +398,7 @@ bool Tcode::ErrorsTabAttached() const { return PageControl1->indexOf(TabSheet4) 
 
 void Tcode::PageControl1Change(int index) {
   if (tabGuard_) return;
-  if (ConsoleInputMode && lastTab_ >= 0 && index != lastTab_ && lastTab_ < PageControl1->count()) {
+  if (Console.InputMode && lastTab_ >= 0 && index != lastTab_ && lastTab_ < PageControl1->count()) {
     ++tabGuard_;
     PageControl1->setCurrentIndex(lastTab_);
     --tabGuard_;
@@ -572,7 +572,8 @@ void Tcode::ResetConsole() {
   QTextCursor c(RichEditKonsola->document());
   QTextCharFormat f;
   f.setForeground(ConsoleInputColor);
-  c.insertText("Quilo - version " + VersionText + "\nConsole - immediate mode\n" + ConsolePrompt, f);
+  const QString prompt = QString::fromStdString(Console.Prompt);
+  c.insertText("Quilo - version " + VersionText + "\nConsole - immediate mode\n" + prompt, f);
   RichEditKonsola->moveCursor(QTextCursor::End);
   RichEditKonsola->setTextColor(ConsoleInputColor);
   RichEditKonsola->setFontWeight(QFont::Normal);
@@ -584,7 +585,7 @@ void Tcode::NewConsolePrompt() {
   f.setForeground(ConsoleInputColor);
   f.setFontWeight(QFont::Normal);
   QTextCursor c = RichEditKonsola->textCursor();
-  c.insertText("\n" + ConsolePrompt, f);
+  c.insertText("\n" + QString::fromStdString(Console.Prompt), f);
   RichEditKonsola->setTextCursor(c);
   RichEditKonsola->setTextColor(ConsoleInputColor);
   RichEditKonsola->ensureCursorVisible();
@@ -601,48 +602,32 @@ void Tcode::AppendColoredText(QTextEdit *Edit, const QString &Text, const QColor
   Edit->setTextCursor(start);
 }
 
-void Tcode::PushConsoleHistory(const QString &Line) {
-  const int before = static_cast<int>(ConsoleHistory.size());
-  if (before < MaxConsoleHistory) {
-    ConsoleHistory.push_back(Line);
-  } else {
-    ConsoleHistory.erase(ConsoleHistory.begin());
-    ConsoleHistory.push_back(Line);
-  }
-  ConsoleHistoryIndex = before;
-}
-
 bool Tcode::RichEditKonsolaKeyDown(int key) {
   QTextCursor cursor = RichEditKonsola->textCursor();
-  const int count = static_cast<int>(ConsoleHistory.size());
-  auto replaceLine = [&] {
+  auto showLine = [&](const std::string *typed) {
+    if (!typed) return;
     QTextCursor line = RichEditKonsola->textCursor();
     line.movePosition(QTextCursor::StartOfBlock);
     line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     QTextCharFormat f;
     f.setForeground(ConsoleInputColor);
-    line.insertText(ConsolePrompt + ConsoleHistory[ConsoleHistoryIndex], f);
+    line.insertText(QString::fromStdString(Console.Prompt) + QString::fromStdString(*typed), f);
     RichEditKonsola->setTextCursor(line);
   };
   switch (key) {
     case Qt::Key_Left:
     case Qt::Key_Backspace:
-      return cursor.positionInBlock() <= ConsolePrompt.size();
+      return Console.CaretAtPrompt(cursor.positionInBlock());
     case Qt::Key_Up:
-      if (ConsoleHistoryIndex > 0) --ConsoleHistoryIndex;
-      if (ConsoleHistoryIndex < count) replaceLine();
+      showLine(Console.Older());
       return true;
     case Qt::Key_Down:
-      if (ConsoleHistoryIndex < count) ++ConsoleHistoryIndex;
-      if (ConsoleHistoryIndex < count) replaceLine();
+      showLine(Console.Newer());
       return true;
     case Qt::Key_Escape:
-      if (ConsoleInputMode) {
-        ConsoleAnswer.clear();
-        EndConsoleInput();
-        return true;
-      }
-      return false;
+      if (!Console.CancelInput()) return false;
+      EndConsoleInput();
+      return true;
     case Qt::Key_Return:
     case Qt::Key_Enter: break;
     default: return false;
@@ -655,26 +640,15 @@ bool Tcode::RichEditKonsolaKeyDown(int key) {
     first.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
     first.removeSelectedText();
   }
-  line.remove(0, ConsolePrompt.size());
-  PushConsoleHistory(line);
+  line.remove(0, static_cast<int>(Console.Prompt.size()));
   const int start = doc->characterCount() - 1;
-  QTextCursor end(doc);
-  end.movePosition(QTextCursor::End);
-  if (ConsoleInputMode) {
-    ConsoleAnswer = ToCp1250(line);
+  std::string shown;
+  if (Console.Enter(line.toStdString(), shown)) {
     EndConsoleInput();
   } else {
-    TParseErrorInfo info;
-    std::string errorText;
-    const Variant value = Kompilator.EvaluateExpression(ToCp1250(line), info, errorText, false);
-    QString added;
-    if (!errorText.empty())
-      added = FromCp1250(errorText).replace("\r\n", "\n").trimmed();
-    else if (FromCp1250(ValueToText(value)).trimmed().isEmpty())
-      added = "Executed.";
-    else
-      added = "Result = " + FromCp1250(ValueToText(value));
-    end.insertText("\n" + added);
+    QTextCursor end(doc);
+    end.movePosition(QTextCursor::End);
+    end.insertText("\n" + QString::fromStdString(shown));
   }
   QTextCursor result(doc);
   result.setPosition(start);
@@ -682,7 +656,6 @@ bool Tcode::RichEditKonsolaKeyDown(int key) {
   QTextCharFormat f;
   f.setForeground(ConsoleResultColor);
   result.mergeCharFormat(f);
-  ConsolePrompt = ">";
   NewConsolePrompt();
   return true;
 }
@@ -690,10 +663,10 @@ bool Tcode::RichEditKonsolaKeyDown(int key) {
 void Tcode::RichEditKonsolaMouseUp() { RichEditKonsola->moveCursor(QTextCursor::End); }
 
 void Tcode::RichEditKonsolaExit() {
-  if (!ConsoleInputMode) return;
+  if (!Console.InputMode) return;
   // Give the focus back once the window that took it has settled.
   QTimer::singleShot(0, this, [this] {
-    if (ConsoleInputMode && RichEditKonsola->isVisible()) RichEditKonsola->setFocus();
+    if (Console.InputMode && RichEditKonsola->isVisible()) RichEditKonsola->setFocus();
   });
 }
 
@@ -728,22 +701,22 @@ void Tcode::ShowRunOutput(const QString &Name, const QString &Value) {
 void Tcode::ShowRunInput(const QString &Name, const QString &Value) {
   AppendColoredText(RichEditKonsola, "\n" + Name, Qt::darkGreen);
   AppendColoredText(RichEditKonsola, " = " + Value, Qt::black);
-  ConsolePrompt = "?";
+  Console.Prompt = kConsoleInputPrompt;
   NewConsolePrompt();
   if (PageControl1->currentWidget() != TabSheetKonsola) PageControl1->setCurrentWidget(TabSheetKonsola);
   RichEditKonsola->setFocus();
 }
 
 void Tcode::WaitForConsoleInput() {
-  ConsoleAnswer.clear();
+  Console.Answer.clear();
   panelWprowadzanie->setVisible(true);
   SetMainMenusEnabled(false);
-  ConsoleInputMode = true;
+  Console.InputMode = true;
   ImageInfoBlink->setVisible(true);
   BlinkTimer->start(71 * 5);
   QPointer<Tcode> self(this);
   // Blocks on events; EndConsoleInput wakes it.
-  while (self && self->ConsoleInputMode && !QCoreApplication::closingDown())
+  while (self && self->Console.InputMode && !QCoreApplication::closingDown())
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
   if (!self) return;
   BlinkTimer->stop();
@@ -753,8 +726,7 @@ void Tcode::WaitForConsoleInput() {
 
 void Tcode::EndConsoleInput() {
   panelWprowadzanie->setVisible(false);
-  const bool waking = ConsoleInputMode;
-  ConsoleInputMode = false;
+  const bool waking = Console.EndInput();
   if (waking)
     if (auto *d = QAbstractEventDispatcher::instance()) d->wakeUp();
 }

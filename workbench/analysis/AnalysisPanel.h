@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "language/BlockRecords.h"
+#include "workbench/runmodel/Console.h"
 #include "workbench/runmodel/RunModel.h"
 #include "workbench/mainwindow/PlainTextEdit.h"
 
@@ -30,7 +31,6 @@ namespace quilo {
 class TKompilatorVX;
 class Tcode;
 
-inline constexpr int MaxConsoleHistory = 20;
 inline constexpr int ConsoleTextLimit = 65536;
 inline const QColor ConsoleResultColor = Qt::blue;
 inline const QColor ConsoleInputColor = Qt::black;
@@ -98,14 +98,11 @@ class Tcode : public QWidget, public TRunPanel {
   int32_t ShownCommand = -1;
   int32_t TreeWidth = 0;
   int32_t TreeHeight = 0;
-  bool ConsoleInputMode = false;
-  std::string ConsoleAnswer;  // code page 1250
   int32_t TreePanX = 0, TreePanY = 0;
   int32_t TreeDragging = 0;
   QPoint TreeDragPoint;
-  QString ConsolePrompt = ">";
-  std::vector<QString> ConsoleHistory;
-  int32_t ConsoleHistoryIndex = 0;
+  // The console's prompt, history and data entry; the edit RichEditKonsola shows it.
+  TConsole Console;
   // The last picture of the "Tree" tab.
   QImage TreeImage;
 
@@ -144,7 +141,6 @@ class Tcode : public QWidget, public TRunPanel {
   void AppendColoredText(QTextEdit *Edit, const QString &Text, const QColor &Color, bool Bold = false);
   void WaitForConsoleInput();
   void EndConsoleInput() override;
-  void PushConsoleHistory(const QString &Line);
   void SetMainMenusEnabled(bool Value);
 
   // "Errors and warnings" is appended as the last tab / removed.

@@ -1,10 +1,12 @@
 #include "workbench/document/ConfigStore.h"
 
 #include <bit>
+#include <cmath>
 #include <filesystem>
 #include <limits>
 
 #include "language/text/Cp1250.h"
+#include "language/text/NumberFormat.h"
 #include "workbench/document/FileBytes.h"
 
 namespace quilo {
@@ -166,6 +168,90 @@ void TConfig::SetValue(std::string_view Name, const Variant &Value) {
 Variant TConfig::GetValue(std::string_view Name, const Variant &Default) const {
   const int i = IndexOf(Name);
   return i >= 0 ? Variables[static_cast<size_t>(i)].Value : Default;
+}
+
+namespace {
+
+bool ParseInteger(const std::string &text, int64_t &out) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  if (i >= text.size()) return false;
+  int64_t value = 0;
+  for (; i < text.size() && text[i] != ' '; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    value = value * 10 + (text[i] - '0');
+    if (value > int64_t(1) << 32) return false;
+  }
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i != text.size()) return false;
+  out = negative ? -value : value;
+  return true;
+}
+
+}  // namespace
+
+bool ConfigValueToBool(const Variant &v) {
+  switch (v.Type()) {
+    case VarType::Empty: return false;
+    case VarType::Boolean: return v.Bool();
+    case VarType::Integer: return v.Int() != 0;
+    case VarType::Real: return v.Real() != 0;
+    case VarType::String: {
+      if (SameTextAscii(v.Text(), "true")) return true;
+      if (SameTextAscii(v.Text(), "false")) return false;
+      int64_t n;
+      if (ParseInteger(v.Text(), n)) return n != 0;
+      throw TConfigValueError();
+    }
+  }
+  throw TConfigValueError();
+}
+
+int32_t ConfigValueToInt(const Variant &v) {
+  switch (v.Type()) {
+    case VarType::Empty: return 0;
+    case VarType::Boolean: return v.Bool() ? -1 : 0;
+    case VarType::Integer: return v.Int();
+    case VarType::Real: {
+      const double r = std::nearbyint(v.Real());  // halves to even
+      if (!(r >= std::numeric_limits<int32_t>::min() && r <= std::numeric_limits<int32_t>::max()))
+        throw TConfigValueError();
+      return static_cast<int32_t>(r);
+    }
+    case VarType::String: {
+      int64_t n;
+      if (!ParseInteger(v.Text(), n) || n < std::numeric_limits<int32_t>::min() ||
+          n > std::numeric_limits<int32_t>::max())
+        throw TConfigValueError();
+      return static_cast<int32_t>(n);
+    }
+  }
+  throw TConfigValueError();
+}
+
+std::string ConfigValueToText(const Variant &v) {
+  switch (v.Type()) {
+    case VarType::Empty: return {};
+    case VarType::Boolean: return v.Bool() ? "True" : "False";
+    case VarType::Integer: return std::to_string(v.Int());
+    case VarType::Real: return FormatGeneral15(v.Real(), '.');
+    case VarType::String: return v.Text();
+  }
+  return {};
+}
+
+bool TConfig::ReadBool(std::string_view Name, bool Default) const {
+  return ConfigValueToBool(GetValue(Name, Variant::FromBool(Default)));
+}
+
+int32_t TConfig::ReadInteger(std::string_view Name, int32_t Default) const {
+  return ConfigValueToInt(GetValue(Name, Variant::FromInt(Default)));
+}
+
+std::string TConfig::ReadString(std::string_view Name, const std::string &Default) const {
+  return ConfigValueToText(GetValue(Name, Variant::FromText(Default)));
 }
 
 bool TConfig::LoadFromFile() {

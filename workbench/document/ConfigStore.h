@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,19 @@ struct TVariable {
 // A settings file larger than this is refused as damaged (the workbench writes a few kilobytes).
 inline constexpr size_t kMaxConfigFileBytes = size_t(16) << 20;
 
+// A stored value that has no meaning in the type a reader asks for (a word where a number
+// belongs, a number beyond 32 bits). Readers before it keep what they read.
+struct TConfigValueError : std::runtime_error {
+  TConfigValueError() : std::runtime_error("settings value of the wrong type") {}
+};
+
+// The usual conversions of a stored value; they throw TConfigValueError.
+// Text is "true"/"false" in any case or a decimal integer, with spaces around it allowed; reals
+// round half to even; true is -1 as a number; reals are written with a point.
+bool ConfigValueToBool(const Variant &value);
+int32_t ConfigValueToInt(const Variant &value);
+std::string ConfigValueToText(const Variant &value);
+
 class TConfig {
  public:
   explicit TConfig(std::string fileName) : FileName(std::move(fileName)) {}
@@ -36,6 +50,10 @@ class TConfig {
   // Replaces the value of an existing entry (keeping its place and extra values) or appends one.
   void SetValue(std::string_view Name, const Variant &Value);
   Variant GetValue(std::string_view Name, const Variant &Default) const;
+  // GetValue converted as above; Default when there is no such entry.
+  bool ReadBool(std::string_view Name, bool Default) const;
+  int32_t ReadInteger(std::string_view Name, int32_t Default) const;
+  std::string ReadString(std::string_view Name, const std::string &Default) const;
 
   // False when the file is missing (the entries stay), unreadable, no regular file, larger than
   // kMaxConfigFileBytes or damaged (the store is left empty: nothing of a damaged file is used).

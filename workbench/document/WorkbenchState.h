@@ -99,6 +99,9 @@ class TWorkbenchHost {
   virtual void ExpandTree() {}
 };
 
+// The three colours of a block's style.
+enum class TBlockColour : uint8_t { Text, Fill, Border };
+
 class TWorkbenchState {
  public:
   explicit TWorkbenchState(TWorkbenchHost *host = nullptr);
@@ -179,6 +182,15 @@ class TWorkbenchState {
   void ActionWklejExecute();
   void ActionUsunPolaczeniaExecute();
 
+  // Style of blocks. The style actions change the current block and, with a multi-selection, the
+  // selected blocks; a read gives the last of them (black, or false, when there is none).
+  TColor BlockStyleColour(TBlockColour which) const;
+  bool BlockStyleFont(std::string &name, int32_t &size) const;
+  // A change is an edit like any other: measured, marked, pushed for undo; the screen is drawn
+  // again whether or not a block changed. The count is of the blocks changed.
+  int SetBlockStyleColour(TBlockColour which, TColor colour);
+  int SetBlockStyleFont(const std::string &name, int32_t size);
+
  private:
   bool ReadDocumentFile(const std::string &path, TBlockArray &blocks);
   void ApplyLoadedBlocks(TBlockArray &&blocks);
@@ -188,6 +200,7 @@ class TWorkbenchState {
   void SetActiveDocument(int index);
   void RestoreViewState(const TOtwartePliki &doc);
   void DropBreakpointsOfMissingBlocks();
+  void BlockStyleChanged(int changed);
 
   TWorkbenchHost silent_;
   TWorkbenchHost *host_;

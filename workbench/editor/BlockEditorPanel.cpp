@@ -482,65 +482,25 @@ void Ttools::InsertAtCaret(const std::string &Text, bool Function) {
 
 // --- Style of blocks ---
 
-template <typename F>
-int Ttools::ForStyledBlocks(F &&f) {
-  TFlowchartCanvas *canvas = Canvas();
-  if (!canvas) return 0;
-  int count = 0;
-  TBlockArray &blocks = *canvas->Editor().Model.Bloki;
-  const int32_t current = canvas->Editor().GetSelectedBlockIndex();
-  if (current >= 0 && current < static_cast<int32_t>(blocks.size())) {
-    f(blocks[static_cast<size_t>(current)]);
-    ++count;
-  }
-  if (canvas->Editor().IsMultiSelection() == 1)
-    for (Tobj &b : blocks)
-      if (b.Selected) {
-        f(b);
-        ++count;
-      }
-  return count;
-}
+// The styles are the document's; without a canvas there is no document to style.
+TWorkbenchState *Ttools::StyledDocument() const { return Canvas() ? &window_->Documents : nullptr; }
 
-template <typename G>
-TColor Ttools::StyleColor(G &&get) const {
-  TColor colour = 0x000000;
-  const_cast<Ttools *>(this)->ForStyledBlocks([&](Tobj &b) { colour = get(b); });
-  return colour;
-}
-
-// A style change is an edit like any other: marked, kept across a document switch, undoable.
-void Ttools::StyleChanged(int changed) {
-  if (!changed) return RenderDocument(rmScreen);
-  window_->Documents.ComputeDocumentExtents();
-  window_->Documents.PushUndoSnapshot();
-  RenderDocument(rmScreen);
-}
-
-void Ttools::SetBlockFontColor(TColor Colour) {
+void Ttools::SetBlockColour(TBlockColour which, TColor Colour) {
   if (RefuseEdit()) return;
-  StyleChanged(ForStyledBlocks([Colour](Tobj &b) { b.Styl.KolorTekstu = Colour; }));
+  if (TWorkbenchState *state = StyledDocument()) state->SetBlockStyleColour(which, Colour);
 }
 
-void Ttools::SetBlockFillColor(TColor Colour) {
-  if (RefuseEdit()) return;
-  StyleChanged(ForStyledBlocks([Colour](Tobj &b) { b.Styl.KolorWypelnienia = Colour; }));
+TColor Ttools::BlockColour(TBlockColour which) const {
+  const TWorkbenchState *state = StyledDocument();
+  return state ? state->BlockStyleColour(which) : 0x000000;
 }
 
-void Ttools::SetBlockBorderColor(TColor Colour) {
-  if (RefuseEdit()) return;
-  StyleChanged(ForStyledBlocks([Colour](Tobj &b) { b.Styl.KolorObrysu = Colour; }));
-}
-
-TColor Ttools::GetBlockFontColor() const {
-  return StyleColor([](const Tobj &b) { return b.Styl.KolorTekstu; });
-}
-TColor Ttools::GetBlockFillColor() const {
-  return StyleColor([](const Tobj &b) { return b.Styl.KolorWypelnienia; });
-}
-TColor Ttools::GetBlockBorderColor() const {
-  return StyleColor([](const Tobj &b) { return b.Styl.KolorObrysu; });
-}
+void Ttools::SetBlockFontColor(TColor Colour) { SetBlockColour(TBlockColour::Text, Colour); }
+void Ttools::SetBlockFillColor(TColor Colour) { SetBlockColour(TBlockColour::Fill, Colour); }
+void Ttools::SetBlockBorderColor(TColor Colour) { SetBlockColour(TBlockColour::Border, Colour); }
+TColor Ttools::GetBlockFontColor() const { return BlockColour(TBlockColour::Text); }
+TColor Ttools::GetBlockFillColor() const { return BlockColour(TBlockColour::Fill); }
+TColor Ttools::GetBlockBorderColor() const { return BlockColour(TBlockColour::Border); }
 
 void Ttools::acZmienKolorTekstuExecute() {
   TColor c = GetBlockFontColor();
@@ -558,20 +518,15 @@ void Ttools::acZmienKolorWypelnieniaExecute() {
 }
 
 void Ttools::acZmienCzcionkeExecute() {
-  ForStyledBlocks([this](Tobj &b) {
-    FontDialogName = b.Styl.NazwaCzcionki;
-    FontDialogSize = b.Styl.RozmiarCzcionki;
-  });
+  TWorkbenchState *state = StyledDocument();
+  if (state) state->BlockStyleFont(FontDialogName, FontDialogSize);
   std::string name = FontDialogName;
   int32_t size = FontDialogSize;
   if (!FontDialog || !FontDialog(name, size)) return;
   FontDialogName = name;
   FontDialogSize = size;
   if (RefuseEdit()) return;
-  StyleChanged(ForStyledBlocks([&](Tobj &b) {
-    b.Styl.NazwaCzcionki = name;
-    b.Styl.RozmiarCzcionki = size;
-  }));
+  if (state) state->SetBlockStyleFont(name, size);
 }
 
 }  // namespace quilo

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "language/BlockRecords.h"
+#include "workbench/document/WorkbenchState.h"
 #include "workbench/editor/BlockTextRules.h"
 
 class QAction;
@@ -98,12 +99,9 @@ class Ttools : public QWidget {
   void BuildPanel();
   void BuildPopupMenu();
   void ShowChangePicture();
-  // Blocks whose style an action changes: the current one and, with a multi-selection, the selected ones.
-  template <typename F>
-  int ForStyledBlocks(F &&f);
-  template <typename G>
-  TColor StyleColor(G &&get) const;
-  void StyleChanged(int changed);
+  TWorkbenchState *StyledDocument() const;
+  void SetBlockColour(TBlockColour which, TColor Colour);
+  TColor BlockColour(TBlockColour which) const;
   bool RefuseEdit();
   // RefuseEdit, and also true when the editor still shows a block that is no longer the current
   // one: the editor then shows the current block (or hides) instead of taking the edit.

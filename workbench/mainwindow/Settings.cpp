@@ -5,15 +5,10 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
-#include <limits>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 
-#include "language/text/Cp1250.h"
-#include "language/text/NumberFormat.h"
 #include "platform/Cp1250Text.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Themes.h"
@@ -32,10 +27,6 @@ const char *const kToolbars[] = {"toolbarPasekStandardowy", "toolbarPasekWidoku"
                                  "toolMainMenu"};
 const char *const kPanels[] = {"dpWykazPlikow",       "dpNavigator", "dpPomoc",    "dpListaZmiennych",
                                "dpKonwersjaSystemow", "dpCode",      "dpNarzedzia"};
-
-struct ConversionError : std::runtime_error {
-  ConversionError() : std::runtime_error("variant conversion") {}
-};
 
 // Floating windows are placed on the desktop, whatever a damaged layout file claims: no side
 // longer than the desktop's, and at least a strip of the top edge on it, so the window can be
@@ -56,75 +47,6 @@ QPoint ReachablePosition(QPoint position, QSize size, const QRect &desktop) {
                 int(std::clamp<int64_t>(position.y(), top, bottom)));
 }
 
-bool ParseInteger(const std::string &text, int64_t &out) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  if (i >= text.size()) return false;
-  int64_t value = 0;
-  for (; i < text.size() && text[i] != ' '; ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    value = value * 10 + (text[i] - '0');
-    if (value > int64_t(1) << 32) return false;
-  }
-  while (i < text.size() && text[i] == ' ') ++i;
-  if (i != text.size()) return false;
-  out = negative ? -value : value;
-  return true;
-}
-
-// The usual variant conversions; a value that has no meaning in the target type throws.
-bool ToBool(const Variant &v) {
-  switch (v.Type()) {
-    case VarType::Empty: return false;
-    case VarType::Boolean: return v.Bool();
-    case VarType::Integer: return v.Int() != 0;
-    case VarType::Real: return v.Real() != 0;
-    case VarType::String: {
-      if (SameTextAscii(v.Text(), "true")) return true;
-      if (SameTextAscii(v.Text(), "false")) return false;
-      int64_t n;
-      if (ParseInteger(v.Text(), n)) return n != 0;
-      throw ConversionError();
-    }
-  }
-  throw ConversionError();
-}
-
-int32_t ToInt(const Variant &v) {
-  switch (v.Type()) {
-    case VarType::Empty: return 0;
-    case VarType::Boolean: return v.Bool() ? -1 : 0;
-    case VarType::Integer: return v.Int();
-    case VarType::Real: {
-      const double r = std::nearbyint(v.Real());  // halves to even
-      if (!(r >= std::numeric_limits<int32_t>::min() && r <= std::numeric_limits<int32_t>::max()))
-        throw ConversionError();
-      return static_cast<int32_t>(r);
-    }
-    case VarType::String: {
-      int64_t n;
-      if (!ParseInteger(v.Text(), n) || n < std::numeric_limits<int32_t>::min() ||
-          n > std::numeric_limits<int32_t>::max())
-        throw ConversionError();
-      return static_cast<int32_t>(n);
-    }
-  }
-  throw ConversionError();
-}
-
-std::string ToText(const Variant &v) {
-  switch (v.Type()) {
-    case VarType::Empty: return {};
-    case VarType::Boolean: return v.Bool() ? "True" : "False";
-    case VarType::Integer: return std::to_string(v.Int());
-    case VarType::Real: return FormatGeneral15(v.Real(), '.');
-    case VarType::String: return v.Text();
-  }
-  return {};
-}
-
 bool FileExists(const std::string &path) {
   std::error_code ec;
   return std::filesystem::exists(path, ec);
@@ -136,21 +58,20 @@ void Tmain::LoadSettings() {
   TConfig config(ProgramFile(kSettingsFile));
   config.LoadFromFile();
   try {
-    ZamieniajOperator = ToBool(config.GetValue("ZamieniajOperator", Variant::FromBool(true)));
-    SetDynamiczneTablice(ToBool(config.GetValue("DynamiczneTablice", Variant::FromBool(true))));
-    SetWielkoscLiter(ToBool(config.GetValue("WielkoscLiter", Variant::FromBool(true))));
-    SetPodswietlajBloki(ToBool(config.GetValue("PodswietlajBloki", Variant::FromBool(true))));
-    KonsolaWejscie = ToBool(config.GetValue("KonsolaWejscie", Variant::FromBool(false)));
-    KonsolaWyjscie = ToBool(config.GetValue("KonsolaWyjscie", Variant::FromBool(false)));
-    NazwaCzcionki = ToText(config.GetValue("NazwaCzcionki", Variant::FromText("Courier New")));
-    RozmiarCzcionki = ToInt(config.GetValue("RozmiarCzcionki", Variant::FromInt(9)));
-    KolorWypelnienia = ToInt(config.GetValue("KolorWypelnienia", Variant::FromInt(KolorWypelnienia)));
-    KolorObrysu = ToInt(config.GetValue("KolorObrysu", Variant::FromInt(KolorObrysu)));
-    PilotMode = ToBool(config.GetValue("WersjaPilotazowa", Variant::FromBool(false)));
-    const QString theme =
-        FromCp1250(ToText(config.GetValue("Interface", Variant::FromText("Office2003"))));
+    ZamieniajOperator = config.ReadBool("ZamieniajOperator", true);
+    SetDynamiczneTablice(config.ReadBool("DynamiczneTablice", true));
+    SetWielkoscLiter(config.ReadBool("WielkoscLiter", true));
+    SetPodswietlajBloki(config.ReadBool("PodswietlajBloki", true));
+    KonsolaWejscie = config.ReadBool("KonsolaWejscie", false);
+    KonsolaWyjscie = config.ReadBool("KonsolaWyjscie", false);
+    NazwaCzcionki = config.ReadString("NazwaCzcionki", "Courier New");
+    RozmiarCzcionki = config.ReadInteger("RozmiarCzcionki", 9);
+    KolorWypelnienia = config.ReadInteger("KolorWypelnienia", KolorWypelnienia);
+    KolorObrysu = config.ReadInteger("KolorObrysu", KolorObrysu);
+    PilotMode = config.ReadBool("WersjaPilotazowa", false);
+    const QString theme = FromCp1250(config.ReadString("Interface", "Office2003"));
     if (CurrentThemeName() != theme) SwitchTheme(theme);
-  } catch (const ConversionError &) {
+  } catch (const TConfigValueError &) {
     // The options before the faulty one keep their new values.
   }
 }
@@ -213,34 +134,34 @@ void Tmain::LoadWindowLayout() {
     DockableWindow *w = docks_.Window(name);
     if (!w) return;
     const std::string n = name;
-    w->SetVisible(ToBool(config.GetValue(n, Variant::FromBool(w->Visible()))));
+    w->SetVisible(config.ReadBool(n, w->Visible()));
     const QPoint pos = w->FloatingPosition();
-    const int y = ToInt(config.GetValue(n + "floatingY", Variant::FromInt(pos.y())));
-    const int x = ToInt(config.GetValue(n + "floatingX", Variant::FromInt(pos.x())));
+    const int y = config.ReadInteger(n + "floatingY", pos.y());
+    const int x = config.ReadInteger(n + "floatingX", pos.x());
     const QSize toolbarSize = w->Widget() ? w->Widget()->sizeHint() : QSize();
     w->SetFloatingPosition(ReachablePosition(QPoint(x, y), panel ? w->FloatingSize() : toolbarSize, desktop));
     if (panel) {
-      const int width = ToInt(config.GetValue(n + "floatingWidth", Variant::FromInt(w->FloatingSize().width())));
+      const int width = config.ReadInteger(n + "floatingWidth", w->FloatingSize().width());
       w->SetFloatingWidth(std::clamp(width, 0, std::max(desktop.width(), 0)));
-      const int height = ToInt(config.GetValue(n + "floatingHeight", Variant::FromInt(w->FloatingSize().height())));
+      const int height = config.ReadInteger(n + "floatingHeight", w->FloatingSize().height());
       w->SetFloatingHeight(std::clamp(height, 0, std::max(desktop.height(), 0)));
       w->SetFloatingPosition(ReachablePosition(QPoint(x, y), w->FloatingSize(), desktop));
     }
-    w->SetDockPos(ToInt(config.GetValue(n + "floatingDockPos", Variant::FromInt(w->DockPos()))));
+    w->SetDockPos(config.ReadInteger(n + "floatingDockPos", w->DockPos()));
     const QString current = w->DockName();
-    const std::string dock = ToText(config.GetValue(
-        n + "floatingDock", Variant::FromText(current.isEmpty() ? std::string("null") : current.toStdString())));
+    const std::string dock =
+        config.ReadString(n + "floatingDock", current.isEmpty() ? std::string("null") : current.toStdString());
     if (dock == "nil")
       w->Undock();
     else if (docks_.FindSite(FromCp1250(dock)))
       w->Dock(FromCp1250(dock));
-    const bool floating = ToBool(config.GetValue(n + "floating", Variant::FromBool(w->Floating())));
+    const bool floating = config.ReadBool(n + "floating", w->Floating());
     w->SetFloating(floating || w->DockName().isEmpty());
   };
   try {
     for (const char *name : kToolbars) apply(name, false);
     for (const char *name : kPanels) apply(name, true);
-  } catch (const ConversionError &) {
+  } catch (const TConfigValueError &) {
     docks_.Arrange();
     return;
   }

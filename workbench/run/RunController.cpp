@@ -310,7 +310,7 @@ void Tmain::SetWielkoscLiter(bool value) {
   if (run) run->Kompilator.WielkoscLiter = value;
 }
 
-bool Tmain::ConsoleInputMode() const { return code && code->ConsoleInputMode; }
+bool Tmain::ConsoleInputMode() const { return code && code->Console.InputMode; }
 QWidget *Tmain::ConsoleEdit() const { return code ? code->RichEditKonsola : nullptr; }
 
 // --- Compilation and the run actions ---
@@ -440,8 +440,8 @@ void Tmain::AlgorithmInputOutput(TObject *, const std::string &Value, const std:
     QPointer<Tcode> panel(code);
     code->WaitForConsoleInput();
     if (!panel) return;
-    if (!code->ConsoleAnswer.empty())
-      Answer = code->ConsoleAnswer;
+    if (!code->Console.Answer.empty())
+      Answer = code->Console.Answer;
     else
       k.ZakonczWykonywanie();
     if (dpNarzedzia->isHidden() == wasVisible) ToggleAnalysisPanel(*this);

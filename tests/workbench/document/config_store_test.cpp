@@ -174,6 +174,68 @@ TEST_F(ConfigStoreTest, UnwritableFileGivesFalse) {
 
 using Ext = std::array<uint8_t, 10>;
 
+// What each kind of stored value reads as; "!" where the reader refuses the value.
+// Texts are quoted as a real shows (not checked for NaN).
+TEST(ConfigValues, ConvertAsTheSettingsReadThem) {
+  const struct {
+    Variant value;
+    const char *asBool, *asInt, *asText;
+  } cases[] = {
+      {Variant(), "false", "0", ""},
+      {Variant::FromBool(true), "true", "-1", "True"},
+      {Variant::FromBool(false), "false", "0", "False"},
+      {Variant::FromInt(0), "false", "0", "0"},
+      {Variant::FromInt(-7), "true", "-7", "-7"},
+      {Variant::FromReal(2.5), "true", "2", "2.5"},  // halves round to even
+      {Variant::FromReal(3.5), "true", "4", "3.5"},
+      {Variant::FromReal(-0.25), "true", "0", "-0.25"},
+      {Variant::FromReal(0.0), "false", "0", "0"},
+      {Variant::FromReal(3e9), "true", "!", "3000000000"},
+      {Variant::FromReal(std::nan("")), "true", "!", nullptr},
+      {Variant::FromText("TRUE"), "true", "!", "TRUE"},
+      {Variant::FromText("False"), "false", "!", "False"},
+      {Variant::FromText("  -12  "), "true", "-12", "  -12  "},
+      {Variant::FromText("+0"), "false", "0", "+0"},
+      {Variant::FromText("2147483647"), "true", "2147483647", "2147483647"},
+      {Variant::FromText("2147483648"), "true", "!", "2147483648"},
+      {Variant::FromText("4294967297"), "!", "!", "4294967297"},  // beyond 32 bits
+      {Variant::FromText("1 2"), "!", "!", "1 2"},
+      {Variant::FromText("-"), "!", "!", "-"},
+      {Variant::FromText(""), "!", "!", ""},
+      {Variant::FromText("yes"), "!", "!", "yes"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(ConfigValueToText(c.value));
+    auto read = [&](auto convert) -> std::string {
+      try {
+        return convert(c.value);
+      } catch (const TConfigValueError &) {
+        return "!";
+      }
+    };
+    EXPECT_EQ(read([](const Variant &v) { return std::string(ConfigValueToBool(v) ? "true" : "false"); }), c.asBool);
+    EXPECT_EQ(read([](const Variant &v) { return std::to_string(ConfigValueToInt(v)); }), c.asInt);
+    if (c.asText) {
+      EXPECT_EQ(ConfigValueToText(c.value), c.asText);
+    }
+  }
+}
+
+TEST(ConfigValues, ReadersGiveTheDefaultForAMissingEntryAndRefuseAWrongType) {
+  TConfig c("unused");
+  c.SetValue("Size", Variant::FromText("11"));
+  c.SetValue("Name", Variant::FromInt(5));
+  c.SetValue("On", Variant::FromText("word"));
+  EXPECT_EQ(c.ReadInteger("size", 9), 11);
+  EXPECT_EQ(c.ReadInteger("missing", 9), 9);
+  EXPECT_EQ(c.ReadString("name", "Courier New"), "5");
+  EXPECT_EQ(c.ReadString("missing", "Courier New"), "Courier New");
+  EXPECT_TRUE(c.ReadBool("missing", true));
+  EXPECT_FALSE(c.ReadBool("missing", false));
+  EXPECT_THROW(c.ReadBool("on", true), TConfigValueError);
+  EXPECT_THROW(c.ReadInteger("on", 1), TConfigValueError);
+}
+
 TEST(Extended80, KnownEncodings) {
   const double inf = std::numeric_limits<double>::infinity();
   const struct {

@@ -54,9 +54,7 @@ void TCanvasEditor::MouseDown(TMouseButton button, bool ctrl, bool shift, int32_
   Memory.LastTrackValid = 0;
   const TIntPoint p = State.PressPoint;
 
-  if (Model.MultiSelection == 1 && Model.SelectionLeft < p.X && p.X < Model.SelectionRight &&
-      Model.SelectionTop < p.Y && p.Y < Model.SelectionBottom &&
-      (button == TMouseButton::Left || button == TMouseButton::Right)) {
+  if (InsideMultiSelection(p) && (button == TMouseButton::Left || button == TMouseButton::Right)) {
     State.TrackRect.Left = Model.SelectionLeft;
     State.TrackRect.Top = Model.SelectionTop;
     State.PressState = kPressGroupMove;
@@ -170,53 +168,29 @@ void TCanvasEditor::MouseMove(bool, bool, int32_t x, int32_t y) {
   }
 }
 
+bool TCanvasEditor::InsideMultiSelection(TIntPoint p) const {
+  return Model.MultiSelection == 1 && Model.SelectionLeft < p.X && p.X < Model.SelectionRight &&
+         Model.SelectionTop < p.Y && p.Y < Model.SelectionBottom;
+}
+
 void TCanvasEditor::MouseUp(TMouseButton button, bool, bool, int32_t x, int32_t y) {
   if (State.BreakpointClicked) {
     State.BreakpointClicked = false;
     return;
   }
-  TIntPoint p = ToDoc(x, y);
-
-  if (Model.EditTool == kToolPan) {
-    State.PressState = kPressNone;
-    if (State.Panning == 1) {
-      Model.EditTool = State.SavedTool;
-      State.Panning = 0;
-      Call(Hooks.PanEnded);
-    }
-    return;
-  }
+  if (Model.EditTool == kToolPan) return EndPan();
   if (Running()) {
     State.PressState = kPressNone;
     State.Dragging = 0;
     Memory.LastTrackValid = 0;
-    RefuseEditing();
-    return;
+    return RefuseEditing();
   }
   State.Dragging = 0;
   Memory.LastTrackValid = 0;
   const int32_t grid = Model.GridSize;
-  p = {SnapToGrid(p.X, grid), SnapToGrid(p.Y, grid)};
-  TBlockArray &blocks = Model.Bloki;
-
-  if (State.PressState == kPressGroupMove && Model.MultiSelection == 1 && State.MouseMoved) {
-    const int32_t dx = State.TrackRect.Left - Model.SelectionLeft, dy = State.TrackRect.Top - Model.SelectionTop;
-    for (Tobj &b : blocks)
-      if (b.Selected) {
-        b.X += dx;
-        b.Y += dy;
-      }
-    Model.SelectionLeft += dx;
-    Model.SelectionRight += dx;
-    Model.SelectionTop += dy;
-    Model.SelectionBottom += dy;
-    State.PressState = kPressNone;
-    Call(Hooks.ComputeDocumentExtents);
-    Call(Hooks.PushUndoSnapshot);
-    Redraw();
-    Call(Hooks.UpdateClipboardActions);
-    return;
-  }
+  const TIntPoint released = ToDoc(x, y);
+  const TIntPoint p = {SnapToGrid(released.X, grid), SnapToGrid(released.Y, grid)};
+  if (State.PressState == kPressGroupMove && Model.MultiSelection == 1 && State.MouseMoved) return EndGroupMove();
 
   Tobj *current = Block(Model.CurrentBlock);
   if (!current) {
@@ -225,25 +199,15 @@ void TCanvasEditor::MouseUp(TMouseButton button, bool, bool, int32_t x, int32_t 
   }
   const TIntRect t = State.TrackRect;
   if (Model.EditTool == kToolSelect && current) {
-    for (Tobj &b : blocks) b.Selected = false;
-    current->X = t.Left;
-    current->Y = t.Top;
-    current->Width = std::max(std::abs(t.Right - t.Left), 10);
-    current->Height = std::max(std::abs(t.Bottom - t.Top), 10);
-    Call(Hooks.ShowBlockEditor, static_cast<uint8_t>(current->Kind), current->Kod, current->NoYes);
-    Call(Hooks.ComputeDocumentExtents);
-    Call(Hooks.PushUndoSnapshot);
-    Redraw();
+    EndBlockDrag(*current, t);
   } else {
     // No block is current: a press on empty space, or a placing tool, whose new block is not
     // selected. The editor must not go on showing a block that typing no longer reaches.
     Call(Hooks.ShowBlockEditor, uint8_t{0}, std::string(), uint8_t{0});
   }
 
-  current = Block(Model.CurrentBlock);
-  if (button == TMouseButton::Right && !State.MouseMoved &&
-      (current || (Model.MultiSelection == 1 && Model.SelectionLeft < p.X && p.X < Model.SelectionRight &&
-                   Model.SelectionTop < p.Y && p.Y < Model.SelectionBottom))) {
+  // A right click on a block or inside the multi-selection opens the context menu.
+  if (button == TMouseButton::Right && !State.MouseMoved && (Block(Model.CurrentBlock) || InsideMultiSelection(p))) {
     Call(Hooks.UpdateClipboardActions);
     Call(Hooks.PopupContextMenu, State.PressPixel);
     State.PressState = kPressNone;
@@ -253,62 +217,117 @@ void TCanvasEditor::MouseUp(TMouseButton button, bool, bool, int32_t x, int32_t 
   State.PressState = kPressNone;
   Model.MultiSelection = 0;
   const int32_t tool = Model.EditTool;
-  if (tool >= kToolStart && tool <= kToolNote) {
-    Tobj b;
-    b.X = t.Left;
-    b.Y = t.Top;
-    b.Width = std::max(std::abs(t.Right - t.Left), 25);
-    b.Height = std::max(std::abs(t.Bottom - t.Top), 25);
-    b.Kind = tool;
-    b.Link1 = -1;
-    b.Link2 = -1;
-    b.NoYes = 1;
-    b.Kod = " ";
-    b.Selected = false;
-    b.Styl.KolorWypelnienia = NewBlockStyle.KolorWypelnienia;
-    b.Styl.KolorObrysu = NewBlockStyle.KolorObrysu;
-    b.Styl.KolorTekstu = clBlack;
-    b.Styl.NazwaCzcionki = NewBlockStyle.NazwaCzcionki;
-    b.Styl.RozmiarCzcionki = NewBlockStyle.RozmiarCzcionki;
-    if (tool == kToolNote) {
-      b.Styl.NazwaCzcionki = "Arial Ce";
-      b.Styl.RozmiarCzcionki = NewBlockStyle.RozmiarCzcionki - 1;
-      b.Styl.KolorWypelnienia = clNoteFill;
-      b.Kod = kNoteText;
-    }
-    blocks.push_back(std::move(b));
-    Call(Hooks.ComputeDocumentExtents);
-    Redraw();
-    Call(Hooks.PushUndoSnapshot);
-  } else if (tool == kToolSelect && !Block(Model.CurrentBlock)) {
-    const TBandResult r = SelectByBand(blocks, t);
-    Model.SelectionCount = r.Count;
-    if (r.Count > 0) {
-      Model.SelectionLeft = r.Box.Left;
-      Model.SelectionTop = r.Box.Top;
-      Model.SelectionRight = r.Box.Right;
-      Model.SelectionBottom = r.Box.Bottom;
-    }
-    Model.MultiSelection = 0;
-    if (r.Count == 1) {
-      Model.CurrentBlock = r.LastSelected;
-      const Tobj &b = blocks[static_cast<size_t>(r.LastSelected)];
-      Call(Hooks.ShowBlockEditor, static_cast<uint8_t>(b.Kind), b.Kod, b.NoYes);
-    }
-    if (r.Count >= 2) {
-      Model.MultiSelection = 1;
-      Call(Hooks.ShowBlockEditor, uint8_t{0}, std::string(), uint8_t{0});
-      Call(Hooks.SetAlignEnabled, true);
-    } else {
-      Call(Hooks.SetAlignEnabled, false);
-    }
-  }
+  if (tool >= kToolStart && tool <= kToolNote)
+    PlaceBlock(tool, t);
+  else if (tool == kToolSelect && !Block(Model.CurrentBlock))
+    SelectInBand(t);
 
+  // Every release ends with the select tool.
   State.Dragging = 0;
   Model.EditTool = kToolSelect;
   Redraw();
   Call(Hooks.ToolReset);
   Call(Hooks.UpdateClipboardActions);
+}
+
+// Panning ends: a pan begun with the mouse gives the tool back.
+void TCanvasEditor::EndPan() {
+  State.PressState = kPressNone;
+  if (State.Panning == 1) {
+    Model.EditTool = State.SavedTool;
+    State.Panning = 0;
+    Call(Hooks.PanEnded);
+  }
+}
+
+// The selected blocks and their box move by the distance the box was dragged.
+void TCanvasEditor::EndGroupMove() {
+  const int32_t dx = State.TrackRect.Left - Model.SelectionLeft, dy = State.TrackRect.Top - Model.SelectionTop;
+  for (Tobj &b : Model.Bloki)
+    if (b.Selected) {
+      b.X += dx;
+      b.Y += dy;
+    }
+  Model.SelectionLeft += dx;
+  Model.SelectionRight += dx;
+  Model.SelectionTop += dy;
+  Model.SelectionBottom += dy;
+  State.PressState = kPressNone;
+  Call(Hooks.ComputeDocumentExtents);
+  Call(Hooks.PushUndoSnapshot);
+  Redraw();
+  Call(Hooks.UpdateClipboardActions);
+}
+
+// The current block takes the place and size of the frame it was dragged to; any group selection
+// is dropped.
+void TCanvasEditor::EndBlockDrag(Tobj &current, const TIntRect &t) {
+  for (Tobj &b : Model.Bloki) b.Selected = false;
+  current.X = t.Left;
+  current.Y = t.Top;
+  current.Width = std::max(std::abs(t.Right - t.Left), 10);
+  current.Height = std::max(std::abs(t.Bottom - t.Top), 10);
+  Call(Hooks.ShowBlockEditor, static_cast<uint8_t>(current.Kind), current.Kod, current.NoYes);
+  Call(Hooks.ComputeDocumentExtents);
+  Call(Hooks.PushUndoSnapshot);
+  Redraw();
+}
+
+// A placing tool adds a new block of its kind in the frame drawn, in the new blocks' style.
+void TCanvasEditor::PlaceBlock(int32_t tool, const TIntRect &t) {
+  Tobj b;
+  b.X = t.Left;
+  b.Y = t.Top;
+  b.Width = std::max(std::abs(t.Right - t.Left), 25);
+  b.Height = std::max(std::abs(t.Bottom - t.Top), 25);
+  b.Kind = tool;
+  b.Link1 = -1;
+  b.Link2 = -1;
+  b.NoYes = 1;
+  b.Kod = " ";
+  b.Selected = false;
+  b.Styl.KolorWypelnienia = NewBlockStyle.KolorWypelnienia;
+  b.Styl.KolorObrysu = NewBlockStyle.KolorObrysu;
+  b.Styl.KolorTekstu = clBlack;
+  b.Styl.NazwaCzcionki = NewBlockStyle.NazwaCzcionki;
+  b.Styl.RozmiarCzcionki = NewBlockStyle.RozmiarCzcionki;
+  if (tool == kToolNote) {
+    b.Styl.NazwaCzcionki = "Arial Ce";
+    b.Styl.RozmiarCzcionki = NewBlockStyle.RozmiarCzcionki - 1;
+    b.Styl.KolorWypelnienia = clNoteFill;
+    b.Kod = kNoteText;
+  }
+  Model.Bloki.push_back(std::move(b));
+  Call(Hooks.ComputeDocumentExtents);
+  Redraw();
+  Call(Hooks.PushUndoSnapshot);
+}
+
+// A band drawn on empty space selects the blocks inside it: one becomes the current block, two
+// or more a multi-selection that can be aligned.
+void TCanvasEditor::SelectInBand(const TIntRect &t) {
+  TBlockArray &blocks = Model.Bloki;
+  const TBandResult r = SelectByBand(blocks, t);
+  Model.SelectionCount = r.Count;
+  if (r.Count > 0) {
+    Model.SelectionLeft = r.Box.Left;
+    Model.SelectionTop = r.Box.Top;
+    Model.SelectionRight = r.Box.Right;
+    Model.SelectionBottom = r.Box.Bottom;
+  }
+  Model.MultiSelection = 0;
+  if (r.Count == 1) {
+    Model.CurrentBlock = r.LastSelected;
+    const Tobj &b = blocks[static_cast<size_t>(r.LastSelected)];
+    Call(Hooks.ShowBlockEditor, static_cast<uint8_t>(b.Kind), b.Kod, b.NoYes);
+  }
+  if (r.Count >= 2) {
+    Model.MultiSelection = 1;
+    Call(Hooks.ShowBlockEditor, uint8_t{0}, std::string(), uint8_t{0});
+    Call(Hooks.SetAlignEnabled, true);
+  } else {
+    Call(Hooks.SetAlignEnabled, false);
+  }
 }
 
 void TCanvasEditor::SelectTool(int32_t tool) {

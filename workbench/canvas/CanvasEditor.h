@@ -125,6 +125,13 @@ class TCanvasEditor {
   TIntPoint ToDoc(int32_t x, int32_t y) const;
   bool Running() const { return Analysis->Running(); }
   Tobj *Block(int32_t index);
+  bool InsideMultiSelection(TIntPoint p) const;
+  // The parts of a release, by what the press began.
+  void EndPan();
+  void EndGroupMove();
+  void EndBlockDrag(Tobj &current, const TIntRect &track);
+  void PlaceBlock(int32_t tool, const TIntRect &track);
+  void SelectInBand(const TIntRect &track);
 
   TAnalysisOverlay NoAnalysis;
   const TAnalysisOverlay *Analysis = &NoAnalysis;

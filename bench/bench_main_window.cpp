@@ -22,7 +22,7 @@
 #include "workbench/canvasview/Navigator.h"
 #include "workbench/document/AlgDocument.h"
 #include "workbench/mainwindow/MainWindow.h"
-#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/services/MessageDialogs.h"
 
 namespace quilo {
 namespace {
@@ -30,7 +30,8 @@ namespace {
 // A square of blocks with a chain of links and a second link out of every condition, with the
 // sizes their texts give them (as a saved document has them).
 TBlockArray SquareDocument(int n, int variant) {
-  TCanvasStore store;
+  TCanvasState store;
+  store.ActiveDocument = 1;
   const int perRow = std::max(1, static_cast<int>(std::lround(std::sqrt(n))));
   store.Bloki.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
@@ -51,8 +52,8 @@ TBlockArray SquareDocument(int n, int variant) {
     b.NoYes = 1;
     store.Bloki.push_back(b);
   }
-  MeasureExtents(store.Bind());
-  TFlowchartCanvas canvas(store.Bind());
+  MeasureExtents(store);
+  TFlowchartCanvas canvas(store);
   canvas.RenderDocument(rmScreen);  // every block's size settles
   return std::move(store.Bloki);
 }

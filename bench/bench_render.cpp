@@ -17,7 +17,7 @@ using namespace quilo;
 
 enum Layout { kSquare = 0, kWideRows = 1 };
 
-void Fill(TCanvasStore &store, int n, int layout) {
+void Fill(TCanvasState &store, int n, int layout) {
   store.Bloki.clear();
   store.Bloki.reserve(static_cast<size_t>(n));
   const int perRow = layout == kSquare ? std::max(1, static_cast<int>(std::lround(std::sqrt(n)))) : std::max(1, n / 10);
@@ -36,7 +36,7 @@ void Fill(TCanvasStore &store, int n, int layout) {
     b.NoYes = 1;
     store.Bloki.push_back(b);
   }
-  MeasureExtents(store.Bind());
+  MeasureExtents(store);
 }
 
 constexpr int kAreaWidth = 1280, kAreaHeight = 800;
@@ -44,12 +44,13 @@ constexpr int kAreaWidth = 1280, kAreaHeight = 800;
 void BM_RenderDocument(benchmark::State &state) {
   const int blocks = static_cast<int>(state.range(0));
   const int zoom = static_cast<int>(state.range(1));  // 0: "Adapt"
-  TCanvasStore store;
+  TCanvasState store;
+  store.ActiveDocument = 1;
   Fill(store, blocks, static_cast<int>(state.range(2)));
-  TFlowchartCanvas canvas(store.Bind());
+  TFlowchartCanvas canvas(store);
   canvas.resize(kAreaWidth, kAreaHeight);
   canvas.RenderDocument(rmScreen);  // sizes settle
-  MeasureExtents(store.Bind());
+  MeasureExtents(store);
   if (zoom == 0) {
     store.OffsetX = -store.DocMinX + 10;
     store.OffsetY = -store.DocMinY + 10;

@@ -74,3 +74,40 @@ function(quilo_test_folder name)
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
   endif()
 endfunction()
+
+# A room of the workbench: a static library of workbench/<room>/*.cpp linking the rooms named in
+# ROOMS (and through them the rooms below those) and LIBS. Its files may include only its own
+# room, the rooms below it and the Qt-free document, canvas and run model: a check over them runs
+# before the room compiles, so an include against the order of the rooms fails the build.
+function(quilo_room room)
+  cmake_parse_arguments(QR "" "" "ROOMS;LIBS" ${ARGN})
+  set(_allowed ${room} document canvas runmodel)
+  set(_libs ${QR_LIBS})
+  foreach(_below IN LISTS QR_ROOMS)
+    get_property(_theirs GLOBAL PROPERTY QUILO_ROOM_${_below})
+    list(APPEND _allowed ${_theirs})
+    list(APPEND _libs quilo_${_below})
+  endforeach()
+  list(REMOVE_DUPLICATES _allowed)
+  set_property(GLOBAL PROPERTY QUILO_ROOM_${room} ${_allowed})
+
+  set(_dir ${CMAKE_CURRENT_SOURCE_DIR}/${room})
+  quilo_glob(_src ${_dir}/*.cpp)
+  list(FILTER _src EXCLUDE REGEX "/app/main\\.cpp$")
+  quilo_glob(_headers ${_dir}/*.h)
+  set(_files ${_src} ${_headers})
+  string(REPLACE ";" "|" _allowed_arg "${_allowed}")
+  string(REPLACE ";" "|" _files_arg "${_files}")
+  set(_stamp ${CMAKE_CURRENT_BINARY_DIR}/${room}-includes.stamp)
+  add_custom_command(OUTPUT ${_stamp}
+    COMMAND ${CMAKE_COMMAND} -DROOM=${room} -DALLOWED=${_allowed_arg} -DFILES=${_files_arg} -DSTAMP=${_stamp}
+            -P ${PROJECT_SOURCE_DIR}/cmake/CheckRoomIncludes.cmake
+    DEPENDS ${_files} ${PROJECT_SOURCE_DIR}/cmake/CheckRoomIncludes.cmake
+    COMMENT "Checking the includes of the ${room} room" VERBATIM)
+
+  add_library(quilo_${room} STATIC ${_src} ${_stamp})
+  target_include_directories(quilo_${room} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(quilo_${room} PUBLIC ${_libs})
+  set_target_properties(quilo_${room} PROPERTIES AUTOMOC ON)
+  quilo_target_options(quilo_${room})
+endfunction()

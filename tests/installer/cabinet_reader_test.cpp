@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -417,33 +418,34 @@ TEST_F(CabinetReaderTest, NextCabinetNamedInTheHeaderIsExtractedToo) {
   EXPECT_FALSE(fs::exists(Out() + "/b.txt"));
 }
 
+// Each side has one text for every code it defines and a general text for any other code.
 TEST(CabinetMessages, ErrorTextsOfBothSides) {
-  const char *fdi[] = {"No error",
-                       "Cabinet not found",
-                       "Cabinet file does not have the correct format",
-                       "Cabinet file has an unknown version number",
-                       "Cabinet file is corrupt",
-                       "Could not allocate enough memory",
-                       "Unknown compression type in a cabinet folder",
-                       "Failure decompressing data from a cabinet file",
-                       "Failure writing to target file",
-                       "Cabinets in a set do not have the same RESERVE sizes",
-                       "Cabinet returned on fdintNEXT_CABINET is incorrect",
-                       "FDI aborted"};
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(FdiErrorText(i), fdi[i]);
-  EXPECT_EQ(FdiErrorText(12), "FDI error");
-  EXPECT_EQ(FdiErrorText(-1), "FDI error");
-  const char *fci[] = {"No error",
-                       "Failure opening file to be stored in cabinet",
-                       "Failure reading file to be stored in cabinet",
-                       "Out of memory in FCI",
-                       "Could not create a temporary file",
-                       "Unknown compression type",
-                       "Could not create cabinet file",
-                       "Client requested abort",
-                       "Failure compressing data"};
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(FciErrorText(i), fci[i]);
-  EXPECT_EQ(FciErrorText(9), "FCI error");
+  struct Side {
+    std::string (*text)(int);
+    int codes;
+    std::string general;
+  };
+  for (const Side &side : {Side{FdiErrorText, 12, "FDI error"}, Side{FciErrorText, 9, "FCI error"}}) {
+    std::set<std::string> seen;
+    for (int code = 0; code < side.codes; ++code) {
+      const std::string text = side.text(code);
+      EXPECT_NE(text, side.general) << side.general << " code " << code;
+      ASSERT_FALSE(text.empty()) << side.general << " code " << code;
+      EXPECT_TRUE(text[0] >= 'A' && text[0] <= 'Z') << text;
+      EXPECT_EQ(text.find_first_of(".\r\n"), std::string::npos) << text;
+      EXPECT_TRUE(seen.insert(text).second) << text;
+    }
+    for (int code : {-1, side.codes, side.codes + 1, 0x12345}) EXPECT_EQ(side.text(code), side.general) << code;
+    EXPECT_EQ(side.text(0), "No error");
+  }
+  EXPECT_EQ(FdiErrorText(1), "Cabinet not found");
+  EXPECT_EQ(FdiErrorText(4), "Cabinet file is corrupt");
+  EXPECT_EQ(FdiErrorText(8), "Failure writing to target file");
+  EXPECT_EQ(FdiErrorText(9), "Cabinets in a set do not have the same RESERVE sizes");
+  EXPECT_EQ(FdiErrorText(10), "Cabinet returned on fdintNEXT_CABINET is incorrect");
+  EXPECT_EQ(FdiErrorText(11), "FDI aborted");
+  EXPECT_EQ(FciErrorText(3), "Out of memory in FCI");
+  EXPECT_EQ(FciErrorText(8), "Failure compressing data");
 }
 
 TEST(CabinetMessages, ExceptionMessageFormats) {

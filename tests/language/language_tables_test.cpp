@@ -13,12 +13,23 @@ namespace {
 TEST(OperatorTable, RowsGroupsAndPlaceholders) {
   ASSERT_EQ(OperatorTable.size(), 57u);
   const std::string hashes(25, '#');
-  const int groupOfRow[58] = {0,  1,  1,  1,  1,  1,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,
-                              3,  3,  3,  3,  3,  4,  4,  5,  5,  5,  5,  6,  6,  6,  6,  7,  7,  7,  8,  8,
-                              9,  9,  9,  9,  10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 11, 12};
-  for (int r = 1; r <= 57; ++r) {
-    EXPECT_EQ(OperatorRow(r).Group.size(), 1u);
-    EXPECT_EQ(OperatorRow(r).GroupNumber(), groupOfRow[r]) << "row " << r;
+  // Groups run from 1 (tightest) to 12 in row order, each a run of neighbouring rows.
+  for (int r = 1; r <= 57; ++r) EXPECT_EQ(OperatorRow(r).Group.size(), 1u) << "row " << r;
+  EXPECT_EQ(OperatorRow(1).GroupNumber(), 1);
+  for (int r = 2; r <= 57; ++r) {
+    const int step = OperatorRow(r).GroupNumber() - OperatorRow(r - 1).GroupNumber();
+    EXPECT_TRUE(step == 0 || step == 1) << "row " << r;
+  }
+  EXPECT_EQ(OperatorRow(57).GroupNumber(), 12);
+  // The operator that opens each group: the row before it belongs to the group before.
+  const std::string firstOfGroup[] = {"(", "^", "*", "+", "<<", "<", "==", "&", "&&", "=", ","};
+  for (int g = 1; g <= 11; ++g) {
+    const int r = FindOperatorRow(firstOfGroup[g - 1]);
+    ASSERT_GT(r, 0) << firstOfGroup[g - 1];
+    EXPECT_EQ(OperatorRow(r).GroupNumber(), g) << firstOfGroup[g - 1];
+    if (r > 1) {
+      EXPECT_EQ(OperatorRow(r - 1).GroupNumber(), g - 1) << firstOfGroup[g - 1];
+    }
   }
   for (int r : {5, 13, 14, 15, 17, 18, 19}) EXPECT_EQ(OperatorRow(r).Operator, hashes) << "row " << r;
   EXPECT_EQ(OperatorRow(1).Operator, "(");

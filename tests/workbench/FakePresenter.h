@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/services/MessageDialogs.h"
 
 namespace quilo::test {
 

@@ -31,9 +31,9 @@
 #include "workbench/document/ConfigStore.h"
 #include "workbench/run/InputOutputDialog.h"
 #include "workbench/mainwindow/MainWindow.h"
-#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/services/MessageDialogs.h"
 #include "workbench/run/RunController.h"
-#include "workbench/app/Startup.h"
+#include "workbench/mainwindow/Startup.h"
 #include "tests/workbench/FakePresenter.h"
 
 namespace quilo::test {

@@ -18,7 +18,7 @@
 #include "tests/language/ProgramHarness.h"
 #include "workbench/analysis/AnalysisPanel.h"
 #include "workbench/run/InputOutputDialog.h"
-#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/services/MessageDialogs.h"
 #include "tests/workbench/FakePresenter.h"
 
 namespace quilo {

@@ -1,6 +1,7 @@
 // Mouse editing: press, move and release, linking, placing, rubber band, group move and tools.
 #include <gtest/gtest.h>
 
+#include "tests/workbench/CanvasTestState.h"
 #include "tests/workbench/CanvasTestApp.h"
 #include "workbench/canvas/CanvasEditor.h"
 #include "workbench/canvasview/CanvasQt.h"
@@ -21,12 +22,12 @@ class EditorTest : public ::testing::Test {
       log("render " + std::to_string(mode));
       if (!LayoutOnRender) return;
       TPicture pic;
-      TRenderContext ctx{model, editor.State, memory, anchor, switches, editor.GetAnalysis(), nullptr};
+      TRenderContext ctx{store, editor.State, memory, anchor, switches, editor.GetAnalysis(), nullptr};
       RecordDocument(ctx, mode, pic, SharedTextMetrics());
     };
     editor.Hooks.ComputeDocumentExtents = [this, log] {
       log("extents");
-      MeasureExtents(model);
+      MeasureExtents(store);
     };
     editor.Hooks.ComputeExtentsKeepMark = [log] { log("extents keep"); };
     editor.Hooks.PushUndoSnapshot = [log] { log("push"); };
@@ -70,12 +71,11 @@ class EditorTest : public ::testing::Test {
 
   bool Logged(const std::string &s) const { return std::find(Log.begin(), Log.end(), s) != Log.end(); }
 
-  TCanvasStore store;
-  TCanvasModel model = store.Bind();
+  test::TTestCanvasState store;
   TRenderMemory memory;
   TViewSwitches switches;
   TTextAnchor anchor;
-  TCanvasEditor editor{model, memory, switches};
+  TCanvasEditor editor{store, memory, switches};
   std::vector<std::string> Log, Messages;
   std::string Status = "unset";
   bool AlignEnabled = false;

@@ -10,13 +10,14 @@
 #include <QToolBar>
 #include <memory>
 
+#include "tests/workbench/CanvasTestState.h"
 #include "RunTestSupport.h"
 #include "tests/workbench/QuietMainWindow.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
 #include "workbench/canvasview/MainCanvas.h"
 #include "workbench/canvasview/Navigator.h"
 #include "workbench/document/AlgDocument.h"
-#include "workbench/app/Startup.h"
+#include "workbench/mainwindow/Startup.h"
 
 namespace quilo {
 namespace {
@@ -45,7 +46,7 @@ TEST_F(CanvasInMainWindowTest, ChosenPercentCentresOnTheDockAndTheStatusBarTop) 
   QComboBox *combo = w->tbComboBoxLupa;
   // A selection in the list, however it is made, applies the entry once.
   combo->setCurrentIndex(6);
-  EXPECT_DOUBLE_EQ(w->ZoomPercent, 150);
+  EXPECT_DOUBLE_EQ(w->Documents.ZoomPercent, 150);
   const int32_t statusTop = w->StatusBarMain->y();
   ASSERT_NE(statusTop, MainCanvas()->height());
   EXPECT_EQ(w->Documents.OffsetX, w->width() / 2);
@@ -162,7 +163,7 @@ TEST_F(CanvasInMainWindowTest, PanMovesTheHiddenZoomWindowToTheTopRight) {
 
 // A document larger than the drawing area, as a saved document has it (sizes settled).
 TBlockArray GridOfBlocks(int n) {
-  TCanvasStore store;
+  test::TTestCanvasState store;
   for (int i = 0; i < n; ++i) {
     Tobj b;
     b.Kind = i % 3 == 1 ? bkWarunek : bkPrzetwarzanie;
@@ -173,8 +174,8 @@ TBlockArray GridOfBlocks(int n) {
     b.Link2 = b.Kind == bkWarunek && i + 30 < n ? i + 30 : -1;
     store.Bloki.push_back(b);
   }
-  MeasureExtents(store.Bind());
-  TFlowchartCanvas canvas(store.Bind());
+  MeasureExtents(store);
+  TFlowchartCanvas canvas(store);
   canvas.RenderDocument(rmDocument);
   return store.Bloki;
 }

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <string>
 
+#include "tests/workbench/CanvasTestState.h"
 #include "tests/support/CaseNames.h"
 #include "tests/workbench/CanvasTestApp.h"
 #include "workbench/canvasview/CanvasQt.h"
@@ -18,7 +19,7 @@ class NavigatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureCanvasTestApp();
-    canvas = std::make_unique<TFlowchartCanvas>(model);
+    canvas = std::make_unique<TFlowchartCanvas>(store);
     canvas->resize(800, 600);
     navigator = std::make_unique<TNavigator>(canvas.get());
     navigator->resize(190, 140);
@@ -42,8 +43,7 @@ class NavigatorTest : public ::testing::Test {
     zoom->tbComboBoxLupaChange();
   }
 
-  TCanvasStore store;
-  TCanvasModel model = store.Bind();
+  test::TTestCanvasState store;
   std::unique_ptr<TFlowchartCanvas> canvas;
   std::unique_ptr<TNavigator> navigator;
   std::unique_ptr<QComboBox> comboBox;
@@ -63,7 +63,7 @@ TEST_F(NavigatorTest, AdaptFitsTheDocument) {
   // Nodes keep their 15 x 15 size through a render; notes of unknown kind keep theirs.
   AddBlock(9, 50, 20, 500, 250);
   AddBlock(9, 550, 270, 500, 250);
-  MeasureExtents(model);  // 1000 x 500 from (50, 20)
+  MeasureExtents(store);  // 1000 x 500 from (50, 20)
   Choose("Adapt");
   EXPECT_DOUBLE_EQ(store.ZoomPercent, 80);
   EXPECT_EQ(combo().currentText(), "80%");
@@ -83,7 +83,7 @@ TEST_F(NavigatorTest, AdaptOnAnEmptyDocumentShowsOneHundred) {
 
 TEST_F(NavigatorTest, PercentEntryCentresOnTheDockAndStatusBar) {
   AddBlock(9, 100, 40, 300, 200);
-  MeasureExtents(model);
+  MeasureExtents(store);
   Choose("150%");
   EXPECT_DOUBLE_EQ(store.ZoomPercent, 150);
   EXPECT_EQ(store.OffsetX, 500 - 225 - 150);
@@ -92,7 +92,7 @@ TEST_F(NavigatorTest, PercentEntryCentresOnTheDockAndStatusBar) {
 
 TEST_F(NavigatorTest, MiniatureAndVisibleArea) {
   AddBlock(9, 0, 0, 1000, 500);
-  MeasureExtents(model);
+  MeasureExtents(store);
   canvas->RenderDocument(rmScreen);  // redraws the navigator too
   EXPECT_EQ(navigator->PaintBoxLupa->width(), 172);
   EXPECT_EQ(navigator->PaintBoxLupa->height(), 87);
@@ -113,7 +113,7 @@ TEST_F(NavigatorTest, MiniatureShowsTheWholeDocumentFromItsCorner) {
   // Blocks from (200, 100) to (1900, 1300): scale 10, the first block's corner at pixel (0, 0).
   AddBlock(9, 200, 100, 1000, 600);
   AddBlock(9, 1400, 1100, 500, 200);
-  MeasureExtents(model);
+  MeasureExtents(store);
   canvas->RenderDocument(rmScreen);
   const QColor silver(0xC0, 0xC0, 0xC0);
   EXPECT_EQ(navigator->Bitmap.pixelColor(0, 1), QColor(0x80, 0x80, 0x80));  // the frame
@@ -124,7 +124,7 @@ TEST_F(NavigatorTest, MiniatureShowsTheWholeDocumentFromItsCorner) {
 
 TEST_F(NavigatorTest, ClickingTheCentreCentresTheDocument) {
   AddBlock(9, 0, 0, 1700, 1200);
-  MeasureExtents(model);
+  MeasureExtents(store);
   canvas->resize(850, 600);
   canvas->RenderDocument(rmScreen);
   navigator->PaintBoxLupaMouseDown(86, 61);
@@ -141,7 +141,7 @@ TEST_F(NavigatorTest, ScreenBufferShowsTheDocumentAtTheOffset) {
   store.Bloki[0].Styl.KolorObrysu = 0xFF0000;  // blue
   store.OffsetX = 10;
   store.OffsetY = 20;
-  MeasureExtents(model);
+  MeasureExtents(store);
   canvas->RenderDocument(rmScreen);
   EXPECT_EQ(canvas->ScreenBuffer().pixelColor(10, 30), QColor(0, 0, 255));
   EXPECT_EQ(canvas->ScreenBuffer().pixelColor(9, 30), QColor(Qt::white));
@@ -157,7 +157,7 @@ TEST_F(NavigatorTest, ScreenBufferShowsTheDocumentAtTheOffset) {
 TEST_F(NavigatorTest, MiniatureSettlesSizesAndExtentsLikeTheScreen) {
   AddBlock(bkPrzetwarzanie, 0, 0, 25, 25);
   store.Bloki[0].Kod = "x := a longer text";
-  MeasureExtents(model);
+  MeasureExtents(store);
   navigator->DrawNavigator();
   EXPECT_GT(store.Bloki[0].Width, 100);
   EXPECT_EQ(store.DocWidth, store.Bloki[0].Width);
@@ -169,7 +169,7 @@ TEST_F(NavigatorTest, MiniatureSettlesSizesAndExtentsLikeTheScreen) {
 TEST_F(NavigatorTest, FarOutTheScreenLeavesOutUnreadableTextsButTheWholeDocumentKeepsThem) {
   AddBlock(bkPrzetwarzanie, 0, 0, 100, 40);
   store.Bloki[0].Kod = "x := 1";
-  MeasureExtents(model);
+  MeasureExtents(store);
   canvas->RenderDocument(rmScreen);  // the size settles
   auto texts = [this] {
     int n = 0;
@@ -224,7 +224,7 @@ class ScreenPartTest : public NavigatorTest, public ::testing::WithParamInterfac
         break;
       }
     store.BreakPoints = MakeBreakPointArray({TBreakPoint{25, 1, true}, TBreakPoint{26, 2, false}});
-    MeasureExtents(model);
+    MeasureExtents(store);
   }
 };
 
@@ -240,7 +240,7 @@ TEST_P(ScreenPartTest, ShowsWhatTheWholeDocumentShows) {
 
   TPicture whole;
   TRenderMemory memory;
-  TRenderContext ctx{model, canvas->Editor().State, memory, canvas->Anchor, canvas->Switches,
+  TRenderContext ctx{store, canvas->Editor().State, memory, canvas->Anchor, canvas->Switches,
                      canvas->Editor().GetAnalysis(), {}};
   TRecordScope scope;
   scope.TextScale = v.Zoom / 100.0;

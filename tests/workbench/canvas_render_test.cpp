@@ -6,10 +6,12 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "tests/workbench/CanvasTestState.h"
 #include "tests/workbench/CanvasTestApp.h"
 #include "workbench/canvas/CanvasAnalysis.h"
 #include "workbench/canvasview/CanvasQt.h"
 #include "workbench/canvas/FlowchartRender.h"
+#include "workbench/document/WorkbenchState.h"
 
 namespace quilo {
 namespace {
@@ -60,9 +62,9 @@ class RenderTest : public ::testing::Test {
   }
 
   TPicture Render(uint8_t mode = rmScreen) {
-    MeasureExtents(model);
+    MeasureExtents(store);
     TPicture pic;
-    TRenderContext ctx{model, editor, memory, anchor, switches, analysis, clipboard};
+    TRenderContext ctx{store, editor, memory, anchor, switches, analysis, clipboard};
     RecordDocument(ctx, mode, pic, SharedTextMetrics());
     return pic;
   }
@@ -85,8 +87,7 @@ class RenderTest : public ::testing::Test {
   }
   int32_t Height(int32_t size = 10) { return SharedTextMetrics().LineHeight({"Arial CE", size, 0}); }
 
-  TCanvasStore store;
-  TCanvasModel model = store.Bind();
+  test::TTestCanvasState store;
   TEditorState editor;
   TRenderMemory memory;
   TTextAnchor anchor;
@@ -94,6 +95,36 @@ class RenderTest : public ::testing::Test {
   FakeAnalysis analysis;
   std::function<bool(int32_t)> clipboard;
 };
+
+// The workbench state is the canvas state: the drawing takes the blocks and view from it and
+// the breakpoint marks from the record of its active document.
+TEST_F(RenderTest, TheWorkbenchStateIsDrawnWithItsActiveDocumentsBreakpoints) {
+  TWorkbenchState ws;
+  ws.Nowy1Click();
+  ws.Nowy1Click();
+  ASSERT_EQ(ws.OtwartePliki.size(), 2u);
+  ws.OtwartePliki[0].BreakPoints = MakeBreakPointArray({TBreakPoint{0, 1, false}});
+  ws.OtwartePliki[1].BreakPoints = MakeBreakPointArray({TBreakPoint{0, 1, true}, TBreakPoint{0, 2, true}});
+  Add(bkPrzetwarzanie, 100, 50, "a := 1\r\nb := 2");
+  ws.Bloki = store.Bloki;
+  auto marks = [&] {
+    MeasureExtents(ws);
+    TPicture pic;
+    TRenderContext ctx{ws, editor, memory, anchor, switches, analysis, clipboard};
+    RecordDocument(ctx, rmScreen, pic, SharedTextMetrics());
+    std::vector<int32_t> places;
+    for (const TPictureCommand *c : Find(pic, TCmd::Image)) places.push_back(c->E);
+    return places;
+  };
+  const int32_t on = static_cast<int32_t>(TMiniPicture::BlockBreakpointEnabled);
+  const int32_t off = static_cast<int32_t>(TMiniPicture::BlockBreakpointDisabled);
+  ASSERT_EQ(ws.ActiveDocument, 2);
+  EXPECT_EQ(marks(), (std::vector<int32_t>{on, on}));
+  ws.ActiveDocument = 1;
+  EXPECT_EQ(marks(), (std::vector<int32_t>{off}));
+  ws.ActiveDocument = 0;
+  EXPECT_TRUE(marks().empty());
+}
 
 TEST_F(RenderTest, WindowsFontsMapToMetricCompatibleFaces) {
   EXPECT_EQ(QFontInfo(MakeQFont({"Arial CE", 10, 0})).family(), "Liberation Sans");
@@ -212,7 +243,7 @@ TEST_F(RenderTest, RunHighlightAndOverlayImage) {
   EXPECT_EQ(rects[0]->Pen.Width, 2);
   auto images = Find(pic, TCmd::Image);
   ASSERT_EQ(images.size(), 1u);
-  EXPECT_EQ(images[0]->E, 3);
+  EXPECT_EQ(images[0]->E, static_cast<int32_t>(TMiniPicture::BlockRunsNext));
   EXPECT_EQ(images[0]->A, 104);
   EXPECT_EQ(images[0]->B, 50 + 16 + memory.LineHeight);
   // In a document picture the run highlight turns black.
@@ -237,10 +268,11 @@ TEST_F(RenderTest, ChosenErrorAndWarningOutlines) {
   auto images = Find(pic, TCmd::Image);
   ASSERT_EQ(images.size(), 2u);
   const int32_t lh = memory.LineHeight;
-  EXPECT_EQ(images[0]->E, 7);
+  EXPECT_EQ(images[0]->E, static_cast<int32_t>(TMiniPicture::BlockError));
   EXPECT_EQ(images[0]->A, 100 - store.DocMinX + 4 - 13);
   EXPECT_EQ(images[0]->B, 50 - store.DocMinY + 15 - 6);
-  EXPECT_EQ(images[1]->E, 2);  // a warning without a command stands at line 1
+  // A warning without a command stands at line 1.
+  EXPECT_EQ(images[1]->E, static_cast<int32_t>(TMiniPicture::BlockWarning));
   EXPECT_EQ(images[1]->A, 100 - store.DocMinX + 4 + 7);
   EXPECT_EQ(images[1]->B, 200 - store.DocMinY + 15 + 1);
   (void)lh;
@@ -414,11 +446,11 @@ TEST_F(RenderTest, MultiSelectionFrameAndBreakpointMarks) {
   EXPECT_EQ(lines[4]->Pen.Style, TPenStyle::Dot);
   auto images = Find(pic, TCmd::Image);
   ASSERT_EQ(images.size(), 2u);  // the breakpoint of a missing block is skipped
-  EXPECT_EQ(images[0]->E, 8);
+  EXPECT_EQ(images[0]->E, static_cast<int32_t>(TMiniPicture::BlockBreakpointEnabled));
   const TIntPoint m0 = BreakpointMarkPosition(store.Bloki[0], 1, memory.LineHeight);
   EXPECT_EQ(images[0]->A, m0.X);
   EXPECT_EQ(images[0]->B, m0.Y);
-  EXPECT_EQ(images[1]->E, 9);
+  EXPECT_EQ(images[1]->E, static_cast<int32_t>(TMiniPicture::BlockBreakpointDisabled));
   // None in the document picture, none while the document resets, none without a document.
   EXPECT_TRUE(Find(Render(rmDocument), TCmd::Image).empty());
   store.DocumentResetting = true;

@@ -12,7 +12,7 @@
 
 #include "RunTestSupport.h"
 #include "tests/workbench/QuietMainWindow.h"
-#include "workbench/app/Startup.h"
+#include "workbench/mainwindow/Startup.h"
 #include "workbench/conversion/ConversionPanel.h"
 #include "workbench/document/AlgDocument.h"
 

@@ -11,7 +11,7 @@
 
 #include "RunTestSupport.h"
 #include "tests/workbench/QuietMainWindow.h"
-#include "workbench/app/Startup.h"
+#include "workbench/mainwindow/Startup.h"
 #include "workbench/document/AlgDocument.h"
 
 namespace quilo {

@@ -6,22 +6,24 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMainWindow>
 #include <QMimeData>
 #include <QTimer>
 #include <QTreeWidget>
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "WorkbenchTestSupport.h"
 #include "tests/workbench/QuietMainWindow.h"
 #include "workbench/mainwindow/MainWindow.h"
-#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/services/MessageDialogs.h"
 #include "workbench/documents/OpenDocuments.h"
 #include "workbench/editor/BlockEditorPanel.h"
-#include "workbench/app/ModalRunner.h"
-#include "workbench/app/Startup.h"
-#include "workbench/app/VersionInfo.h"
+#include "workbench/services/ModalRunner.h"
+#include "workbench/mainwindow/Startup.h"
+#include "workbench/services/VersionInfo.h"
 #include "tests/workbench/FakePresenter.h"
 
 namespace quilo {
@@ -75,6 +77,39 @@ class MainDocuments : public test::ProgramFolderFixture {
   NoSaveDialog files;
   DialogPresenter *previous_ = nullptr;
 };
+
+// The open documents work the window's own commands; on a window without them they make the
+// same commands (caption, key, picture, category) for themselves.
+TEST_F(MainDocuments, TheDocumentCommandsAreTheWindowsOwnAndAreMadeAlikeWithoutIt) {
+  QMainWindow bare;
+  TWorkbenchState state;
+  TOpenDocuments alone(state, &bare, nullptr, nullptr, nullptr);
+  const std::pair<QAction *TOpenDocuments::*, const char *> commands[] = {
+      {&TOpenDocuments::ActionNowySchemat, "ActionNowySchemat"},
+      {&TOpenDocuments::ActionOtworzPlik, "ActionOtworzPlik"},
+      {&TOpenDocuments::ActionZapiszPlik, "ActionZapiszPlik"},
+      {&TOpenDocuments::ActionZapiszJako, "ActionZapiszJako"},
+      {&TOpenDocuments::ActionZamknijPlikZAlgorytmem, "ActionZamknijPlikZAlgorytmem"},
+      {&TOpenDocuments::ActionCofnij, "ActionCofnij"},
+      {&TOpenDocuments::ActionKopiuj, "ActionKopiuj"},
+      {&TOpenDocuments::ActionWytnij, "ActionWytnij"},
+      {&TOpenDocuments::ActionWklej, "ActionWklej"},
+      {&TOpenDocuments::ActionUsunPolaczenia, "ActionUsunPolaczenia"}};
+  for (auto [field, name] : commands) {
+    QAction *own = window->DocumentsUi->*field;
+    EXPECT_EQ(window->findChildren<QAction *>(name).size(), 1u) << name;
+    EXPECT_EQ(own, window->findChild<QAction *>(name)) << name;
+    QAction *made = alone.*field;
+    ASSERT_NE(made, nullptr) << name;
+    EXPECT_EQ(made, bare.findChild<QAction *>(name)) << name;
+    EXPECT_TRUE(bare.actions().contains(made)) << name;
+    EXPECT_EQ(made->text(), own->text()) << name;
+    EXPECT_EQ(made->shortcut(), own->shortcut()) << name;
+    EXPECT_EQ(made->property("category"), own->property("category")) << name;
+    EXPECT_EQ(made->icon().isNull(), own->icon().isNull()) << name;
+    EXPECT_EQ(made->icon().pixmap(16, 16).toImage(), own->icon().pixmap(16, 16).toImage()) << name;
+  }
+}
 
 TEST_F(MainDocuments, ClosingTheWindowAsksOnlyWithUnsavedChanges) {
   EXPECT_EQ(window->windowTitle(), "Quilo - design and analysis of algorithm");

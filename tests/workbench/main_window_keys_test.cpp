@@ -23,7 +23,7 @@
 
 #include "RunTestSupport.h"
 #include "tests/workbench/QuietMainWindow.h"
-#include "workbench/app/Startup.h"
+#include "workbench/mainwindow/Startup.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
 #include "workbench/canvasview/MainCanvas.h"
 #include "workbench/canvasview/Navigator.h"
@@ -210,11 +210,11 @@ TEST_F(MainWindowKeysTest, ChoosingAZoomHandsTheFocusBackToTheWindow) {
   const QModelIndex entry = view->model()->index(6, 0);  // 150%
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(entry).center());
   QTest::qWait(20);
-  EXPECT_EQ(w->ZoomPercent, 150.0);
+  EXPECT_EQ(w->Documents.ZoomPercent, 150.0);
   QWidget *focus = QApplication::focusWidget();
   EXPECT_FALSE(focus == combo || (focus && combo->isAncestorOf(focus)));
   if (focus) QTest::keyClicks(focus, "5");
-  EXPECT_EQ(w->ZoomPercent, 150.0);
+  EXPECT_EQ(w->Documents.ZoomPercent, 150.0);
 }
 
 TEST_F(MainWindowKeysTest, ClosingTheLastDocumentHidesTheAnalysisPanel) {
@@ -267,8 +267,9 @@ TEST_F(MainWindowKeysTest, RightClickOnABlockPopsUpTheEditMenu) {
   EXPECT_EQ(names.mid(0, 4), (QStringList{"ActionWytnij", "ActionKopiuj", "ActionWklej", "ActionUsunPolaczenia"}));
   TFlowchartCanvas *canvas = MainCanvas();
   const Tobj &b = w->Documents.Bloki[1];
-  const double z = w->ZoomPercent / 100.0;
-  const QPoint at(static_cast<int>((w->OffsetX + b.X + b.Width / 2) * z), static_cast<int>((w->OffsetY + b.Y + b.Height / 2) * z));
+  const double z = w->Documents.ZoomPercent / 100.0;
+  const QPoint at(static_cast<int>((w->Documents.OffsetX + b.X + b.Width / 2) * z),
+                  static_cast<int>((w->Documents.OffsetY + b.Y + b.Height / 2) * z));
   QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
   QTest::mouseClick(canvas, Qt::RightButton, {}, at);
   QCoreApplication::processEvents();
@@ -313,8 +314,9 @@ namespace {
 
 // Where a click on a block's centre lands on the drawing area.
 QPoint BlockCentre(const Tmain &w, const Tobj &b) {
-  const double z = w.ZoomPercent / 100.0;
-  return {static_cast<int>((w.OffsetX + b.X + b.Width / 2) * z), static_cast<int>((w.OffsetY + b.Y + b.Height / 2) * z)};
+  const double z = w.Documents.ZoomPercent / 100.0;
+  return {static_cast<int>((w.Documents.OffsetX + b.X + b.Width / 2) * z),
+          static_cast<int>((w.Documents.OffsetY + b.Y + b.Height / 2) * z)};
 }
 
 TEST_F(MainWindowKeysTest, RunningFromTheBlockEditorLeavesTheZoomListAlone) {
@@ -333,7 +335,7 @@ TEST_F(MainWindowKeysTest, RunningFromTheBlockEditorLeavesTheZoomListAlone) {
   // Each key goes where the focus is by then: an arrow must not carry it into the zoom list.
   for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_5}) QTest::keyClick(QApplication::focusWidget(), key);
   EXPECT_EQ(QApplication::focusWidget(), w->FocusButton);
-  EXPECT_EQ(w->ZoomPercent, 100.0);
+  EXPECT_EQ(w->Documents.ZoomPercent, 100.0);
   EXPECT_EQ(w->tbComboBoxLupa->currentIndex(), 4);
 }
 

@@ -18,9 +18,9 @@
 
 #include "WorkbenchTestSupport.h"
 #include "workbench/mainwindow/MainWindow.h"
-#include "workbench/mainwindow/MessageDialogs.h"
-#include "workbench/app/Startup.h"
-#include "workbench/app/VersionInfo.h"
+#include "workbench/services/MessageDialogs.h"
+#include "workbench/mainwindow/Startup.h"
+#include "workbench/services/VersionInfo.h"
 #include "tests/workbench/FakePresenter.h"
 
 namespace quilo {
@@ -246,7 +246,7 @@ TEST_F(MainWindowTest, ShowingStartsTheStartupTimerOnce) {
 TEST_F(MainWindowTest, StateAfterCreation) {
   auto w = MakeMain();
   EXPECT_EQ(w->VersionLabel, "1.1.2.8 beta");
-  EXPECT_EQ(w->ZoomPercent, 100.0);
+  EXPECT_EQ(w->Documents.ZoomPercent, 100.0);
   EXPECT_FALSE(w->DocumentModified);
   EXPECT_EQ(ApplicationTitle(), "Quilo - design and analysis of algorithm");
   EXPECT_EQ(w->windowTitle(), "Quilo - design and analysis of algorithm");

@@ -9,8 +9,8 @@
 
 #include "WorkbenchTestSupport.h"
 #include "workbench/mainwindow/MainWindow.h"
-#include "workbench/mainwindow/MessageDialogs.h"
-#include "workbench/mainwindow/Pictures.h"
+#include "workbench/services/MessageDialogs.h"
+#include "workbench/services/Pictures.h"
 #include "tests/workbench/FakePresenter.h"
 
 namespace quilo {

@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "CanvasTestApp.h"
-#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/services/MessageDialogs.h"
 #include "workbench/documents/OpenDocuments.h"
 #include "tests/workbench/FakePresenter.h"
 

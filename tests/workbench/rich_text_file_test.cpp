@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "WorkbenchTestSupport.h"
-#include "workbench/run/RichTextFile.h"
+#include "workbench/services/RichTextFile.h"
 
 namespace quilo {
 namespace {

@@ -17,7 +17,7 @@
 #include "tests/workbench/QuietMainWindow.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
 #include "workbench/canvasview/MainCanvas.h"
-#include "workbench/app/Startup.h"
+#include "workbench/mainwindow/Startup.h"
 #include "workbench/document/AlgDocument.h"
 
 namespace quilo {

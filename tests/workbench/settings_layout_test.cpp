@@ -14,8 +14,8 @@
 #include "RunTestSupport.h"
 #include "platform/Themes.h"
 #include "workbench/mainwindow/MainWindow.h"
-#include "workbench/mainwindow/MessageDialogs.h"
-#include "workbench/app/Startup.h"
+#include "workbench/services/MessageDialogs.h"
+#include "workbench/mainwindow/Startup.h"
 #include "workbench/document/ConfigStore.h"
 #include "tests/workbench/FakePresenter.h"
 

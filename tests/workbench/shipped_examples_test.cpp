@@ -14,7 +14,7 @@
 
 #include "tests/workbench/QuietMainWindow.h"
 #include "RunTestSupport.h"
-#include "workbench/app/Startup.h"
+#include "workbench/mainwindow/Startup.h"
 #include "workbench/canvas/FlowchartBuilder.h"
 #include "workbench/canvasview/MainCanvas.h"
 #include "workbench/run/InputOutputDialog.h"

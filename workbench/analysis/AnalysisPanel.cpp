@@ -1,7 +1,7 @@
 #include "workbench/analysis/AnalysisPanel.h"
 #include "platform/Cp1250Text.h"
 #include "platform/WindowsColor.h"
-#include "workbench/mainwindow/SystemClipboard.h"
+#include "workbench/services/SystemClipboard.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -24,15 +24,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "language/KompilatorVX.h"
 #include "language/ValueRules.h"
 #include "workbench/analysis/ExpressionTreeView.h"
-#include "workbench/mainwindow/MessageDialogs.h"
-#include "workbench/mainwindow/Pictures.h"
-#include "workbench/run/RichTextFile.h"
-#include "workbench/app/VersionInfo.h"
+#include "workbench/services/MessageDialogs.h"
+#include "workbench/services/Pictures.h"
+#include "workbench/services/RichTextFile.h"
+#include "workbench/services/VersionInfo.h"
 
 namespace quilo {
 
@@ -74,17 +75,17 @@ class ListingDelegate : public MeasuredDelegate {
     const int i = index.row();
     const QRect r = option.rect;
     QColor back = Qt::white;
-    int picture = -1;
+    std::optional<TMiniPicture> picture;
     const int pc = k.ProgramCounter;
     if (i == pc) {
       back = ToQColor(0xEBFEE9);
-      picture = 3;
+      picture = TMiniPicture::CurrentCommand;
     }
     if (pc >= 0 && pc < k.CommandCount()) {
       const Trozkaz &c = *k.Rozkazy[pc];
       if (i == c.Next || (c.BlockKind == bkWarunek && i == c.Jump)) {
         back = ToQColor(0xF3F3F3);
-        picture = 4;
+        picture = TMiniPicture::NextCommand;
       }
     }
     p->save();
@@ -96,7 +97,7 @@ class ListingDelegate : public MeasuredDelegate {
       const QString n = QString::number(i) + ".";
       p->drawText(r.left() + 40 - fm.horizontalAdvance(n), r.top() + fm.ascent(), n);
     }
-    if (picture >= 0) p->drawPixmap(r.left() + 40, r.top() + 2, MiniImage(picture).pixmap(13, 13));
+    if (picture) p->drawPixmap(r.left() + 40, r.top() + 2, MiniIcon(*picture).pixmap(13, 13));
     p->drawText(QRect(50, r.top(), list_->viewport()->width() - 30 - 50, r.height()),
                 Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, index.data().toString());
     p->restore();
@@ -119,7 +120,8 @@ class ErrorsDelegate : public MeasuredDelegate {
     const QFontMetrics fm(list_->font());
     const QString n = QString::number(i + 1) + ".";
     p->drawText(r.left() + 30 - fm.horizontalAdvance(n), r.top() + 4 + fm.ascent(), n);
-    p->drawPixmap(r.left() + 32, r.top() + 6, MiniImage(error ? 0 : 6).pixmap(13, 13));
+    const TMiniPicture picture = error ? TMiniPicture::Error : TMiniPicture::Warning;
+    p->drawPixmap(r.left() + 32, r.top() + 6, MiniIcon(picture).pixmap(13, 13));
     p->drawText(QRect(50, r.top() + 4, r.right() - 30 - 50, r.height() - 4),
                 Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, index.data().toString());
     p->restore();

@@ -16,7 +16,7 @@
 #include "language/BlockRecords.h"
 #include "workbench/runmodel/Console.h"
 #include "workbench/runmodel/RunModel.h"
-#include "workbench/mainwindow/PlainTextEdit.h"
+#include "workbench/services/PlainTextEdit.h"
 
 class QDockWidget;
 class QFrame;

@@ -13,7 +13,7 @@
 #include "language/ValueRules.h"
 #include "platform/Cp1250Text.h"
 #include "workbench/editor/BlockTextRules.h"
-#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/services/MessageDialogs.h"
 
 namespace quilo {
 

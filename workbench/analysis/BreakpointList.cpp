@@ -10,9 +10,9 @@
 #include "platform/Cp1250Text.h"
 #include "workbench/analysis/AnalysisPanel.h"
 #include "workbench/analysis/BreakpointDialog.h"
-#include "workbench/app/ModalRunner.h"
+#include "workbench/services/ModalRunner.h"
 #include "workbench/canvas/CanvasGeometry.h"
-#include "workbench/mainwindow/Pictures.h"
+#include "workbench/services/Pictures.h"
 
 namespace quilo {
 
@@ -55,7 +55,8 @@ class BreakpointDelegate : public QStyledItemDelegate {
     const QString n = QString::number(index.row() + 1) + ".";
     p->drawText(r.left() + 35 - fm.horizontalAdvance(n), r.top() + 1 + fm.ascent(), n);
     const bool enabled = index.data(Qt::UserRole).toBool();
-    p->drawPixmap(r.left() + 5, r.top() + 3, MiniImage(enabled ? 8 : 9).pixmap(13, 13));
+    const TMiniPicture mark = enabled ? TMiniPicture::BreakpointEnabled : TMiniPicture::BreakpointDisabled;
+    p->drawPixmap(r.left() + 5, r.top() + 3, MiniIcon(mark).pixmap(13, 13));
     p->drawText(QRect(50, r.top() + 1, list_->viewport()->width() - 30 - 50, r.height() - 1),
                 Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, ItemText(index));
     p->restore();

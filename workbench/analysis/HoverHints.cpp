@@ -16,7 +16,6 @@
 #include "workbench/canvas/CanvasGeometry.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
 #include "workbench/canvasview/MainCanvas.h"
-#include "workbench/mainwindow/MainWindow.h"
 
 namespace quilo {
 
@@ -151,8 +150,9 @@ void THoverHints::Activate() {
 }
 
 void THoverHints::ShowAnalysisHint(int32_t X, int32_t Y) {
-  if (!main) return;
-  const TBlockArray &blocks = main->Documents.Bloki;
+  const TBlockArray *under = Blocks ? Blocks() : nullptr;
+  if (!under) return;
+  const TBlockArray &blocks = *under;
   const int32_t hit = HitTestBlock(blocks, X, Y);
   if (hit == -1) {
     HintText.clear();

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "language/BlockRecords.h"
+
 namespace quilo {
 
 class TKompilatorVX;
@@ -42,6 +44,9 @@ class THoverHints : public QObject {
  public:
   THoverHints(TKompilatorVX &kompilator, TFlowchartCanvas *canvas, QObject *parent);
   ~THoverHints() override;
+
+  // The blocks under the pointer (the main window's); null while there are none.
+  std::function<const TBlockArray *()> Blocks;
 
   int32_t LastHintCommand = -1;
   QImage HintTreeBitmap;

@@ -15,8 +15,8 @@
 
 #include "platform/FormControls.h"
 #include "workbench/app/ExternalLinks.h"
-#include "workbench/app/ModalRunner.h"
-#include "workbench/mainwindow/MainWindow.h"
+#include "workbench/services/ModalRunner.h"
+#include "workbench/app/ProgramWindow.h"
 
 namespace quilo {
 
@@ -97,7 +97,7 @@ QString ContactAddress(const QString &webHost) {
   return "quilo@" + domain;
 }
 
-Tinfo::Tinfo(Tmain &window) : QDialog(&window), window_(window) {
+Tinfo::Tinfo(TProgramWindow &window) : QDialog(window.ProgramWidget()), window_(window) {
   setObjectName("info");
   setWindowTitle("About ...");
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
@@ -125,8 +125,8 @@ Tinfo::Tinfo(Tmain &window) : QDialog(&window), window_(window) {
   Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   Label3->setStyleSheet("color: white;");
 
-  const QString page = ProgramPageText(window_.WebHost);
-  const QString mail = ContactAddress(window_.WebHost);
+  const QString page = ProgramPageText(window_.ProgramWebHost());
+  const QString mail = ContactAddress(window_.ProgramWebHost());
   Label12 = new TLinkLabel(this);
   Label12->setObjectName("Label12");
   Label12->SetAddress(page);
@@ -200,8 +200,8 @@ void Tinfo::showEvent(QShowEvent *event) {
 
 void Tinfo::FormShow() {
   CheckBox1->setChecked(true);
-  Edit1->setText(window_.UserId);
-  Label3->setText("Version " + window_.VersionLabel);
+  Edit1->setText(window_.ProgramUserId());
+  Label3->setText("Version " + window_.ProgramVersionLabel());
   window_.WriteRegistryValue("Information", QString());
 }
 
@@ -218,22 +218,11 @@ void Tinfo::Label15Click() {
 }
 
 void Tinfo::BitBtn2Click() {
-  const bool pilot = window_.PilotMode;
-  window_.PilotMode = true;
+  const bool pilot = window_.Pilot();
+  window_.SetPilot(true);
   window_.SendUsageStatistic("Opinion", Memo2->toPlainText().left(kOpinionLimit), true);
-  window_.PilotMode = pilot;
+  window_.SetPilot(pilot);
   Memo2->clear();
-}
-
-void Tmain::Oprogramie1Click() { OpenAboutBox("Normalne otwarcie"); }
-
-void Tmain::ShowStartupAbout() { OpenAboutBox("Open when program starting"); }
-
-void Tmain::OpenAboutBox(const QString &statisticData) {
-  Tinfo info(*this);
-  info.Label1->setText(kProgramTitle);
-  SendUsageStatistic("ABOUT", statisticData, false);
-  RunModal(info);
 }
 
 }  // namespace quilo

@@ -11,7 +11,7 @@ class QPushButton;
 
 namespace quilo {
 
-class Tmain;
+struct TProgramWindow;
 
 // A label that opens something when clicked and is underlined while the pointer is over it.
 class TLinkLabel : public QLabel {
@@ -41,7 +41,7 @@ class TLinkLabel : public QLabel {
 class Tinfo : public QDialog {
   Q_OBJECT
  public:
-  explicit Tinfo(Tmain &window);
+  explicit Tinfo(TProgramWindow &window);
 
   void FormShow();
   void CheckBox1Click();
@@ -63,7 +63,7 @@ class Tinfo : public QDialog {
  private:
   // The link labels hold addresses of any length: kept inside the window for its font.
   void PlaceLinks();
-  Tmain &window_;
+  TProgramWindow &window_;
 };
 
 // The program's page on the web host without the scheme, and the contact address; empty while

@@ -24,11 +24,10 @@
 #include "platform/ProgramFolder.h"
 #include "workbench/app/AboutWindow.h"
 #include "workbench/app/ExternalLinks.h"
-#include "workbench/app/ModalRunner.h"
-#include "workbench/document/RecoveryCopies.h"
-#include "workbench/mainwindow/MainWindow.h"
-#include "workbench/mainwindow/MessageDialogs.h"
-#include "workbench/run/RunController.h"
+#include "workbench/services/ModalRunner.h"
+#include "workbench/app/ProgramWindow.h"
+#include "workbench/services/MainWindowLink.h"
+#include "workbench/services/MessageDialogs.h"
 
 namespace quilo {
 
@@ -153,7 +152,8 @@ TBladForm::TBladForm(QWidget *parent) : QDialog(parent) {
   Label3->setObjectName("Label3");
   Label5 = new TLinkLabel(this);
   Label5->setObjectName("Label5");
-  Label5->SetAddress(main ? ContactAddress(main->WebHost) : QString());
+  TProgramWindow *program = TMainWindowLink<TProgramWindow>::Get();
+  Label5->SetAddress(program ? ContactAddress(program->ProgramWebHost()) : QString());
   Label5->setStyleSheet("color: navy; text-decoration: underline;");
   Label5->setCursor(Qt::PointingHandCursor);
   connect(Label5, &TLinkLabel::clicked, this, &TBladForm::Label5Click);
@@ -207,68 +207,28 @@ void TBladForm::Label5Click() {
 }
 
 void TBladForm::BitBtn2Click() {
-  if (!main) return;
-  const bool pilot = main->PilotMode;
-  main->PilotMode = true;
+  TProgramWindow *program = TMainWindowLink<TProgramWindow>::Get();
+  if (!program) return;
+  const bool pilot = program->Pilot();
+  program->SetPilot(true);
   QString text = Memo1->toPlainText();
   qsizetype from = 0, to = text.size();
   while (from < to && text[from].unicode() <= ' ') ++from;
   while (to > from && text[to - 1].unicode() <= ' ') --to;
   text = text.mid(from, to - from);
   if (!text.isEmpty()) {
-    main->SendUsageStatistic("ERRORTIP", text.left(kDescriptionLimit), false);
+    program->SendUsageStatistic("ERRORTIP", text.left(kDescriptionLimit), false);
     ShowInfoMessage("Message sending", "If you are connected to the Internet, an error report has been just submitted.");
     Memo1->clear();
   }
-  main->PilotMode = pilot;
+  program->SetPilot(pilot);
 }
-
-void Tmain::ApplicationEvents1Exception(QObject *Sender, const TExceptionInfo &E) {
-  const QString senderClass = Sender ? QString::fromLatin1(Sender->metaObject()->className()) : QString();
-  const QString report = ErrorReportHead(E, senderClass, QCursor::pos());
-  if (E.OutOfMemory) {
-    SendUsageStatistic("Error", report, false);
-    ShowInfoMessage("Not enough memory", "Program will shut down now, due to lack of memory");
-    SaveRecoveryCopies();
-    TerminateApplication();
-    return;
-  }
-  QString dump;
-  try {
-    if (run && !run->Kompilator.IsEmpty()) dump = FromCp1250(BlockDump(Documents.Bloki));
-  } catch (...) {
-    dump.clear();
-  }
-  SendUsageStatistic("Error", report + dump, false);
-  TBladForm form(this);
-  if (RunModal(form) != mrIgnore) {
-    SaveRecoveryCopies();
-    TerminateApplication();
-  }
-}
-
-std::vector<std::string> Tmain::SaveRecoveryCopies() {
-  std::vector<std::string> copies;
-  try {
-    copies = WriteRecoveryCopies(Documents, ProgramFolder());
-  } catch (...) {
-    return copies;
-  }
-  if (!copies.empty()) {
-    std::string text = "Documents with unsaved changes were written to:";
-    for (const std::string &path : copies) text += "\r\n" + Utf8ToCp1250(path);
-    ShowInfoMessage("Recovery copies", text);
-  }
-  return copies;
-}
-
-void Tmain::TerminateApplication() { QCoreApplication::exit(0); }
 
 void HandleUnexpectedException(QObject *sender, std::exception_ptr error) {
   const TExceptionInfo info = DescribeException(error);
-  if (main) {
+  if (TProgramWindow *window = TMainWindowLink<TProgramWindow>::Get()) {
     try {
-      main->ApplicationEvents1Exception(sender, info);
+      window->ApplicationEvents1Exception(sender, info);
       return;
     } catch (...) {
     }

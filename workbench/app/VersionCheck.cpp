@@ -17,16 +17,14 @@
 #include "platform/Cp1250Text.h"
 #include "platform/ProgramFolder.h"
 #include "workbench/app/ExternalLinks.h"
-#include "workbench/app/VersionInfo.h"
-#include "workbench/mainwindow/MainWindow.h"
-#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/services/VersionInfo.h"
+#include "workbench/services/MessageDialogs.h"
 
 namespace quilo {
 
 namespace {
 
 constexpr int kMaxVersionBytes = 64;
-constexpr int kStatisticsTimeoutMs = 15000;
 
 // Fills up to four parts from "a.b.c.d"; false for an empty or non-numeric part or a fifth part.
 bool SplitVersion(const std::string &text, std::array<long long, 4> &parts) {
@@ -165,52 +163,6 @@ bool UpdateCheck(const QString &host, const std::string &folder, const std::stri
     return false;
   }
   return IsNewerVersion(current, newest);
-}
-
-void Tmain::StartUpdateCheck() {
-  const QString host = WebHost;
-  const std::string folder = ProgramFolder();
-  const std::string fileVersion = ProgramFileVersion();
-  auto newer = std::make_shared<std::atomic<bool>>(false);
-  // The thread shares nothing with the windows: its one result reaches this thread through
-  // the queued finished signal, which is dropped if the window is gone by then.
-  QThread *thread = QThread::create([host, folder, fileVersion, newer] {
-    newer->store(UpdateCheck(host, folder, fileVersion));
-  });
-  UpdateThread = thread;
-  connect(thread, &QThread::finished, this, [this, newer] {
-    UpdateThread = nullptr;
-    if (newer->load()) Aktualizacja->start();
-  });
-  connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-  thread->start();
-}
-
-void Tmain::AktualizacjaTimer() {
-  Aktualizacja->stop();
-  SendUsageStatistic("UPDATE", FromCp1250(ProgramFileVersion()), false);
-  if (AskYesNo("New version",
-               "A new version of Quilo is available. would you like to open a web page containing the newest "
-               "version?",
-               2) == drYes)
-    ActionWWW->trigger();
-}
-
-void Tmain::ActionWWWExecute() {
-  SendUsageStatistic("WWW", "Program website", false);
-  const QUrl url = WebHostUrl(WebHost, "/Quilo/index.htm");
-  if (!url.isEmpty()) OpenExternalUrl(url);
-}
-
-void Tmain::SendUsageStatistic(const QString &Action, const QString &Data, bool Force) {
-  if (!PilotMode && !Force) return;
-  const QUrl url = StatisticsUrl(WebHost, VersionLabel, Action, Data, UserId);
-  if (url.isEmpty() || !StatisticsBrowser) return;
-  QNetworkRequest request(url);
-  request.setTransferTimeout(kStatisticsTimeoutMs);
-  QNetworkReply *reply = StatisticsBrowser->get(request);
-  // The answer is not read.
-  connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }
 
 }  // namespace quilo

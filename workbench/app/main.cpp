@@ -1,6 +1,6 @@
 // Quilo: the flowchart workbench.
 #include "workbench/app/ErrorReport.h"
-#include "workbench/app/Startup.h"
+#include "workbench/mainwindow/Startup.h"
 
 int main(int argc, char **argv) {
   quilo::TQuiloApplication app(argc, argv);

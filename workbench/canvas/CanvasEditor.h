@@ -88,7 +88,7 @@ struct TEditorHooks {
 
 class TCanvasEditor {
  public:
-  TCanvasEditor(const TCanvasModel &model, TRenderMemory &memory, TViewSwitches &switches);
+  TCanvasEditor(TCanvasState &model, TRenderMemory &memory, TViewSwitches &switches);
 
   void SetAnalysis(const TAnalysisOverlay *analysis) { Analysis = analysis ? analysis : &NoAnalysis; }
   const TAnalysisOverlay &GetAnalysis() const { return *Analysis; }
@@ -106,14 +106,14 @@ class TCanvasEditor {
 
   // Accessors of the block text editor.
   void GetSelectedBlockRect(int32_t &x, int32_t &y, int32_t &w, int32_t &h, int32_t &index) const;
-  int32_t GetSelectedBlockIndex() const { return *Model.CurrentBlock; }
-  int32_t IsMultiSelection() const { return *Model.MultiSelection; }
+  int32_t GetSelectedBlockIndex() const { return Model.CurrentBlock; }
+  int32_t IsMultiSelection() const { return Model.MultiSelection; }
   void SetSelectedNoYes(uint8_t value);
   static int32_t CountLines(const std::string &text);
   void SetSelectedBlockText(const std::string &text);
   void RefuseEditing();
 
-  TCanvasModel Model;
+  TCanvasState &Model;
   TEditorState State;
   TRenderMemory &Memory;
   TViewSwitches &Switches;
@@ -125,6 +125,13 @@ class TCanvasEditor {
   TIntPoint ToDoc(int32_t x, int32_t y) const;
   bool Running() const { return Analysis->Running(); }
   Tobj *Block(int32_t index);
+  bool InsideMultiSelection(TIntPoint p) const;
+  // The parts of a release, by what the press began.
+  void EndPan();
+  void EndGroupMove();
+  void EndBlockDrag(Tobj &current, const TIntRect &track);
+  void PlaceBlock(int32_t tool, const TIntRect &track);
+  void SelectInBand(const TIntRect &track);
 
   TAnalysisOverlay NoAnalysis;
   const TAnalysisOverlay *Analysis = &NoAnalysis;

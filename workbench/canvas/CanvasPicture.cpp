@@ -98,9 +98,9 @@ void TCanvasRecorder::TextOut(int32_t x, int32_t y, std::string_view text, int32
   c.D = y + height;
 }
 
-void TCanvasRecorder::DrawImage(int32_t index, int32_t x, int32_t y) {
+void TCanvasRecorder::DrawImage(TMiniPicture picture, int32_t x, int32_t y) {
   TPictureCommand &c = Add(TCmd::Image);
-  c.A = x, c.B = y, c.E = index;
+  c.A = x, c.B = y, c.E = static_cast<int32_t>(picture);
 }
 
 int32_t TCanvasRecorder::TextWidth(std::string_view text) {

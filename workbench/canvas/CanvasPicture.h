@@ -12,6 +12,7 @@
 
 #include "language/BlockRecords.h"
 #include "workbench/canvas/CanvasGeometry.h"
+#include "workbench/canvas/MiniPictures.h"
 
 namespace quilo {
 
@@ -72,7 +73,7 @@ enum class TCmd : uint8_t {
   Polyline,    // points; the last pixel is left out
   FillRect,    // A..D with the brush colour
   Text,        // A, B: top-left; Text; multi-line, prefixes shown
-  Image,       // A, B: top-left; E: image index
+  Image,       // A, B: top-left; E: a TMiniPicture
 };
 
 struct TPictureCommand {
@@ -123,7 +124,7 @@ class TCanvasRecorder {
   void TextOut(int32_t x, int32_t y, std::string_view text);
   // The same for a text whose size was measured in the current font.
   void TextOut(int32_t x, int32_t y, std::string_view text, int32_t width, int32_t height);
-  void DrawImage(int32_t index, int32_t x, int32_t y);
+  void DrawImage(TMiniPicture picture, int32_t x, int32_t y);
 
   int32_t TextWidth(std::string_view text);   // widest line
   int32_t TextHeight(std::string_view text);  // lines times the line height

@@ -11,6 +11,7 @@
 #include "language/BlockRecords.h"
 #include "workbench/canvas/CanvasGeometry.h"
 #include "workbench/canvas/CanvasPicture.h"
+#include "workbench/document/CanvasState.h"
 
 namespace quilo {
 
@@ -44,44 +45,8 @@ class TAnalysisOverlay {
   virtual bool IsEmpty() const { return true; }
 };
 
-// The document and view state the canvas works on. Each pointer names the owner's variable, so
-// the same code serves the main window's globals and the tests' own values.
-struct TCanvasModel {
-  TBlockArray *Bloki = nullptr;
-  int32_t *ActiveDocument = nullptr;
-  bool *DocumentResetting = nullptr;
-  int32_t *CurrentBlock = nullptr;
-  int32_t *MultiSelection = nullptr;
-  int32_t *SelectionCount = nullptr;
-  int32_t *SelectionLeft = nullptr, *SelectionTop = nullptr, *SelectionRight = nullptr,
-          *SelectionBottom = nullptr;
-  int32_t *EditTool = nullptr;
-  int32_t *GridSize = nullptr;
-  int32_t *OffsetX = nullptr, *OffsetY = nullptr;
-  double *ZoomPercent = nullptr;
-  int32_t *DocMinX = nullptr, *DocMaxX = nullptr, *DocMinY = nullptr, *DocMaxY = nullptr;
-  int32_t *DocWidth = nullptr, *DocHeight = nullptr;
-  // The active document's breakpoints (null or empty: none).
-  std::function<TBreakPointArray()> BreakPoints;
-};
-
-// Storage for a model that is not bound to the main window (tests, benchmarks, stand-alone use).
-struct TCanvasStore {
-  TBlockArray Bloki;
-  int32_t ActiveDocument = 1;
-  bool DocumentResetting = false;
-  int32_t CurrentBlock = -1, MultiSelection = 0, SelectionCount = 0;
-  int32_t SelectionLeft = 0, SelectionTop = 0, SelectionRight = 0, SelectionBottom = 0;
-  int32_t EditTool = 0 /* kToolSelect */, GridSize = 5;
-  int32_t OffsetX = 0, OffsetY = 0;
-  double ZoomPercent = 100.0;
-  int32_t DocMinX = 0, DocMaxX = 0, DocMinY = 0, DocMaxY = 0, DocWidth = 0, DocHeight = 0;
-  TBreakPointArray BreakPoints = MakeBreakPointArray();
-  TCanvasModel Bind();
-};
-
 // Extents of the blocks, as the document measuring does them (without the change mark).
-void MeasureExtents(const TCanvasModel &m);
+void MeasureExtents(TCanvasState &m);
 
 // Values of PressState.
 enum TPressState : int32_t {
@@ -130,7 +95,7 @@ struct TRenderMemory {
 };
 
 struct TRenderContext {
-  const TCanvasModel &Model;
+  TCanvasState &Model;
   TEditorState &Editor;
   TRenderMemory &Memory;
   const TTextAnchor &Anchor;

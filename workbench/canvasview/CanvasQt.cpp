@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "language/text/Cp1250.h"
+#include "workbench/services/Pictures.h"
 
 namespace quilo {
 
@@ -82,68 +83,6 @@ TQtTextMetrics &SharedTextMetrics() {
 
 namespace {
 
-QImage MakeMiniImage(int32_t index) {
-  QImage img(16, 16, QImage::Format_ARGB32_Premultiplied);
-  img.fill(Qt::transparent);
-  QPainter p(&img);
-  p.setRenderHint(QPainter::Antialiasing, true);
-  auto arrow = [&](QColor c) {
-    p.setPen(QPen(c.darker(150), 1));
-    p.setBrush(c);
-    p.drawPolygon(QPolygon({QPoint(2, 5), QPoint(8, 5), QPoint(8, 1), QPoint(14, 8), QPoint(8, 15),
-                            QPoint(8, 11), QPoint(2, 11)}));
-  };
-  switch (index) {
-    case 0:
-    case 7:  // error
-      p.setPen(QPen(QColor(150, 0, 0), 1));
-      p.setBrush(QColor(220, 30, 30));
-      p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-      p.setPen(QPen(Qt::white, 2));
-      p.drawLine(5, 5, 11, 11);
-      p.drawLine(11, 5, 5, 11);
-      break;
-    case 1:  // information
-      p.setPen(QPen(QColor(0, 60, 160), 1));
-      p.setBrush(QColor(60, 120, 220));
-      p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-      p.setPen(QPen(Qt::white, 2));
-      p.drawLine(8, 7, 8, 12);
-      p.drawPoint(8, 4);
-      break;
-    case 2:
-    case 6:  // warning
-      p.setPen(QPen(QColor(150, 110, 0), 1));
-      p.setBrush(QColor(250, 200, 30));
-      p.drawPolygon(QPolygonF({QPointF(8, 1.5), QPointF(14.5, 14.5), QPointF(1.5, 14.5)}));
-      p.setPen(QPen(Qt::black, 2));
-      p.drawLine(8, 6, 8, 10);
-      p.drawPoint(8, 12);
-      break;
-    case 3:  // the command that runs next
-      arrow(QColor(0, 170, 0));
-      break;
-    case 4:  // a chosen command
-    case 5:
-      arrow(QColor(40, 110, 230));
-      break;
-    case 8:  // breakpoint on
-    case 10:
-      p.setPen(QPen(QColor(120, 0, 0), 1));
-      p.setBrush(index == 10 ? QColor(250, 160, 0) : QColor(210, 20, 20));
-      p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
-      break;
-    case 9:  // breakpoint off
-      p.setPen(QPen(QColor(120, 120, 120), 1.5));
-      p.setBrush(QColor(235, 235, 235));
-      p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
-      break;
-    default:
-      break;
-  }
-  return img;
-}
-
 // std::lround without the library call: halves away from zero.
 inline long RoundHalfAway(double v) {
   if (!(v > -2147483647.0 && v < 2147483647.0)) return std::lround(v);
@@ -170,18 +109,6 @@ QPen MakePen(const TPenState &pen, double scale) {
 }
 
 }  // namespace
-
-const QImage &CanvasMiniImage(int32_t index) {
-  static std::array<QImage, 12> images;
-  static std::array<bool, 12> made{};
-  if (index < 0 || index >= 12) index = 11;
-  const size_t i = static_cast<size_t>(index);
-  if (!made[i]) {
-    images[i] = MakeMiniImage(index);
-    made[i] = true;
-  }
-  return images[i];
-}
 
 size_t TShapeStamps::KeyHash::operator()(std::string_view key) const {
   uint64_t h = 0x9E3779B97F4A7C15ULL ^ key.size();
@@ -466,7 +393,7 @@ void PlayPicture(QPainter &painter, const TPicture &pic, double ox, double oy, d
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         curPen.Mode = TPenMode::Copy;
         first = true;
-        const QImage &img = CanvasMiniImage(c.E);
+        const QImage &img = MiniPicture(static_cast<TMiniPicture>(c.E));
         if (sx == 1.0 && sy == 1.0)
           painter.drawImage(QPoint(l, t), img);
         else

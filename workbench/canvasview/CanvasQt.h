@@ -61,9 +61,6 @@ class TQtTextMetrics : public TTextMetrics {
 // One text-metrics object for the whole program (fonts and widths stay cached).
 TQtTextMetrics &SharedTextMetrics();
 
-// The small pictures the flowchart lays over blocks (indexes of the main window's image list).
-const QImage &CanvasMiniImage(int32_t index);
-
 // Small shapes kept as the pixels that the painter sets for them. The same shape with the same
 // pen and brush sets the same pixels wherever it stands whole inside the image, so a zoomed-out
 // flowchart, thousands of shapes of a few pixels each, is drawn by copying instead of painting.

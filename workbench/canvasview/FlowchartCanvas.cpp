@@ -16,37 +16,7 @@
 
 namespace quilo {
 
-TCanvasModel BindCanvasModel(TWorkbenchState &s) {
-  TCanvasModel m;
-  m.Bloki = &s.Bloki;
-  m.ActiveDocument = &s.ActiveDocument;
-  m.DocumentResetting = &s.DocumentResetting;
-  m.CurrentBlock = &s.CurrentBlock;
-  m.MultiSelection = &s.MultiSelection;
-  m.SelectionCount = &s.SelectionCount;
-  m.SelectionLeft = &s.SelectionLeft;
-  m.SelectionTop = &s.SelectionTop;
-  m.SelectionRight = &s.SelectionRight;
-  m.SelectionBottom = &s.SelectionBottom;
-  m.EditTool = &s.EditTool;
-  m.GridSize = &s.GridSize;
-  m.OffsetX = &s.OffsetX;
-  m.OffsetY = &s.OffsetY;
-  m.ZoomPercent = &s.ZoomPercent;
-  m.DocMinX = &s.DocMinX;
-  m.DocMaxX = &s.DocMaxX;
-  m.DocMinY = &s.DocMinY;
-  m.DocMaxY = &s.DocMaxY;
-  m.DocWidth = &s.DocWidth;
-  m.DocHeight = &s.DocHeight;
-  m.BreakPoints = [&s]() -> TBreakPointArray {
-    const TOtwartePliki *doc = s.ActiveRecord();
-    return doc ? doc->BreakPoints : nullptr;
-  };
-  return m;
-}
-
-TFlowchartCanvas::TFlowchartCanvas(const TCanvasModel &model, QWidget *parent)
+TFlowchartCanvas::TFlowchartCanvas(TCanvasState &model, QWidget *parent)
     : QWidget(parent), ModelRef(model), EditorObj(ModelRef, Memory, Switches), Stamps(new TShapeStamps) {
   setObjectName("PaintBoxEdytor");
   setMouseTracking(true);
@@ -108,8 +78,8 @@ void TFlowchartCanvas::RenderDocument(uint8_t mode) {
     return;
   }
   EnsureBuffer();
-  const double z = *ModelRef.ZoomPercent;
-  const int32_t originX = ScreenOrigin(*ModelRef.OffsetX, z), originY = ScreenOrigin(*ModelRef.OffsetY, z);
+  const double z = ModelRef.ZoomPercent;
+  const int32_t originX = ScreenOrigin(ModelRef.OffsetX, z), originY = ScreenOrigin(ModelRef.OffsetY, z);
   TIntRect part;
   TRecordScope scope;
   // The screen shows a part of a large document: only that part is recorded for it.
@@ -122,8 +92,8 @@ void TFlowchartCanvas::RenderDocument(uint8_t mode) {
   // which the navigator scales into its miniature, follows them (the change mark does not).
   if (resized) {
     MeasureExtents(ModelRef);
-    Picture.Width = *ModelRef.DocWidth;
-    Picture.Height = *ModelRef.DocHeight;
+    Picture.Width = ModelRef.DocWidth;
+    Picture.Height = ModelRef.DocHeight;
   }
 
   if (Held) {
@@ -155,7 +125,7 @@ void TFlowchartCanvas::RenderDocument(uint8_t mode) {
     ScreenKey = pressing ? 0 : key;
     if (ScreenPictureMade) ScreenPictureMade();
   }
-  if (NavigatorExists && NavigatorRedraw && (st.PressState == kPressNone || *ModelRef.EditTool == kToolPan))
+  if (NavigatorExists && NavigatorRedraw && (st.PressState == kPressNone || ModelRef.EditTool == kToolPan))
     NavigatorRedraw();
 }
 

@@ -17,7 +17,6 @@
 
 namespace quilo {
 
-class TWorkbenchState;
 class TShapeStamps;
 
 // Texts whose font would be drawn smaller than this many pixels only smear grey pixels: the screen
@@ -25,14 +24,11 @@ class TShapeStamps;
 constexpr int32_t kScreenTextPixels = 3;
 constexpr int32_t kMiniatureTextPixels = 4;
 
-// Binds the canvas to the document state of the workbench.
-TCanvasModel BindCanvasModel(TWorkbenchState &state);
-
 class TFlowchartCanvas : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TFlowchartCanvas(const TCanvasModel &model, QWidget *parent = nullptr);
+  explicit TFlowchartCanvas(TCanvasState &model, QWidget *parent = nullptr);
   ~TFlowchartCanvas() override;
 
   // The only way to update the flowchart picture (0 screen, 1 screen while panning during a run,
@@ -62,7 +58,7 @@ class TFlowchartCanvas : public QWidget {
   uint64_t DocumentKey() const { return DocumentKeyValue; }
 
   TCanvasEditor &Editor() { return EditorObj; }
-  const TCanvasModel &Model() const { return ModelRef; }
+  TCanvasState &Model() const { return ModelRef; }
   void SetAnalysis(const TAnalysisOverlay *analysis) { EditorObj.SetAnalysis(analysis); }
 
   TRenderMemory Memory;
@@ -87,7 +83,7 @@ class TFlowchartCanvas : public QWidget {
 
  private:
   void EnsureBuffer();
-  TCanvasModel ModelRef;
+  TCanvasState &ModelRef;
   TCanvasEditor EditorObj;
   TPicture Picture;
   QImage Buffer;

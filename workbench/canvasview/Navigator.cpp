@@ -99,9 +99,9 @@ void TNavigator::resizeEvent(QResizeEvent *) {
 }
 
 void TNavigator::DrawNavigator() {
-  const TCanvasModel &m = Canvas->Model();
-  const TNavigatorLayout n = ComputeNavigator(*m.DocWidth, *m.DocHeight, *m.DocMinX, *m.DocMinY, *m.OffsetX,
-                                              *m.OffsetY, *m.ZoomPercent, Canvas->width(), Canvas->height());
+  TCanvasState &m = Canvas->Model();
+  const TNavigatorLayout n = ComputeNavigator(m.DocWidth, m.DocHeight, m.DocMinX, m.DocMinY, m.OffsetX,
+                                              m.OffsetY, m.ZoomPercent, Canvas->width(), Canvas->height());
   if (!n.Valid) return;
   LastLayout = n;
   // Drawing the miniature goes through every block: it is drawn again only when the document's
@@ -112,9 +112,9 @@ void TNavigator::DrawNavigator() {
     QPainter p(&Bitmap);
     // Document point 0 lands at the rectangle's corner, so the leftmost blocks touch the edge.
     const double sx =
-        *m.DocWidth > 0 ? (n.PictureRect.Right - n.PictureRect.Left) / static_cast<double>(*m.DocWidth) : 0;
+        m.DocWidth > 0 ? (n.PictureRect.Right - n.PictureRect.Left) / static_cast<double>(m.DocWidth) : 0;
     const double sy =
-        *m.DocHeight > 0 ? (n.PictureRect.Bottom - n.PictureRect.Top) / static_cast<double>(*m.DocHeight) : 0;
+        m.DocHeight > 0 ? (n.PictureRect.Bottom - n.PictureRect.Top) / static_cast<double>(m.DocHeight) : 0;
     MiniatureKey = Canvas->DocumentKey();
     if (sx > 0 && sy > 0) MiniatureKey = Canvas->DrawWholeDocument(p, n.PictureRect.Left, n.PictureRect.Top, sx, sy);
     p.setPen(ToQColor(clGray));
@@ -145,9 +145,9 @@ void TNavigator::DrawNavigator() {
 }
 
 void TNavigator::PaintBoxLupaMouseDown(int32_t x, int32_t y) {
-  const TCanvasModel &m = Canvas->Model();
-  if (NavigatorClickOffset(x, y, PaintBoxLupa->width(), PaintBoxLupa->height(), *m.DocMinX, *m.DocMaxX, *m.DocMinY,
-                           *m.DocMaxY, *m.ZoomPercent, Canvas->width(), Canvas->height(), *m.OffsetX, *m.OffsetY))
+  TCanvasState &m = Canvas->Model();
+  if (NavigatorClickOffset(x, y, PaintBoxLupa->width(), PaintBoxLupa->height(), m.DocMinX, m.DocMaxX, m.DocMinY,
+                           m.DocMaxY, m.ZoomPercent, Canvas->width(), Canvas->height(), m.OffsetX, m.OffsetY))
     Canvas->RenderDocument(rmScreen);
 }
 
@@ -185,42 +185,42 @@ void TZoomControl::tbComboBoxLupaChange() {
   const int index = Combo->currentIndex();
   if (index < 0) return;
   const QString entry = Combo->itemText(index);
-  const TCanvasModel &m = Canvas->Model();
+  TCanvasState &m = Canvas->Model();
   auto setText = [this](const QString &text) {
     if (!Combo->isEditable()) Combo->setEditable(true);
     Combo->setEditText(text);
   };
   if (entry.startsWith('A')) {
-    if (*m.DocWidth == 0 || *m.DocHeight == 0) {
+    if (m.DocWidth == 0 || m.DocHeight == 0) {
       if (ComputeDocumentExtents)
         ComputeDocumentExtents();
       else
         MeasureExtents(m);
-      if (*m.DocWidth == 0 || *m.DocHeight == 0) {
+      if (m.DocWidth == 0 || m.DocHeight == 0) {
         setText("100%");
         return;
       }
     }
-    *m.OffsetX = -*m.DocMinX + 10;
-    *m.OffsetY = -*m.DocMinY + 10;
-    *m.ZoomPercent = AdaptZoom(Canvas->width(), Canvas->height(), *m.DocWidth, *m.DocHeight);
-    setText(QString::number(RoundToEven(*m.ZoomPercent)) + "%");
+    m.OffsetX = -m.DocMinX + 10;
+    m.OffsetY = -m.DocMinY + 10;
+    m.ZoomPercent = AdaptZoom(Canvas->width(), Canvas->height(), m.DocWidth, m.DocHeight);
+    setText(QString::number(RoundToEven(m.ZoomPercent)) + "%");
   } else {
     bool ok = false;
     const int value = entry.left(entry.size() - 1).toInt(&ok);
     if (!ok) return;
-    *m.ZoomPercent = value;
-    const double z = *m.ZoomPercent;
+    m.ZoomPercent = value;
+    const double z = m.ZoomPercent;
     const int32_t dockWidth = DockTopWidth ? DockTopWidth() : Canvas->width();
     const int32_t statusTop = StatusBarTop ? StatusBarTop() : Canvas->height();
-    const int64_t ox = static_cast<int64_t>(dockWidth / 2) - RoundToEven(*m.DocWidth * z / 100.0) / 2 -
-                       RoundToEven(*m.DocMinX * z / 100.0);
-    const int64_t oy = static_cast<int64_t>(statusTop / 2) - RoundToEven(*m.DocHeight * z / 100.0) / 2 -
-                       RoundToEven(*m.DocMinY * z / 100.0);
+    const int64_t ox = static_cast<int64_t>(dockWidth / 2) - RoundToEven(m.DocWidth * z / 100.0) / 2 -
+                       RoundToEven(m.DocMinX * z / 100.0);
+    const int64_t oy = static_cast<int64_t>(statusTop / 2) - RoundToEven(m.DocHeight * z / 100.0) / 2 -
+                       RoundToEven(m.DocMinY * z / 100.0);
     // Offsets outside 32 bits stop the change.
     if (ox < INT32_MIN || ox > INT32_MAX || oy < INT32_MIN || oy > INT32_MAX) return;
-    *m.OffsetX = static_cast<int32_t>(ox);
-    *m.OffsetY = static_cast<int32_t>(oy);
+    m.OffsetX = static_cast<int32_t>(ox);
+    m.OffsetY = static_cast<int32_t>(oy);
   }
   if (FocusMainWindow) FocusMainWindow();
   if (!PictureExists || PictureExists()) Canvas->RenderDocument(rmScreen);

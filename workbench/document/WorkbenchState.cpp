@@ -40,6 +40,11 @@ const TOtwartePliki *TWorkbenchState::ActiveRecord() const {
   return const_cast<TWorkbenchState *>(this)->ActiveRecord();
 }
 
+TBreakPointArray TWorkbenchState::ActiveBreakPoints() const {
+  const TOtwartePliki *doc = ActiveRecord();
+  return doc ? doc->BreakPoints : nullptr;
+}
+
 int TWorkbenchState::IndexOfDocumentId(int32_t id) const {
   for (size_t i = 0; i < OtwartePliki.size(); ++i)
     if (OtwartePliki[i].Id == id) return static_cast<int>(i) + 1;

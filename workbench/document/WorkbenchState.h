@@ -10,6 +10,7 @@
 
 #include "language/BlockRecords.h"
 #include "workbench/document/AlgDocument.h"
+#include "workbench/document/CanvasState.h"
 
 namespace quilo {
 
@@ -102,33 +103,22 @@ class TWorkbenchHost {
 // The three colours of a block's style.
 enum class TBlockColour : uint8_t { Text, Fill, Border };
 
-class TWorkbenchState {
+// The document globals: the canvas state of the active document (its blocks, selection and view)
+// with the open documents, the clipboard and the undo.
+class TWorkbenchState : public TCanvasState {
  public:
   explicit TWorkbenchState(TWorkbenchHost *host = nullptr);
 
   void SetHost(TWorkbenchHost *host) { host_ = host ? host : &silent_; }
   TWorkbenchHost &Host() const { return *host_; }
 
-  // Document globals.
-  TBlockArray Bloki;
+  // Document globals besides the canvas state.
   std::vector<TOtwartePliki> OtwartePliki;
-  int32_t ActiveDocument = 0;  // 1-based, 0 none
-  int32_t CurrentBlock = -1;
-  int32_t MultiSelection = 0;
-  int32_t SelectionCount = 0;
-  int32_t SelectionLeft = 0, SelectionTop = 0, SelectionRight = 0, SelectionBottom = 0;
   std::vector<TSchowek> Schowek;
   int32_t ClipboardDocument = -1;  // Id of the source document, -1 when emptied
-  int32_t GridSize = 5;
-  int32_t EditTool = 0;
-  bool DocumentResetting = false;
 
   // Main-window fields that belong to the same state.
   bool DocumentModified = false;
-  int32_t DocMinX = 0, DocMaxX = 0, DocMinY = 0, DocMaxY = 0;
-  int32_t DocWidth = 0, DocHeight = 0;
-  int32_t OffsetX = 0, OffsetY = 0;
-  double ZoomPercent = 100.0;
   int32_t ZoomListIndex = kDefaultZoomIndex;  // selected item of the zoom list
 
   // Written into every document and snapshot.
@@ -138,6 +128,7 @@ class TWorkbenchState {
 
   TOtwartePliki *ActiveRecord();
   const TOtwartePliki *ActiveRecord() const;
+  TBreakPointArray ActiveBreakPoints() const override;
   int IndexOfDocumentId(int32_t id) const;  // 1-based, 0 when not open
   // The change mark of an open document (1-based): `DocumentModified` for the active one.
   bool DocumentIsModified(int index) const;

@@ -7,11 +7,11 @@
 namespace quilo {
 
 void TOpenDocuments::ConnectClipboardActions() {
-  ActionCofnij = FindOrCreateAction("ActionCofnij", "Undo", QKeySequence("Ctrl+Z"));
-  ActionKopiuj = FindOrCreateAction("ActionKopiuj", "Copy", QKeySequence("Ctrl+C"));
-  ActionWytnij = FindOrCreateAction("ActionWytnij", "Cut", QKeySequence("Ctrl+X"));
-  ActionWklej = FindOrCreateAction("ActionWklej", "Paste", QKeySequence("Ctrl+V"));
-  ActionUsunPolaczenia = FindOrCreateAction("ActionUsunPolaczenia", "Remove connections", QKeySequence("Ctrl+D"));
+  ActionCofnij = TakeWindowAction("ActionCofnij");
+  ActionKopiuj = TakeWindowAction("ActionKopiuj");
+  ActionWytnij = TakeWindowAction("ActionWytnij");
+  ActionWklej = TakeWindowAction("ActionWklej");
+  ActionUsunPolaczenia = TakeWindowAction("ActionUsunPolaczenia");
   connect(ActionCofnij, &QAction::triggered, this, [this] { state_.UndoLastChange(); });
   connect(ActionKopiuj, &QAction::triggered, this, [this] { state_.ActionKopiujExecute(); });
   connect(ActionWytnij, &QAction::triggered, this, [this] { state_.ActionWytnijExecute(); });

@@ -12,8 +12,9 @@
 #include "platform/Cp1250Text.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SaveFileDialog.h"
-#include "workbench/app/ModalRunner.h"
-#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/services/ModalRunner.h"
+#include "workbench/services/ActionTable.h"
+#include "workbench/services/MessageDialogs.h"
 
 namespace quilo {
 
@@ -111,11 +112,11 @@ TOpenDocuments::TOpenDocuments(TWorkbenchState &state, QMainWindow *window, QTre
       analysisWindow_(analysisWindow) {
   state_.SetHost(this);
 
-  ActionNowySchemat = FindOrCreateAction("ActionNowySchemat", "New schema", QKeySequence("Ctrl+N"));
-  ActionOtworzPlik = FindOrCreateAction("ActionOtworzPlik", "Open", QKeySequence("Ctrl+O"));
-  ActionZapiszPlik = FindOrCreateAction("ActionZapiszPlik", "Save", QKeySequence("Ctrl+S"));
-  ActionZapiszJako = FindOrCreateAction("ActionZapiszJako", "Save as ...", QKeySequence());
-  ActionZamknijPlikZAlgorytmem = FindOrCreateAction("ActionZamknijPlikZAlgorytmem", "Close", QKeySequence());
+  ActionNowySchemat = TakeWindowAction("ActionNowySchemat");
+  ActionOtworzPlik = TakeWindowAction("ActionOtworzPlik");
+  ActionZapiszPlik = TakeWindowAction("ActionZapiszPlik");
+  ActionZapiszJako = TakeWindowAction("ActionZapiszJako");
+  ActionZamknijPlikZAlgorytmem = TakeWindowAction("ActionZamknijPlikZAlgorytmem");
   connect(ActionNowySchemat, &QAction::triggered, this, [this] { state_.Nowy1Click(); });
   connect(ActionOtworzPlik, &QAction::triggered, this, [this] { state_.Otwrz1Click(); });
   connect(ActionZapiszPlik, &QAction::triggered, this, [this] { state_.Zapisz1Click(); });
@@ -135,13 +136,8 @@ TOpenDocuments::TOpenDocuments(TWorkbenchState &state, QMainWindow *window, QTre
 // The main window's state is gone before its children are: the state is not touched here.
 TOpenDocuments::~TOpenDocuments() = default;
 
-QAction *TOpenDocuments::FindOrCreateAction(const char *name, const char *caption, const QKeySequence &shortcut) {
-  if (QAction *existing = window_ ? window_->findChild<QAction *>(name) : nullptr) return existing;
-  auto *action = new QAction(caption, window_ ? static_cast<QObject *>(window_) : this);
-  action->setObjectName(name);
-  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-  if (window_) window_->addAction(action);
-  return action;
+QAction *TOpenDocuments::TakeWindowAction(const char *name) {
+  return TakeAction(window_, name, window_ ? static_cast<QObject *>(window_) : this);
 }
 
 bool TOpenDocuments::FormCloseQuery() {

@@ -122,7 +122,8 @@ class TOpenDocuments : public QObject, public TWorkbenchHost {
   void ExpandTree() override;
 
  private:
-  QAction *FindOrCreateAction(const char *name, const char *caption, const QKeySequence &shortcut);
+  // The window's command of this name (made from the action table when there is no window).
+  QAction *TakeWindowAction(const char *name);
   void ConnectClipboardActions();
   void SetNodeLook(QTreeWidgetItem *item, const TOtwartePliki &doc);
 

@@ -23,15 +23,15 @@
 #include "language/text/Cp1250.h"
 #include "platform/Cp1250Text.h"
 #include "platform/FormControls.h"
-#include "workbench/analysis/AnalysisPanel.h"
-#include "workbench/app/ModalRunner.h"
+#include "workbench/services/ModalRunner.h"
 #include "workbench/canvasview/CanvasQt.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
 #include "workbench/canvasview/MainCanvas.h"
+#include "workbench/document/WorkbenchState.h"
+#include "workbench/editor/BlockEditorWindow.h"
 #include "workbench/editor/CodeEditor.h"
 #include "workbench/editor/ColorPalette.h"
-#include "workbench/mainwindow/MainWindow.h"
-#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/services/MessageDialogs.h"
 
 namespace quilo {
 
@@ -91,13 +91,15 @@ char32_t FirstCharacterOutsideCp1250(const QString &Text) {
   return 0;
 }
 
-Ttools::Ttools(Tmain *window)
-    : QWidget(window, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), window_(window) {
+Ttools::Ttools(TBlockEditorWindow *window)
+    : QWidget(window ? window->EditorParent() : nullptr,
+              Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      window_(window) {
   setObjectName("tools");
   setFont(FormFont(11, kTahomaStandIns));
   resize(303, 254);
   setMinimumSize(150, 150);
-  dpCode = window->dpCode;
+  dpCode = window->BlockEditorDock();
   BuildPanel();
   BuildPopupMenu();
 }
@@ -195,7 +197,7 @@ void Ttools::BuildPanel() {
   acZmienCzcionke = makeAction("acZmienCzcionke", "Font", &Ttools::acZmienCzcionkeExecute);
 
   ColorDialog = [this](TColor &colour) {
-    const QColor chosen = QColorDialog::getColor(ToQColor(colour), window_);
+    const QColor chosen = QColorDialog::getColor(ToQColor(colour), window_ ? window_->EditorParent() : nullptr);
     if (!chosen.isValid()) return false;
     colour = FromQColor(chosen);
     return true;
@@ -204,7 +206,7 @@ void Ttools::BuildPanel() {
     // A name this machine lacks opens on the face that draws it instead of on the dialog's default.
     QFont initial(DrawnFontFamily(name));
     if (size > 0) initial.setPointSize(size);
-    QFontDialog dialog(initial, window_);
+    QFontDialog dialog(initial, window_ ? window_->EditorParent() : nullptr);
     dialog.setObjectName("FontDialog");
     if (RunModal(dialog) != QDialog::Accepted) return false;
     const QFont chosen = dialog.currentFont();
@@ -216,7 +218,7 @@ void Ttools::BuildPanel() {
 
 void Ttools::BuildPopupMenu() {
   // The main window's context menu of the drawing area (with its Edit actions) gets the style items.
-  PopupMenuEdycja = window_->PopupMenuEdycja;
+  PopupMenuEdycja = window_->DrawingAreaMenu();
   PopupMenuEdycja->addSeparator();
   auto submenu = [this](const char *name, const char *caption, const char *paletteName, TColorPalette *&palette,
                         QAction *more, TColor (Ttools::*get)() const, void (Ttools::*set)(TColor)) {
@@ -290,7 +292,7 @@ void Ttools::ShowCurrentBlock() {
   if (!canvas) return;
   TCanvasEditor &editor = canvas->Editor();
   const int32_t index = editor.IsMultiSelection() == 1 ? -1 : editor.GetSelectedBlockIndex();
-  const TBlockArray &blocks = *editor.Model.Bloki;
+  const TBlockArray &blocks = editor.Model.Bloki;
   const Tobj *block =
       index >= 0 && index < static_cast<int32_t>(blocks.size()) ? &blocks[static_cast<size_t>(index)] : nullptr;
   if (!block) {
@@ -307,7 +309,7 @@ void Ttools::ShowChangePicture() {
 }
 
 void Ttools::ShowBlockEditor(uint8_t Kind, const std::string &Text, uint8_t NoYes) {
-  if (code) code->EndConsoleInput();
+  if (EndConsoleInput) EndConsoleInput();
   Loading = true;
   EditedBlockKind = Kind;
   TFlowchartCanvas *canvas = Canvas();
@@ -323,7 +325,7 @@ void Ttools::ShowBlockEditor(uint8_t Kind, const std::string &Text, uint8_t NoYe
       QWidget *focus = QApplication::focusWidget();
       const bool hadFocus = focus && PanelTools->isAncestorOf(focus);
       PanelTools->setVisible(false);
-      if (hadFocus && main) main->FocusButton->setFocus();
+      if (hadFocus && FocusMainWindow) FocusMainWindow();
       break;
     }
     case bkWarunek:
@@ -403,7 +405,7 @@ void Ttools::CodeEditoroldChange() {
   TFlowchartCanvas *canvas = Canvas();
   if (!canvas) return;
   const std::string stored =
-      BlockTextFromEditor(EditorTextCp1250(text), EditedBlockKind, window_ && window_->ZamieniajOperator);
+      BlockTextFromEditor(EditorTextCp1250(text), EditedBlockKind, window_ && window_->ChangesOperators());
   canvas->Editor().SetSelectedBlockText(stored);
 }
 
@@ -416,7 +418,8 @@ void Ttools::TBXButtonZamienTakNieClick() {
 
 void Ttools::BuildInsertMenu() {
   std::vector<TExtensionFunctions> extensions;
-  if (window_ && window_->Extensions()) extensions = ReadExtensionFunctions(window_->Extensions()->ExtensionList);
+  if (const std::vector<TPlugInEntry> *entries = window_ ? window_->ExtensionEntries() : nullptr)
+    extensions = ReadExtensionFunctions(*entries);
   InsertModel = BuildInsertMenuModel(extensions);
 
   delete InsertMenu;
@@ -483,7 +486,7 @@ void Ttools::InsertAtCaret(const std::string &Text, bool Function) {
 // --- Style of blocks ---
 
 // The styles are the document's; without a canvas there is no document to style.
-TWorkbenchState *Ttools::StyledDocument() const { return Canvas() ? &window_->Documents : nullptr; }
+TWorkbenchState *Ttools::StyledDocument() const { return Canvas() ? &window_->DocumentState() : nullptr; }
 
 void Ttools::SetBlockColour(TBlockColour which, TColor Colour) {
   if (RefuseEdit()) return;

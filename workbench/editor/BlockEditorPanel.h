@@ -25,16 +25,20 @@ class TCodeEditor;
 class TColorPalette;
 class TCompletionPopup;
 class TFlowchartCanvas;
-class Tmain;
+struct TBlockEditorWindow;
 
 class Ttools : public QWidget {
   Q_OBJECT
  public:
   // Makes the form and its panel; FormCreate fills them and docks the panel.
-  explicit Ttools(Tmain *window);
+  explicit Ttools(TBlockEditorWindow *window);
   ~Ttools() override;
 
   void FormCreate();
+  // Set by the main window before FormCreate: the analysis console's input ends (a block is
+  // shown), and the focus goes back to the main window (the focused editor hides).
+  std::function<void()> EndConsoleInput;
+  std::function<void()> FocusMainWindow;
   // Kind 0 hides the editor; 1, 2 and 5 show "No options for the selected block.".
   void ShowBlockEditor(uint8_t Kind, const std::string &Text, uint8_t NoYes);
   // Shows the current block, or hides the editor when there is none (or several are selected);
@@ -107,7 +111,7 @@ class Ttools : public QWidget {
   // one: the editor then shows the current block (or hides) instead of taking the edit.
   bool RefuseTextEdit();
   TFlowchartCanvas *Canvas() const;
-  Tmain *window_;
+  TBlockEditorWindow *window_;
   QString pendingRefusal_;
 };
 

@@ -13,7 +13,7 @@
 #include "platform/Cp1250Text.h"
 #include "platform/FormControls.h"
 #include "platform/ProgramFolder.h"
-#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/services/MessageDialogs.h"
 
 namespace quilo {
 

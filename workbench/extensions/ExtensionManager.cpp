@@ -15,10 +15,10 @@
 #include "language/text/Cp1250.h"
 #include "platform/Cp1250Text.h"
 #include "platform/FormControls.h"
-#include "workbench/app/ModalRunner.h"
+#include "workbench/services/ModalRunner.h"
 #include "workbench/editor/BlockEditorPanel.h"
 #include "workbench/extensions/ExtensionCreator.h"
-#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/services/MessageDialogs.h"
 
 namespace quilo {
 

@@ -4,7 +4,7 @@
 
 #include "exthost/ExtensionList.h"
 #include "platform/ProgramFolder.h"
-#include "workbench/app/ModalRunner.h"
+#include "workbench/services/ModalRunner.h"
 #include "workbench/extensions/ExtensionManager.h"
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/run/RunController.h"

@@ -25,20 +25,16 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "platform/Themes.h"
-#include "workbench/mainwindow/MessageDialogs.h"
-#include "workbench/mainwindow/Pictures.h"
-#include "workbench/app/ProgramRandom.h"
-#include "workbench/app/Startup.h"
-#include "workbench/app/VersionInfo.h"
+#include "workbench/services/MessageDialogs.h"
+#include "workbench/services/Pictures.h"
+#include "workbench/services/ProgramRandom.h"
+#include "workbench/mainwindow/Startup.h"
+#include "workbench/services/VersionInfo.h"
 
 namespace quilo {
 
 Tmain *main = nullptr;
 QTreeWidgetItem *FilesRootNode = nullptr;
-int32_t KolorWypelnienia = 0xBBFFFF;
-int32_t KolorObrysu = 0;
-
-bool DocumentModifiedMark() { return main && main->DocumentModified; }
 
 namespace {
 
@@ -115,6 +111,7 @@ class TFocusButton : public QPushButton {
 }  // namespace
 
 Tmain::Tmain(QWidget *parent) : QMainWindow(parent) {
+  LinkRooms();
   setObjectName("main");
   setWindowTitle(kProgramTitle);
   setWindowIcon(ProgramIcon());
@@ -184,7 +181,7 @@ void Tmain::FormCreate() {
   LoadSettings();
   VersionLabel = FromCp1250(ProgramFileVersion()) + " beta";
   RegistryDisabled = false;
-  ZoomPercent = 100.0;
+  Documents.ZoomPercent = 100.0;
   tbComboBoxLupa->clear();
   tbComboBoxLupa->addItems({"10%", "25%", "50%", "75%", "100%", "125%", "150%", "200%", "Adapt"});
   tbComboBoxLupa->setCurrentIndex(4);
@@ -319,15 +316,15 @@ void Tmain::ShowStatusMessage(const QString &Msg) {
   QString text = Msg;
   if (!text.isEmpty()) {
     switch (text[0].unicode()) {
-      case '!': image = 0; break;
-      case '@': image = 1; break;
-      case '>': image = 2; break;
-      case '#': image = 10; break;
+      case '!': image = static_cast<int>(TMiniPicture::Error); break;
+      case '@': image = static_cast<int>(TMiniPicture::Information); break;
+      case '>': image = static_cast<int>(TMiniPicture::Running); break;
+      case '#': image = static_cast<int>(TMiniPicture::BreakpointReached); break;
       default: break;
     }
   }
   if (image >= 0) text.remove(0, 1);
-  StatusPanel1Icon->setPixmap(image >= 0 ? MiniImage(image).pixmap(13, 13) : QPixmap());
+  StatusPanel1Icon->setPixmap(image >= 0 ? MiniIcon(static_cast<TMiniPicture>(image)).pixmap(13, 13) : QPixmap());
   StatusPanel1Icon->setProperty("ImageIndex", image);
   StatusPanel1->setText(text);
 }

@@ -1,7 +1,8 @@
 // The main window of the workbench: its design (actions, menus, toolbars, dockable panels,
 // status bar), its start-up and closing, the registry helpers and the keyboard-shortcut filter.
-// The other subsystems of the window live in files of their own as members of Tmain (settings
-// and layout, document operations, run controller, analysis panel, canvas, ...).
+// Its other concerns are members of Tmain in files of this room named for them (settings and
+// layout, document actions, run actions, menus, drawing area, error handling, wiring); the other
+// rooms see the window only through their own small interfaces, which it implements.
 #pragma once
 
 #include <QKeySequence>
@@ -14,7 +15,13 @@
 #include <string>
 
 #include "platform/DockLayout.h"
+#include "workbench/app/ProgramWindow.h"
+#include "workbench/canvasview/CanvasHost.h"
 #include "workbench/document/WorkbenchState.h"
+#include "workbench/editor/BlockEditorWindow.h"
+#include "workbench/options/ConfigurationTarget.h"
+#include "workbench/run/RunWindow.h"
+#include "workbench/services/BlockColours.h"
 
 class QAction;
 class QActionGroup;
@@ -46,12 +53,15 @@ class TFlowchartCanvas;
 struct TDocumentHooks;
 class TObject;
 class TOpenDocuments;
+class Ttools;
 
-// Colours of new blocks (0x00BBGGRR), kept at unit level.
-extern int32_t KolorWypelnienia;
-extern int32_t KolorObrysu;
-
-class Tmain : public QMainWindow {
+// The rooms see the window only through their own interfaces, which it implements.
+class Tmain : public QMainWindow,
+              public TRunWindow,
+              public TBlockEditorWindow,
+              public TConfigurationTarget,
+              public TProgramWindow,
+              public TCanvasHost {
   Q_OBJECT
  public:
   // Builds the window's design only; the main routine runs FormCreate afterwards.
@@ -98,7 +108,7 @@ class Tmain : public QMainWindow {
   virtual void LoadWindowLayout();
   virtual void SaveWindowLayout();
   DockLayout &Docks() { return docks_; }
-  // Options menu: the configuration dialog (workbench/options).
+  // Options menu: the configuration dialog (OptionsMenu.cpp).
   void ActionKonfiguracjaExecute();
 
   // Status bar helpers of the run.
@@ -109,7 +119,7 @@ class Tmain : public QMainWindow {
   void SetHighlightImage(int index);
   int HighlightImage() const;
 
-  // Run actions, the edit-refused blink and the algorithm's input and output (run/RunController.cpp).
+  // Run actions, the edit-refused blink and the algorithm's input and output (RunActions.cpp).
   void ActionKompilujExecute();
   void ActionUruchomExecute();
   void ActionUruchomKrokPoKrokuExecute();
@@ -130,7 +140,7 @@ class Tmain : public QMainWindow {
                             bool &Flag, std::string &Answer);
   uint8_t BlinkCount = 0;
 
-  // --- Filled by the room that owns each feature, in a file named for it. ---
+  // --- Each feature in a file of this room named for it. ---
   // Creates the windows that live beside the main one (block editor, analysis panel, navigator,
   // input/output dialog); called by the main routine right after FormCreate.
   virtual void CreateToolWindows();
@@ -156,22 +166,47 @@ class Tmain : public QMainWindow {
   bool WielkoscLiter() const;
   void SetWielkoscLiter(bool value);
 
+  // --- What the rooms see of the window (WindowInterfaces.cpp). ---
+  const std::vector<TPlugInEntry> *ExtensionEntries() const override;
+  QAction *RunAction(TRunAction action) const override;
+  void ShowAnalysisPanel() override;
+  void SwitchHighlightingOn() override;
+  bool HighlightsBlocks() const override;
+  QTableWidget *VariableList() const override;
+  QWidget *EditorParent() override;
+  QDockWidget *BlockEditorDock() const override;
+  QMenu *DrawingAreaMenu() const override;
+  bool ChangesOperators() const override;
+  void SetChangesOperators(bool value) override;
+  TWorkbenchState &DocumentState() override;
+  bool ConsoleInput() const override;
+  void SetConsoleInput(bool value) override;
+  bool ConsoleOutput() const override;
+  void SetConsoleOutput(bool value) override;
+  bool Pilot() const override;
+  void SetPilot(bool value) override;
+  std::string BlockFontName() const override;
+  int32_t BlockFontSize() const override;
+  void SetBlockFont(const std::string &name, int32_t size) override;
+  QWidget *ProgramWidget() override;
+  QString ProgramWebHost() const override;
+  QString ProgramUserId() const override;
+  QString ProgramVersionLabel() const override;
+  QWidget *CanvasWidget() const override;
+  QWidget *NavigatorWidget() const override;
+
   // --- Main-window state (in the order the program relies on). ---
   QThread *UpdateThread = nullptr;
   QString VersionLabel;
   QString UserId;
   bool RegistryDisabled = false;
   QString CommandLineFile;
-  // The document state (blocks, open documents, selection, clipboard, undo); the window's
-  // fields below are its members under their own names.
+  // The document state (blocks, open documents, selection, clipboard, undo), with the canvas
+  // state (view offsets, zoom and extents) of the active document; the change mark below is its
+  // member under its own name.
   TWorkbenchState Documents;
   TOpenDocuments *DocumentsUi = nullptr;
   bool &DocumentModified = Documents.DocumentModified;
-  int32_t &OffsetX = Documents.OffsetX, &OffsetY = Documents.OffsetY;
-  int32_t &DocMinX = Documents.DocMinX, &DocMaxX = Documents.DocMaxX, &DocMinY = Documents.DocMinY,
-          &DocMaxY = Documents.DocMaxY;
-  int32_t &DocWidth = Documents.DocWidth, &DocHeight = Documents.DocHeight;
-  double &ZoomPercent = Documents.ZoomPercent;
   QNetworkAccessManager *StatisticsBrowser = nullptr;
   QString WebHost;
 
@@ -263,12 +298,13 @@ class Tmain : public QMainWindow {
   void BuildStatusBar();
   void BuildDocks();
   void BindPanelToggles();
-  // The joints between documents, canvas and run (Wiring.cpp).
+  // The joints between the rooms (Wiring.cpp).
+  static void LinkRooms();
   void WireDocuments(TDocumentHooks &h);
   void WireRun();
   void WireCanvas(TFlowchartCanvas *canvas);
-  QAction *MakeAction(const char *name, const QString &caption, const QKeySequence &shortcut,
-                      const char *category);
+  void WireBlockEditor(Ttools &editor);
+  void WireToolWindows(TFlowchartCanvas *canvas);
 
   DockLayout docks_;
   std::unique_ptr<ExtensionHost> extensions_;

@@ -27,8 +27,9 @@
 
 #include "workbench/canvas/CanvasEditor.h"
 #include "workbench/conversion/ConversionPanel.h"
+#include "workbench/services/ActionTable.h"
 #include "workbench/mainwindow/MainWindow.h"
-#include "workbench/mainwindow/Pictures.h"
+#include "workbench/services/Pictures.h"
 
 namespace quilo {
 
@@ -77,47 +78,52 @@ const char *const kModeHint[] = {
 
 }  // namespace
 
-QAction *Tmain::MakeAction(const char *name, const QString &caption, const QKeySequence &shortcut,
-                           const char *category) {
-  auto *action = new QAction(caption, this);
-  action->setObjectName(name);
-  action->setShortcut(shortcut);
-  action->setProperty("category", category);
-  action->setIcon(CommandImage(name));
-  addAction(action);
-  return action;
-}
-
 void Tmain::BuildActions() {
-  QStyle *st = style();
-  ActionNowySchemat = MakeAction("ActionNowySchemat", "New schema", QKeySequence(Qt::CTRL | Qt::Key_N), "File");
-  ActionNowySchemat->setIcon(st->standardIcon(QStyle::SP_FileIcon));
-  ActionOtworzPlik = MakeAction("ActionOtworzPlik", "Open", QKeySequence(Qt::CTRL | Qt::Key_O), "File");
-  ActionOtworzPlik->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
-  ActionZapiszPlik = MakeAction("ActionZapiszPlik", "Save", QKeySequence(Qt::CTRL | Qt::Key_S), "File");
-  ActionZapiszPlik->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
-  ActionZapiszJako = MakeAction("ActionZapiszJako", "Save as ...", {}, "File");
-  ActionZamknijPlikZAlgorytmem = MakeAction("ActionZamknijPlikZAlgorytmem", "Close", {}, "File");
-  ActionEksportujDoSchowka = MakeAction("ActionEksportujDoSchowka", "Export to clipboard", {}, "File");
-  ActionEksportujDoPliku = MakeAction("ActionEksportujDoPliku", "Export to file", {}, "File");
-  ActionUstawieniaDrukarki = MakeAction("ActionUstawieniaDrukarki", "Printer settings", {}, "File");
-  ActionDrukuj = MakeAction("ActionDrukuj", "Print", {}, "File");
-  ActionZamknijProgram = MakeAction("ActionZamknijProgram", "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), "File");
+  // The fields of the commands, in the order of the action table.
+  QAction **const fields[] = {&ActionNowySchemat,
+                              &ActionOtworzPlik,
+                              &ActionZapiszPlik,
+                              &ActionZapiszJako,
+                              &ActionZamknijPlikZAlgorytmem,
+                              &ActionEksportujDoSchowka,
+                              &ActionEksportujDoPliku,
+                              &ActionUstawieniaDrukarki,
+                              &ActionDrukuj,
+                              &ActionZamknijProgram,
+                              &ActionCofnij,
+                              &ActionWytnij,
+                              &ActionKopiuj,
+                              &ActionWklej,
+                              &ActionUsunPolaczenia,
+                              &ActionWyrownajPionowo,
+                              &ActionWyrownajPoziomo,
+                              &ActionLamana,
+                              &ActionWezel,
+                              &ActionKompiluj,
+                              &ActionUruchom,
+                              &ActionUruchomKrokPoKroku,
+                              &ActionWstrzymaj,
+                              &ActionWznowWykonywanie,
+                              &ActionNastepnaInstrukcja,
+                              &ActionNastepnyBlok,
+                              &ActionNastepnaMikroInstrukcja,
+                              &ActionZakonczWykonywanie,
+                              &ActionPodswietlaj,
+                              &ActionKonfiguracja,
+                              &ActionMenagerRozszerzen,
+                              &ActionPomoc,
+                              &ActionWWW,
+                              &ActionOProgramie,
+                              &visibleTolggleNarzedzia,
+                              &visibleToggleNadzedziaMenu,
+                              &visibleToggleCode,
+                              &visibleToggleCodeMenu};
+  static_assert(std::size(fields) == std::size(kActionTable));
+  for (size_t i = 0; i < std::size(kActionTable); ++i) *fields[i] = CreateAction(kActionTable[i], this);
+
   for (QAction *a : {ActionZapiszPlik, ActionZapiszJako, ActionZamknijPlikZAlgorytmem, ActionEksportujDoSchowka,
                      ActionEksportujDoPliku, ActionUstawieniaDrukarki, ActionDrukuj})
     a->setEnabled(false);
-
-  ActionCofnij = MakeAction("ActionCofnij", "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), "Edit");
-  ActionCofnij->setIcon(st->standardIcon(QStyle::SP_ArrowBack));
-  ActionWytnij = MakeAction("ActionWytnij", "Cut", QKeySequence(Qt::CTRL | Qt::Key_X), "Edit");
-  ActionKopiuj = MakeAction("ActionKopiuj", "Copy", QKeySequence(Qt::CTRL | Qt::Key_C), "Edit");
-  ActionWklej = MakeAction("ActionWklej", "Paste", QKeySequence(Qt::CTRL | Qt::Key_V), "Edit");
-  ActionUsunPolaczenia = MakeAction("ActionUsunPolaczenia", "Remove connections", QKeySequence(Qt::CTRL | Qt::Key_D), "Edit");
-  // Ctrl with the keys of virtual key codes 0xDB and 0xDD: the square brackets of a US keyboard.
-  ActionWyrownajPionowo = MakeAction("ActionWyrownajPionowo", "Align vertical centers",
-                                     QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), "Edit");
-  ActionWyrownajPoziomo = MakeAction("ActionWyrownajPoziomo", "Align horizontal centers",
-                                     QKeySequence(Qt::CTRL | Qt::Key_BracketRight), "Edit");
   for (QAction *a : {ActionCofnij, ActionWytnij, ActionKopiuj, ActionWklej, ActionUsunPolaczenia,
                      ActionWyrownajPionowo, ActionWyrownajPoziomo})
     a->setEnabled(false);
@@ -132,7 +138,8 @@ void Tmain::BuildActions() {
   static_assert(std::size(toolFields) == std::size(kToolTable));
   for (size_t i = 0; i < std::size(kToolTable); ++i) {
     const TToolRow &t = kToolTable[i];
-    QAction *a = MakeAction(t.Action, t.Caption, QKeySequence(Qt::CTRL | Qt::Key(t.Digit)), "Tools");
+    QAction *a = CreateAction(TActionRow{t.Action, t.Caption, "", "Tools"}, this);
+    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(t.Digit)));
     a->setCheckable(true);
     a->setToolTip(t.Hint);
     a->setEnabled(false);
@@ -142,47 +149,19 @@ void Tmain::BuildActions() {
   }
   ActionWybieranie->setChecked(true);
 
-  ActionLamana = MakeAction("ActionLamana", "Simple links", {}, "View");
-  ActionWezel = MakeAction("ActionWezel", "Show/hide nodes", {}, "View");
   for (QAction *a : {ActionLamana, ActionWezel}) {
     a->setCheckable(true);
     a->setChecked(true);
     a->setEnabled(false);
   }
 
-  ActionKompiluj = MakeAction("ActionKompiluj", "Compile algorithm", QKeySequence(Qt::CTRL | Qt::Key_F9), "Run");
-  ActionUruchom = MakeAction("ActionUruchom", "Run algorithm", QKeySequence(Qt::Key_F9), "Run");
-  ActionUruchomKrokPoKroku = MakeAction("ActionUruchomKrokPoKroku", "Step over algorithm", QKeySequence(Qt::Key_F4), "Run");
-  ActionWstrzymaj = MakeAction("ActionWstrzymaj", "Pause", QKeySequence(Qt::Key_F12), "Run");
-  ActionWznowWykonywanie = MakeAction("ActionWznowWykonywanie", "Resume execution", QKeySequence(Qt::Key_F11), "Run");
-  ActionNastepnaInstrukcja = MakeAction("ActionNastepnaInstrukcja", "Ne&xt instruction", QKeySequence(Qt::Key_F8), "Run");
-  ActionNastepnyBlok = MakeAction("ActionNastepnyBlok", "Next block", QKeySequence(Qt::Key_F6), "Run");
-  ActionNastepnaMikroInstrukcja =
-      MakeAction("ActionNastepnaMikroInstrukcja", "Next micro in&struction", QKeySequence(Qt::Key_F7), "Run");
-  ActionNastepnaMikroInstrukcja->setToolTip("Execute next instruction for expression");
-  ActionNastepnaMikroInstrukcja->setStatusTip("Execute next instruction for expression");
-  ActionZakonczWykonywanie =
-      MakeAction("ActionZakonczWykonywanie", "End algorithm execution", QKeySequence(Qt::Key_F2), "Run");
   for (QAction *a : {ActionKompiluj, ActionUruchom, ActionUruchomKrokPoKroku, ActionWstrzymaj, ActionWznowWykonywanie,
                      ActionNastepnaInstrukcja, ActionNastepnyBlok, ActionNastepnaMikroInstrukcja,
                      ActionZakonczWykonywanie})
     a->setEnabled(false);
-  ActionPodswietlaj = MakeAction("ActionPodswietlaj", "Highlight blocks", {}, "View");
   ActionPodswietlaj->setCheckable(true);
   ActionPodswietlaj->setChecked(true);
 
-  ActionKonfiguracja = MakeAction("ActionKonfiguracja", "Configuration", {}, "Options");
-  ActionMenagerRozszerzen = MakeAction("ActionMenagerRozszerzen", "Extension manager", {}, "Options");
-  ActionPomoc = MakeAction("ActionPomoc", "Help", QKeySequence(Qt::Key_F1), "Help");
-  ActionPomoc->setIcon(st->standardIcon(QStyle::SP_DialogHelpButton));
-  ActionWWW = MakeAction("ActionWWW", "Program website", {}, "Help");
-  ActionOProgramie = MakeAction("ActionOProgramie", "About ...", {}, "Help");
-
-  // Visibility switches of the two panels that belong to the editor and analysis windows.
-  visibleTolggleNarzedzia = MakeAction("visibleTolggleNarzedzia", "Algorithm analysis tools", {}, "View");
-  visibleToggleNadzedziaMenu = MakeAction("visibleToggleNadzedziaMenu", "Algorithm analysis tools", {}, "View");
-  visibleToggleCode = MakeAction("visibleToggleCode", "Source code", {}, "View");
-  visibleToggleCodeMenu = MakeAction("visibleToggleCodeMenu", "Source code", {}, "View");
   for (QAction *a : {visibleTolggleNarzedzia, visibleToggleNadzedziaMenu, visibleToggleCode, visibleToggleCodeMenu})
     a->setCheckable(true);
 }
@@ -349,7 +328,7 @@ void Tmain::BuildToolbars() {
 void Tmain::SetHighlightImage(int index) {
   smiPodswietlaj->setProperty("ImageIndex", index);
   // Image 0: highlighting on; image 1: off.
-  smiPodswietlaj->setIcon(index == 0 ? CommandImage("ActionPodswietlaj") : MiniImage(9));
+  smiPodswietlaj->setIcon(index == 0 ? CommandImage("ActionPodswietlaj") : MiniIcon(TMiniPicture::BreakpointDisabled));
 }
 
 int Tmain::HighlightImage() const { return smiPodswietlaj->property("ImageIndex").toInt(); }

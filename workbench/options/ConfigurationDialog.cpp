@@ -22,12 +22,13 @@
 #include "platform/Cp1250Text.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Themes.h"
-#include "workbench/app/ModalRunner.h"
+#include "workbench/services/ModalRunner.h"
 #include "workbench/canvas/FlowchartRender.h"
 #include "workbench/canvasview/CanvasQt.h"
 #include "workbench/canvasview/MainCanvas.h"
-#include "workbench/mainwindow/MainWindow.h"
-#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/options/ConfigurationTarget.h"
+#include "workbench/services/BlockColours.h"
+#include "workbench/services/MessageDialogs.h"
 
 namespace quilo {
 
@@ -79,7 +80,7 @@ void TColorSwatch::paintEvent(QPaintEvent *) {
   p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-Tkonfiguracja::Tkonfiguracja(Tmain *window, QWidget *parent) : QDialog(parent), window_(window) {
+Tkonfiguracja::Tkonfiguracja(TConfigurationTarget *window, QWidget *parent) : QDialog(parent), window_(window) {
   setObjectName("konfiguracja");
   setWindowTitle("Program configuration");
   setModal(true);
@@ -222,14 +223,14 @@ void Tkonfiguracja::ConnectThemeRadios(bool on) {
 
 void Tkonfiguracja::FormShow() {
   PageControl1->setCurrentIndex(0);
-  CheckBox5->setChecked(window_->ZamieniajOperator);
+  CheckBox5->setChecked(window_->ChangesOperators());
   CheckBox1->setChecked(window_->DynamiczneTablice());
   CheckBox2->setChecked(window_->WielkoscLiter());
-  CheckBox3->setChecked(window_->PodswietlajBloki);
-  cbKonsolaWprowadzanie->setChecked(window_->KonsolaWejscie);
-  cbKonsolaWyswietlanie->setChecked(window_->KonsolaWyjscie);
-  CheckBox4->setChecked(window_->PilotMode);
-  LabelPrzyklad->setFont(BlockFont(window_->NazwaCzcionki, window_->RozmiarCzcionki));
+  CheckBox3->setChecked(window_->HighlightsBlocks());
+  cbKonsolaWprowadzanie->setChecked(window_->ConsoleInput());
+  cbKonsolaWyswietlanie->setChecked(window_->ConsoleOutput());
+  CheckBox4->setChecked(window_->Pilot());
+  LabelPrzyklad->setFont(BlockFont(window_->BlockFontName(), window_->BlockFontSize()));
   Shape1->SetBrushColor(KolorWypelnienia);
   Shape4->SetBrushColor(KolorObrysu);
 
@@ -317,18 +318,17 @@ void Tkonfiguracja::BitBtn2Click() {
                "enable it?",
                1) != drYes)
     CheckBox4->setChecked(false);
-  window_->ZamieniajOperator = CheckBox5->isChecked();
+  window_->SetChangesOperators(CheckBox5->isChecked());
   window_->SetDynamiczneTablice(CheckBox1->isChecked());
   window_->SetWielkoscLiter(CheckBox2->isChecked());
   window_->SetPodswietlajBloki(CheckBox3->isChecked());
-  window_->KonsolaWejscie = cbKonsolaWprowadzanie->isChecked();
-  window_->KonsolaWyjscie = cbKonsolaWyswietlanie->isChecked();
+  window_->SetConsoleInput(cbKonsolaWprowadzanie->isChecked());
+  window_->SetConsoleOutput(cbKonsolaWyswietlanie->isChecked());
   const QFont font = LabelPrzyklad->font();
-  window_->NazwaCzcionki = ToCp1250(font.family());
-  window_->RozmiarCzcionki = font.pointSize();
+  window_->SetBlockFont(ToCp1250(font.family()), font.pointSize());
   KolorWypelnienia = Shape1->BrushColor();
   KolorObrysu = Shape4->BrushColor();
-  window_->PilotMode = CheckBox4->isChecked();
+  window_->SetPilot(CheckBox4->isChecked());
   SettingsSaved = window_->SaveSettings();
   done(drOk);
 }
@@ -346,20 +346,6 @@ void Tkonfiguracja::keyPressEvent(QKeyEvent *event) {
     return;
   }
   QDialog::keyPressEvent(event);
-}
-
-void Tmain::ActionKonfiguracjaExecute() {
-  Tkonfiguracja dialog(this, this);
-  konfiguracja = &dialog;
-  dialog.FormShow();
-  const int result = RunModal(dialog);
-  // A settings file that could not be written must not undo what the user just set.
-  if (result == drOk && dialog.SettingsSaved) LoadSettings();
-  konfiguracja = nullptr;
-  if (PaintBoxEdytor && PaintBoxEdytor->isVisible()) {
-    RenderDocument(rmScreen);
-    RenderDocument(rmScreen);
-  }
 }
 
 }  // namespace quilo

@@ -15,7 +15,7 @@ class QToolButton;
 
 namespace quilo {
 
-class Tmain;
+struct TConfigurationTarget;
 
 // A filled rectangle with a black border, in the manner of a shape control.
 class TColorSwatch : public QWidget {
@@ -35,7 +35,7 @@ class TColorSwatch : public QWidget {
 class Tkonfiguracja : public QDialog {
   Q_OBJECT
  public:
-  explicit Tkonfiguracja(Tmain *window, QWidget *parent = nullptr);
+  explicit Tkonfiguracja(TConfigurationTarget *window, QWidget *parent = nullptr);
 
   void FormShow();
   void BitBtn2Click();  // Ok
@@ -73,7 +73,7 @@ class Tkonfiguracja : public QDialog {
  private:
   void ChooseColor(TColorSwatch *swatch);
   void ConnectThemeRadios(bool on);
-  Tmain *window_;
+  TConfigurationTarget *window_;
 };
 
 // The dialog while it is open (the form object "konfiguracja"); null otherwise.

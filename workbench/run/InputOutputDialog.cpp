@@ -18,9 +18,9 @@
 #include "language/text/Cp1250.h"
 #include "platform/Cp1250Text.h"
 #include "platform/ProgramFolder.h"
-#include "workbench/mainwindow/PlainTextEdit.h"
-#include "workbench/run/RichTextFile.h"
-#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/services/PlainTextEdit.h"
+#include "workbench/services/RichTextFile.h"
+#include "workbench/services/MessageDialogs.h"
 
 namespace quilo {
 

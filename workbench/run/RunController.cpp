@@ -27,7 +27,6 @@
 #include "workbench/analysis/AnalysisPanel.h"
 #include "workbench/run/InputOutputDialog.h"
 #include "workbench/canvasview/MainCanvas.h"
-#include "workbench/mainwindow/MainWindow.h"
 
 namespace quilo {
 
@@ -46,14 +45,12 @@ void Wake() {
   if (auto *d = QAbstractEventDispatcher::instance()) d->wakeUp();
 }
 
-const char *const kEditRefused = "If you wish to enter the edit mode, you need to stop algorithm analysis(F2).";
-
 }  // namespace
 
 // --- Run controller ---
 
-Trun::Trun(Tmain *window)
-    : QObject(window),
+Trun::Trun(TRunWindow *window, QObject *parent)
+    : QObject(parent),
       kompilator_(std::make_unique<TKompilatorVX>()),
       Timer(new QTimer(qApp)),
       Kompilator(*kompilator_),
@@ -96,22 +93,6 @@ void Trun::StopTimer() {
   }
 }
 
-// The nine run actions of the main window, by the model's names.
-QAction *RunActionOf(Tmain &m, TRunAction action) {
-  switch (action) {
-    case TRunAction::Compile: return m.ActionKompiluj;
-    case TRunAction::Run: return m.ActionUruchom;
-    case TRunAction::StepOver: return m.ActionUruchomKrokPoKroku;
-    case TRunAction::Pause: return m.ActionWstrzymaj;
-    case TRunAction::Resume: return m.ActionWznowWykonywanie;
-    case TRunAction::NextInstruction: return m.ActionNastepnaInstrukcja;
-    case TRunAction::NextBlock: return m.ActionNastepnyBlok;
-    case TRunAction::NextMicroInstruction: return m.ActionNastepnaMikroInstrukcja;
-    case TRunAction::End: return m.ActionZakonczWykonywanie;
-  }
-  return nullptr;
-}
-
 void Trun::KompilatorStateChange(TObject *, uint8_t State) { Model.StateChanged(static_cast<TKompilatorState>(State)); }
 
 const TBlockArray *Trun::Blocks() { return Hooks.Blocks ? Hooks.Blocks() : nullptr; }
@@ -119,7 +100,7 @@ const TBlockArray *Trun::Blocks() { return Hooks.Blocks ? Hooks.Blocks() : nullp
 TBreakPointArray Trun::BreakPoints() { return Hooks.BreakPoints ? Hooks.BreakPoints() : MakeBreakPointArray(); }
 
 const std::vector<TPlugInEntry> &Trun::Extensions() {
-  if (window_ && window_->Extensions()) return window_->Extensions()->ExtensionList;
+  if (const std::vector<TPlugInEntry> *entries = window_ ? window_->ExtensionEntries() : nullptr) return *entries;
   return TRunView::Extensions();
 }
 
@@ -134,7 +115,7 @@ void Trun::StateReported(TKompilatorState state) {
 }
 
 void Trun::ChooseRunEvents() {
-  const bool quiet = continuousRun_ && Kompilator.Running && !(window_ && window_->PodswietlajBloki);
+  const bool quiet = continuousRun_ && Kompilator.Running && !(window_ && window_->HighlightsBlocks());
   if (quiet == !Kompilator.OnStep && quiet == Kompilator.GatherVariableChanges) return;
   // What was gathered stays there until the variable list is next written.
   if (quiet)
@@ -146,7 +127,7 @@ void Trun::ChooseRunEvents() {
 
 void Trun::SetRunAction(TRunAction action, bool enabled) {
   if (!window_) return;
-  if (QAction *a = RunActionOf(*window_, action)) a->setEnabled(enabled);
+  if (QAction *a = window_->RunAction(action)) a->setEnabled(enabled);
 }
 
 void Trun::ShowStatusMessage(const std::string &msg) {
@@ -166,7 +147,7 @@ void Trun::RenderDocument() {
 }
 
 void Trun::ShowAnalysisPanel() {
-  if (window_) window_->dpNarzedzia->setVisible(true);
+  if (window_) window_->ShowAnalysisPanel();
 }
 
 void Trun::ClearSelection() {
@@ -178,10 +159,7 @@ void Trun::HideBlockEditor() {
 }
 
 void Trun::SwitchHighlightingOn() {
-  if (!window_) return;
-  window_->ActionPodswietlaj->setChecked(true);
-  window_->PodswietlajBloki = true;
-  window_->SetHighlightImage(0);
+  if (window_) window_->SwitchHighlightingOn();
   ChooseRunEvents();
 }
 
@@ -192,7 +170,7 @@ void Trun::InputOutput(const std::string &value, const std::string &name, bool i
 
 void Trun::KompilatorVariableChange(TObject *, int32_t Index) {
   if (!window_) return;
-  QTableWidget *list = window_->ValueListEditor;
+  QTableWidget *list = window_->VariableList();
   const int32_t count = static_cast<int32_t>(Kompilator.Zmienne.size());
   if (Index == -1) {
     // Rows are reused; only their texts change.
@@ -235,7 +213,7 @@ void Trun::FlushVariableList() {
       }
   }
   if (dirtyVariables_.empty() || !window_) return;
-  QTableWidget *list = window_->ValueListEditor;
+  QTableWidget *list = window_->VariableList();
   const int32_t count = static_cast<int32_t>(Kompilator.Zmienne.size());
   for (int32_t i : dirtyVariables_) {
     if (i < static_cast<int32_t>(dirtyMark_.size())) dirtyMark_[i] = 0;
@@ -273,8 +251,8 @@ void Trun::KompilatorPoll(TObject *) {
 }
 
 void Trun::KompilatorStep(TObject *, uint8_t) {
-  Tmain *m = window_;
-  if (!m || !m->PodswietlajBloki) {
+  TRunWindow *m = window_;
+  if (!m || !m->HighlightsBlocks()) {
     LookAtEvents();
     return;
   }
@@ -293,198 +271,6 @@ void Trun::KompilatorStep(TObject *, uint8_t) {
 
 void Trun::KompilatorConversion(TObject *, int32_t FromBase, int32_t ToBase, const std::string &Text) {
   if (Hooks.ShowConversion) Hooks.ShowConversion(Text, FromBase, ToBase);
-}
-
-// --- Main window: creation of the run controller and the analysis windows ---
-
-void Tmain::CreateRunController() {
-  if (!run) run = new Trun(this);
-  if (!code) {
-    code = new Tcode(run->Kompilator);
-    code->dpNarzedzia = dpNarzedzia;
-    dpNarzedzia->setWidget(code);
-    // Made, the panel stands in the work area's bottom dock where a new user sees it; the saved
-    // layout, when there is one, decides afterwards.
-    dpNarzedzia->setVisible(true);
-    dpNarzedzia->installEventFilter(code);
-    code->VersionText = VersionLabel.isEmpty() ? code->VersionText : VersionLabel;
-    code->MainMenusEnabled = [this](bool value) {
-      for (QWidget *w : std::initializer_list<QWidget *>{MainMenuBar, toolMainMenu, toolbarPasekStandardowy,
-                                                        toolbarPasekWidoku, toolbarPasekUruchamianie,
-                                                        TreeViewListaPlikow})
-        if (w) w->setEnabled(value);
-      for (QMenu *menu : {mmPlik, mmEdycja, mmOpcje, mmPomoc, mmWidok, mmUruchom})
-        if (menu) menu->menuAction()->setEnabled(value);
-    };
-    code->ChangeOperators = [this] { return ZamieniajOperator; };
-    code->ResetConsole();
-  }
-  if (!inputEdit) inputEdit = new TinputEdit(this);
-
-  WireRun();
-
-  connect(ActionKompiluj, &QAction::triggered, this, &Tmain::ActionKompilujExecute);
-  connect(ActionUruchom, &QAction::triggered, this, &Tmain::ActionUruchomExecute);
-  connect(ActionUruchomKrokPoKroku, &QAction::triggered, this, &Tmain::ActionUruchomKrokPoKrokuExecute);
-  connect(ActionWstrzymaj, &QAction::triggered, this, &Tmain::ActionWstrzymajExecute);
-  connect(ActionWznowWykonywanie, &QAction::triggered, this, &Tmain::ActionWznowWykonywanieExecute);
-  connect(ActionNastepnaInstrukcja, &QAction::triggered, this, &Tmain::ActionNastepnaInstrukcjaExecute);
-  connect(ActionNastepnyBlok, &QAction::triggered, this, &Tmain::ActionNastepnyBlokExecute);
-  connect(ActionNastepnaMikroInstrukcja, &QAction::triggered, this, &Tmain::ActionNastepnaMikroInstrukcjaExecute);
-  connect(ActionZakonczWykonywanie, &QAction::triggered, this, &Tmain::ActionZakonczWykonywanieExecute);
-  connect(ActionPodswietlaj, &QAction::triggered, this, &Tmain::ActionPodswietlajExecute);
-  connect(spinEditOpoznieniePods, &QSpinBox::valueChanged, this, &Tmain::spinEditOpoznieniePodsValueChange);
-  connect(Timer1, &QTimer::timeout, this, &Tmain::Timer1Timer);
-  connect(ListBox1, &QListWidget::itemClicked, this, &Tmain::ListBox1Click);
-}
-
-bool Tmain::DynamiczneTablice() const { return !run || run->Kompilator.DynamiczneTablice; }
-void Tmain::SetDynamiczneTablice(bool value) {
-  if (run) run->Kompilator.DynamiczneTablice = value;
-}
-bool Tmain::WielkoscLiter() const { return !run || run->Kompilator.WielkoscLiter; }
-void Tmain::SetWielkoscLiter(bool value) {
-  if (run) run->Kompilator.WielkoscLiter = value;
-}
-
-bool Tmain::ConsoleInputMode() const { return code && code->Console.InputMode; }
-QWidget *Tmain::ConsoleEdit() const { return code ? code->RichEditKonsola : nullptr; }
-
-// --- Compilation and the run actions ---
-
-void Tmain::ActionKompilujExecute() {
-  if (run) run->Model.CompileAction();
-}
-
-void Tmain::ActionUruchomExecute() {
-  if (run) run->Model.RunAction();
-}
-
-void Tmain::ActionUruchomKrokPoKrokuExecute() {
-  if (run) run->Model.StepOverAction();
-}
-
-void Tmain::ActionWstrzymajExecute() {
-  if (run) run->Model.PauseAction();
-}
-
-void Tmain::ActionWznowWykonywanieExecute() {
-  if (run) run->Model.ResumeAction();
-}
-
-void Tmain::ActionZakonczWykonywanieExecute() {
-  if (run) run->Model.EndAction();
-}
-
-void Tmain::ActionNastepnaMikroInstrukcjaExecute() {
-  if (run) run->Model.NextMicroInstructionAction();
-}
-
-void Tmain::ActionNastepnaInstrukcjaExecute() {
-  if (run) run->Model.NextInstructionAction();
-}
-
-void Tmain::ActionNastepnyBlokExecute() {
-  if (run) run->Model.NextBlockAction();
-}
-
-void Tmain::ActionPodswietlajExecute() {
-  // The action toggles its own check mark before this runs.
-  const bool on = ActionPodswietlaj->isChecked();
-  WriteRegistryValue("PodswietlajBloki", on ? "" : "Wylacz");
-  PodswietlajBloki = on;
-  SetHighlightImage(on ? 0 : 1);
-}
-
-void Tmain::spinEditOpoznieniePodsValueChange() {
-  if (run) run->Timer->setInterval(spinEditOpoznieniePods->value());
-}
-
-namespace {
-// The refused-edit message blinks at once, then every kEditRefusedBlinkInterval ms, twice.
-constexpr int kEditRefusedBlinkInterval = 200;
-constexpr int kEditRefusedBlinkTicks = 4;
-}  // namespace
-
-void Tmain::StartEditRefusedBlink() {
-  BlinkCount = 0;
-  Timer1->setInterval(1);
-  if (!Timer1->isActive()) Timer1->start();
-}
-
-void Tmain::Timer1Timer() {
-  Timer1->setInterval(kEditRefusedBlinkInterval);
-  ++BlinkCount;
-  StatusPanel0->setText(BlinkCount % 2 ? QString() : QString(kEditRefused));
-  if (BlinkCount == kEditRefusedBlinkTicks) Timer1->stop();
-}
-
-void Tmain::ListBox1Click() {
-  if (QListWidgetItem *item = ListBox1->currentItem()) SwitchTheme(item->text());
-}
-
-void Tmain::SetEditingEnabled(bool Value) {
-  for (QWidget *w : {static_cast<QWidget *>(tbComboBoxLupa)}) w->setEnabled(Value);
-  for (QAction *a : {ActionPrzesunObszarRoboczy, ActionWybieranie, ActionBlokRozpoczynajacy, ActionBlokKonczacy,
-                     ActionBlokPrzetwarzaniaDanych, ActionBlokWarunkowy, ActionBlokWejsciaWyjscia,
-                     ActionBlokWezelPomocniczy, ActionBlokNotaOpis, ActionCofnij, ActionLamana, ActionWezel})
-    a->setEnabled(Value);
-  if (run) {
-    run->Model.EditingEnabled(Value);
-  } else {
-    for (size_t i = 0; i < kRunActionCount; ++i) {
-      const auto action = static_cast<TRunAction>(i);
-      if (!Value || action == TRunAction::Run || action == TRunAction::StepOver || action == TRunAction::Compile)
-        RunActionOf(*this, action)->setEnabled(Value);
-    }
-  }
-  for (QAction *a : {ActionZapiszPlik, ActionZapiszJako, ActionZamknijPlikZAlgorytmem, ActionEksportujDoSchowka,
-                     ActionEksportujDoPliku, ActionUstawieniaDrukarki, ActionDrukuj})
-    a->setEnabled(Value);
-}
-
-// --- Input and output of the algorithm ---
-
-namespace {
-
-// A click on the panel's visibility switch; shows or hides the panel even before the switch is bound.
-void ToggleAnalysisPanel(Tmain &m) {
-  const bool hidden = m.dpNarzedzia->isHidden();
-  m.visibleTolggleNarzedzia->trigger();
-  if (m.dpNarzedzia->isHidden() == hidden) m.dpNarzedzia->setVisible(hidden);
-}
-
-}  // namespace
-
-void Tmain::AlgorithmInputOutput(TObject *, const std::string &Value, const std::string &Name, bool IsOutput, bool &,
-                                 std::string &Answer) {
-  Answer.clear();
-  TKompilatorVX &k = run->Kompilator;
-  const QString name = FromCp1250(Name), value = FromCp1250(Value);
-  if (IsOutput && KonsolaWyjscie && code) {
-    if (dpNarzedzia->isHidden()) ToggleAnalysisPanel(*this);
-    code->ShowRunOutput(name, value);
-    return;
-  }
-  if (IsOutput) {
-    if (!inputEdit->ShowOutput(name, value)) k.ZakonczWykonywanie();
-    return;
-  }
-  if (KonsolaWejscie && code) {
-    const bool wasVisible = !dpNarzedzia->isHidden();
-    if (!wasVisible) ToggleAnalysisPanel(*this);
-    code->ShowRunInput(name, value);
-    QPointer<Tcode> panel(code);
-    code->WaitForConsoleInput();
-    if (!panel) return;
-    if (!code->Console.Answer.empty())
-      Answer = code->Console.Answer;
-    else
-      k.ZakonczWykonywanie();
-    if (dpNarzedzia->isHidden() == wasVisible) ToggleAnalysisPanel(*this);
-    return;
-  }
-  if (!inputEdit->AskInput(name, value, Answer)) k.ZakonczWykonywanie();
 }
 
 }  // namespace quilo

@@ -12,14 +12,13 @@
 
 #include "language/KompilatorVX.h"
 #include "workbench/canvas/CanvasAnalysis.h"
+#include "workbench/run/RunWindow.h"
 #include "workbench/runmodel/RunModel.h"
 
 class QAction;
 class QTimer;
 
 namespace quilo {
-
-class Tmain;
 
 // The document and drawing side of a run, bound by their owners; unset hooks do nothing.
 struct TRunHooks {
@@ -38,7 +37,7 @@ class Trun : public QObject, public TRunView {
   std::unique_ptr<TKompilatorVX> kompilator_;
 
  public:
-  explicit Trun(Tmain *window);
+  Trun(TRunWindow *window, QObject *parent);
   ~Trun() override;
 
   QTimer *Timer;  // owned by the application object
@@ -96,7 +95,7 @@ class Trun : public QObject, public TRunView {
   // run and again whenever events were processed (highlighting may have been switched).
   void ChooseRunEvents();
   bool continuousRun_ = false;  // between the report of a continuous run and the next report
-  Tmain *window_;
+  TRunWindow *window_;
   std::vector<int32_t> dirtyVariables_;
   std::vector<uint8_t> dirtyMark_;
   int64_t lastEvents_ = 0;

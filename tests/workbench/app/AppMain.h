@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "AppTestSupport.h"
-#include "workbench/app/Startup.h"
-#include "workbench/app/VersionInfo.h"
+#include "workbench/mainwindow/Startup.h"
+#include "workbench/services/VersionInfo.h"
 #include "workbench/mainwindow/MainWindow.h"
-#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/services/MessageDialogs.h"
 #include "tests/workbench/FakePresenter.h"
 
 namespace quilo::test {

@@ -10,7 +10,7 @@
 #include "TextFit.h"
 #include "workbench/app/AboutWindow.h"
 #include "workbench/app/ExternalLinks.h"
-#include "workbench/app/ModalRunner.h"
+#include "workbench/services/ModalRunner.h"
 #include "platform/Registry.h"
 
 namespace quilo::test {

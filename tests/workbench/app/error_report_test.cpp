@@ -12,7 +12,7 @@
 #include "tests/support/Blocks.h"
 #include "workbench/app/AboutWindow.h"
 #include "workbench/app/ExternalLinks.h"
-#include "workbench/app/ModalRunner.h"
+#include "workbench/services/ModalRunner.h"
 #include "workbench/document/DocumentSnapshot.h"
 #include "workbench/document/FileBytes.h"
 #include "workbench/run/RunController.h"

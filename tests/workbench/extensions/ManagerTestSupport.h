@@ -18,7 +18,7 @@
 #include "language/PlugInEntry.h"
 #include "language/text/Cp1250.h"
 #include "tests/workbench/WorkbenchTestSupport.h"
-#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/services/MessageDialogs.h"
 #include "tests/workbench/FakePresenter.h"
 
 namespace quilo::test {

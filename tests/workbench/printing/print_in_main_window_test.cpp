@@ -15,7 +15,7 @@
 #include <filesystem>
 
 #include "tests/workbench/app/AppMain.h"
-#include "workbench/app/ModalRunner.h"
+#include "workbench/services/ModalRunner.h"
 #include "workbench/canvas/PrintPlacement.h"
 #include "workbench/documents/PrintAndExport.h"
 
@@ -90,7 +90,7 @@ TEST_F(PrintFixture, PrintingMakesOnePageWithThePictureCentredAtItsPrintedSize) 
   const QRect area = printer.pageRect(QPrinter::DevicePixel).toRect();
   TPrinterQuantities q{printer.logicalDpiX(), printer.logicalDpiY(), paper.width(), paper.height(),
                        area.left() - paper.left(), area.top() - paper.top()};
-  const TPrintPlacement place = PlacePrint(q, W().DocWidth, W().DocHeight);
+  const TPrintPlacement place = PlacePrint(q, W().Documents.DocWidth, W().Documents.DocHeight);
   ASSERT_TRUE(place.Centered);
   const double toPoints = 72.0 / q.DpiX;
   const QRect expected(qRound(place.X * toPoints), qRound(place.Y * toPoints), qRound(place.Width * toPoints),
@@ -165,8 +165,8 @@ TEST_F(PrintFixture, ExportToJpegWritesAPictureTwiceTheDocumentsSize) {
   ASSERT_TRUE(Exists("plan.jpg"));
   const QImage image(QString::fromStdString(File("plan.jpg")));
   ASSERT_FALSE(image.isNull());
-  EXPECT_EQ(image.width(), 2 * W().DocWidth);
-  EXPECT_EQ(image.height(), 2 * W().DocHeight);
+  EXPECT_EQ(image.width(), 2 * W().Documents.DocWidth);
+  EXPECT_EQ(image.height(), 2 * W().Documents.DocHeight);
   // The block's border and its text are drawn, not a blank picture.
   int dark = 0;
   for (int y = 0; y < image.height(); ++y)
@@ -309,7 +309,7 @@ TEST_F(PrintFixture, ExportToClipboardRefusesADocumentTooLargeForAPicture) {
     } else {
       EXPECT_TRUE(presenter_.shown.empty());
       EXPECT_TRUE(data->hasImage());
-      EXPECT_LE(W().DocWidth, kMaxExportSide);
+      EXPECT_LE(W().Documents.DocWidth, kMaxExportSide);
     }
     EXPECT_FALSE(W().DocumentModified);
   }

@@ -15,8 +15,8 @@
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/documents/OpenDocuments.h"
 #include "workbench/run/RunController.h"
-#include "workbench/mainwindow/SystemClipboard.h"
-#include "workbench/app/VersionInfo.h"
+#include "workbench/services/SystemClipboard.h"
+#include "workbench/services/VersionInfo.h"
 
 namespace quilo {
 

@@ -1,4 +1,4 @@
-#include "workbench/app/ModalRunner.h"
+#include "workbench/services/ModalRunner.h"
 
 namespace quilo {
 

@@ -1,4 +1,4 @@
-#include "workbench/run/RichTextFile.h"
+#include "workbench/services/RichTextFile.h"
 
 #include <QColor>
 #include <QTextBlock>

@@ -1,4 +1,4 @@
-#include "workbench/mainwindow/MessageDialogs.h"
+#include "workbench/services/MessageDialogs.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "platform/Cp1250Text.h"
-#include "workbench/mainwindow/Pictures.h"
-#include "workbench/app/ProgramRandom.h"
+#include "workbench/services/Pictures.h"
+#include "workbench/services/ProgramRandom.h"
 
 namespace quilo {
 
@@ -72,6 +72,8 @@ std::string RandomDialogName() {
   for (int i = 0; i < length; ++i) name += char('A' + Random(20));
   return name;
 }
+
+bool DocumentModifiedMark() { return DocumentModifiedLookup && DocumentModifiedLookup(); }
 
 int AskYesNoCancel(const std::string &caption, const std::string &text) {
   if (!DocumentModifiedMark()) return drNo;

@@ -1,4 +1,4 @@
-#include "workbench/mainwindow/PlainTextEdit.h"
+#include "workbench/services/PlainTextEdit.h"
 
 #include <QMimeData>
 

@@ -1,4 +1,4 @@
-#include "workbench/app/Startup.h"
+#include "workbench/mainwindow/Startup.h"
 
 #include <QApplication>
 #include <QMetaObject>
@@ -10,7 +10,7 @@
 
 #include "platform/ProgramFolder.h"
 #include "workbench/mainwindow/MainWindow.h"
-#include "workbench/app/VersionInfo.h"
+#include "workbench/services/VersionInfo.h"
 
 namespace quilo {
 

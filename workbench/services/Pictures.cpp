@@ -1,8 +1,9 @@
-#include "workbench/mainwindow/Pictures.h"
+#include "workbench/services/Pictures.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
+#include <array>
 #include <functional>
 
 namespace quilo {
@@ -61,59 +62,111 @@ QPixmap InternetPicture() {
   });
 }
 
-QIcon MiniImage(int index) {
-  switch (index) {
-    case 0:  // error
-      return Icon16([](QPainter &p) {
-        p.setPen(QColor(150, 0, 0));
-        p.setBrush(QColor(220, 30, 30));
-        p.drawEllipse(QRectF(1.5, 1.5, 12, 12));
-        p.setPen(QPen(Qt::white, 2));
-        p.drawLine(QPointF(5, 5), QPointF(10, 10));
-        p.drawLine(QPointF(10, 5), QPointF(5, 10));
-      });
-    case 1:  // information
-      return Icon16([](QPainter &p) {
-        p.setPen(QColor(0, 60, 150));
-        p.setBrush(QColor(40, 110, 220));
-        p.drawEllipse(QRectF(1.5, 1.5, 12, 12));
-        p.setPen(QPen(Qt::white, 2));
-        p.drawLine(QPointF(7.5, 6.5), QPointF(7.5, 11));
-        p.drawPoint(QPointF(7.5, 4));
-      });
-    case 2:  // running
-      return Icon16([](QPainter &p) { Triangle(p, QColor(30, 170, 50), 3, 2, 11); });
-    case 3:  // current command
-      return Icon16([](QPainter &p) { Triangle(p, QColor(240, 200, 0), 3, 2, 11); });
-    case 4:  // next command
-      return Icon16([](QPainter &p) {
-        p.setPen(QPen(QColor(0, 120, 0), 2));
-        p.drawLine(QPointF(2, 7.5), QPointF(12, 7.5));
-        p.drawLine(QPointF(8, 3.5), QPointF(12, 7.5));
-        p.drawLine(QPointF(8, 11.5), QPointF(12, 7.5));
-      });
-    case 6:  // warning
-      return Icon16([](QPainter &p) {
-        p.setPen(QColor(150, 110, 0));
-        p.setBrush(QColor(250, 200, 30));
-        p.drawPolygon(QPolygonF({QPointF(7.5, 1), QPointF(14, 13.5), QPointF(1, 13.5)}));
-        p.setPen(QPen(Qt::black, 1.6));
-        p.drawLine(QPointF(7.5, 5), QPointF(7.5, 9.5));
-        p.drawPoint(QPointF(7.5, 11.5));
-      });
-    case 8:  // breakpoint enabled
-    case 9:  // breakpoint disabled
-    case 10:  // breakpoint reached
-      return Icon16([index](QPainter &p) {
-        const QColor c = index == 9 ? QColor(190, 190, 190) : QColor(200, 20, 20);
-        p.setPen(c.darker(150));
-        p.setBrush(c);
-        p.drawEllipse(QRectF(2, 2, 11, 11));
-        if (index == 10) Triangle(p, QColor(240, 200, 0), 5, 4, 7);
-      });
-    default: return QIcon();
+namespace {
+
+QImage DrawMiniPicture(TMiniPicture picture) {
+  QImage img(16, 16, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  // The flowchart's arrows: the command that runs next, a chosen command.
+  auto arrow = [&](QColor c) {
+    p.setPen(QPen(c.darker(150), 1));
+    p.setBrush(c);
+    p.drawPolygon(QPolygon({QPoint(2, 5), QPoint(8, 5), QPoint(8, 1), QPoint(14, 8), QPoint(8, 15),
+                            QPoint(8, 11), QPoint(2, 11)}));
+  };
+  switch (picture) {
+    case TMiniPicture::Error:
+      p.setPen(QColor(150, 0, 0));
+      p.setBrush(QColor(220, 30, 30));
+      p.drawEllipse(QRectF(1.5, 1.5, 12, 12));
+      p.setPen(QPen(Qt::white, 2));
+      p.drawLine(QPointF(5, 5), QPointF(10, 10));
+      p.drawLine(QPointF(10, 5), QPointF(5, 10));
+      break;
+    case TMiniPicture::Information:
+      p.setPen(QColor(0, 60, 150));
+      p.setBrush(QColor(40, 110, 220));
+      p.drawEllipse(QRectF(1.5, 1.5, 12, 12));
+      p.setPen(QPen(Qt::white, 2));
+      p.drawLine(QPointF(7.5, 6.5), QPointF(7.5, 11));
+      p.drawPoint(QPointF(7.5, 4));
+      break;
+    case TMiniPicture::Running: Triangle(p, QColor(30, 170, 50), 3, 2, 11); break;
+    case TMiniPicture::CurrentCommand: Triangle(p, QColor(240, 200, 0), 3, 2, 11); break;
+    case TMiniPicture::NextCommand:
+      p.setPen(QPen(QColor(0, 120, 0), 2));
+      p.drawLine(QPointF(2, 7.5), QPointF(12, 7.5));
+      p.drawLine(QPointF(8, 3.5), QPointF(12, 7.5));
+      p.drawLine(QPointF(8, 11.5), QPointF(12, 7.5));
+      break;
+    case TMiniPicture::Warning:
+      p.setPen(QColor(150, 110, 0));
+      p.setBrush(QColor(250, 200, 30));
+      p.drawPolygon(QPolygonF({QPointF(7.5, 1), QPointF(14, 13.5), QPointF(1, 13.5)}));
+      p.setPen(QPen(Qt::black, 1.6));
+      p.drawLine(QPointF(7.5, 5), QPointF(7.5, 9.5));
+      p.drawPoint(QPointF(7.5, 11.5));
+      break;
+    case TMiniPicture::BreakpointEnabled:
+    case TMiniPicture::BreakpointDisabled:
+    case TMiniPicture::BreakpointReached: {
+      const QColor c = picture == TMiniPicture::BreakpointDisabled ? QColor(190, 190, 190) : QColor(200, 20, 20);
+      p.setPen(c.darker(150));
+      p.setBrush(c);
+      p.drawEllipse(QRectF(2, 2, 11, 11));
+      if (picture == TMiniPicture::BreakpointReached) Triangle(p, QColor(240, 200, 0), 5, 4, 7);
+      break;
+    }
+    case TMiniPicture::BlockError:
+      p.setPen(QPen(QColor(150, 0, 0), 1));
+      p.setBrush(QColor(220, 30, 30));
+      p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+      p.setPen(QPen(Qt::white, 2));
+      p.drawLine(5, 5, 11, 11);
+      p.drawLine(11, 5, 5, 11);
+      break;
+    case TMiniPicture::BlockWarning:
+      p.setPen(QPen(QColor(150, 110, 0), 1));
+      p.setBrush(QColor(250, 200, 30));
+      p.drawPolygon(QPolygonF({QPointF(8, 1.5), QPointF(14.5, 14.5), QPointF(1.5, 14.5)}));
+      p.setPen(QPen(Qt::black, 2));
+      p.drawLine(8, 6, 8, 10);
+      p.drawPoint(8, 12);
+      break;
+    case TMiniPicture::BlockRunsNext: arrow(QColor(0, 170, 0)); break;
+    case TMiniPicture::BlockChosenCommand: arrow(QColor(40, 110, 230)); break;
+    case TMiniPicture::BlockBreakpointEnabled:
+      p.setPen(QPen(QColor(120, 0, 0), 1));
+      p.setBrush(QColor(210, 20, 20));
+      p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+      break;
+    case TMiniPicture::BlockBreakpointDisabled:
+      p.setPen(QPen(QColor(120, 120, 120), 1.5));
+      p.setBrush(QColor(235, 235, 235));
+      p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+      break;
   }
+  return img;
 }
+
+}  // namespace
+
+const QImage &MiniPicture(TMiniPicture picture) {
+  // Drawn on first use: the flowchart asks for them while it paints.
+  static std::array<QImage, kMiniPictureCount + 1> images;
+  static std::array<bool, kMiniPictureCount + 1> made{};
+  const int32_t place = static_cast<int32_t>(picture);
+  const size_t i = static_cast<size_t>(place >= 0 && place < kMiniPictureCount ? place : kMiniPictureCount);
+  if (!made[i]) {
+    images[i] = DrawMiniPicture(static_cast<TMiniPicture>(i));
+    made[i] = true;
+  }
+  return images[i];
+}
+
+QIcon MiniIcon(TMiniPicture picture) { return QIcon(QPixmap::fromImage(MiniPicture(picture))); }
 
 QIcon CommandImage(const QString &name) {
   const QColor fill(0xFF, 0xFF, 0xBB), line(40, 40, 40);
@@ -250,7 +303,7 @@ QIcon CommandImage(const QString &name) {
       p.setPen(QPen(QColor(30, 90, 190), 1, Qt::DashLine));
       p.drawLine(QPointF(8, 0), QPointF(8, 16));
     });
-  if (name == "ActionUruchom") return MiniImage(2);
+  if (name == "ActionUruchom") return MiniIcon(TMiniPicture::Running);
   if (name == "ActionWznowWykonywanie")
     return Icon16([](QPainter &p) {
       p.fillRect(QRectF(2, 2, 2.5, 12), QColor(30, 170, 50));

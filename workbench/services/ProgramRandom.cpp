@@ -1,4 +1,4 @@
-#include "workbench/app/ProgramRandom.h"
+#include "workbench/services/ProgramRandom.h"
 
 #include <chrono>
 #include <random>

@@ -45,7 +45,9 @@ bool AskReplaceFile(const QString &fileName);
 // A notice with one "Ok" button.
 int ShowInfoMessage(const std::string &caption, const std::string &text);
 
-// The change mark that AskYesNoCancel reads (the main window's; clear when there is none).
+// The change mark that AskYesNoCancel reads: the main window's, through the lookup its room
+// installs (clear when there is none).
+inline bool (*DocumentModifiedLookup)() = nullptr;
 bool DocumentModifiedMark();
 
 // The standard dialog: icon, wrapped text, a row of buttons. Enter chooses the first button, Esc

@@ -1,4 +1,4 @@
-#include "workbench/app/VersionInfo.h"
+#include "workbench/services/VersionInfo.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -3,17 +3,20 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
+
+#include "workbench/canvas/MiniPictures.h"
 
 namespace quilo {
 
 QIcon ProgramIcon();
 QPixmap InternetPicture();
-// The small image list by its fixed indexes: 0 error, 1 information, 2 running, 3 current command,
-// 4 next command, 6 warning, 8 breakpoint enabled, 9 breakpoint disabled, 10 breakpoint reached;
-// other indexes give an empty icon.
-QIcon MiniImage(int index);
+// A picture of the small picture list, 16 x 16, drawn once; a place that holds none is empty.
+const QImage &MiniPicture(TMiniPicture picture);
+// The same picture as an icon, as the window's lists and menus take it.
+QIcon MiniIcon(TMiniPicture picture);
 // The image of a command of the main window, by the action's name; empty when it has none.
 QIcon CommandImage(const QString &actionName);
 

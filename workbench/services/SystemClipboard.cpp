@@ -1,4 +1,4 @@
-#include "workbench/mainwindow/SystemClipboard.h"
+#include "workbench/services/SystemClipboard.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "tests/workbench/QuietMainWindow.h"
+#include "bench/BlockGrid.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
 #include "workbench/canvasview/MainCanvas.h"
 #include "workbench/canvasview/Navigator.h"
@@ -33,25 +34,12 @@ TBlockArray SquareDocument(int n, int variant) {
   TCanvasState store;
   store.ActiveDocument = 1;
   const int perRow = std::max(1, static_cast<int>(std::lround(std::sqrt(n))));
-  store.Bloki.reserve(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    Tobj b;
-    const int kinds[] = {bkPrzetwarzanie, bkWarunek, bkWeWY, bkPrzetwarzanie, bkWezel};
-    b.Kind = i == 0 ? bkStart : (i == n - 1 ? bkKoniec : kinds[i % 5]);
-    b.X = (i % perRow) * 180;
-    b.Y = (i / perRow) * 120;
-    b.Width = 90;
-    b.Height = 46;
-    // A million blocks need short texts to stay within the largest file the workbench reads.
-    b.Kod = n < 1000000 ? "x" + std::to_string(i) + " := x" + std::to_string(i) + " + " +
-                              std::to_string(variant + 1) + "\r\ny := 2"
-                        : "x" + std::to_string(i % 100000 + variant);
-    b.Styl = {0xBBFFFF, 0x000000, 0x000000, 0, 0, 0, "Arial CE", 10};
-    b.Link1 = i + 1 < n ? i + 1 : -1;
-    b.Link2 = b.Kind == bkWarunek && i + perRow < n ? i + perRow : -1;
-    b.NoYes = 1;
-    store.Bloki.push_back(b);
-  }
+  // A million blocks need short texts to stay within the largest file the workbench reads.
+  bench::FillBlockGrid(store.Bloki, n, perRow, 0xBBFFFF, [n, variant](int i) {
+    return n < 1000000 ? "x" + std::to_string(i) + " := x" + std::to_string(i) + " + " + std::to_string(variant + 1) +
+                             "\r\ny := 2"
+                       : "x" + std::to_string(i % 100000 + variant);
+  });
   MeasureExtents(store);
   TFlowchartCanvas canvas(store);
   canvas.RenderDocument(rmScreen);  // every block's size settles

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BlockGrid.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
 
 namespace {
@@ -18,24 +19,10 @@ using namespace quilo;
 enum Layout { kSquare = 0, kWideRows = 1 };
 
 void Fill(TCanvasState &store, int n, int layout) {
-  store.Bloki.clear();
-  store.Bloki.reserve(static_cast<size_t>(n));
   const int perRow = layout == kSquare ? std::max(1, static_cast<int>(std::lround(std::sqrt(n)))) : std::max(1, n / 10);
-  for (int i = 0; i < n; ++i) {
-    Tobj b;
-    const int kinds[] = {bkPrzetwarzanie, bkWarunek, bkWeWY, bkPrzetwarzanie, bkWezel};
-    b.Kind = i == 0 ? bkStart : (i == n - 1 ? bkKoniec : kinds[i % 5]);
-    b.X = (i % perRow) * 180;
-    b.Y = (i / perRow) * 120;
-    b.Width = 90;
-    b.Height = 46;
-    b.Kod = "x" + std::to_string(i) + " := x" + std::to_string(i) + " + 1\r\ny := 2";
-    b.Styl = {0xFFFFFF, 0x000000, 0x000000, 0, 0, 0, "Arial CE", 10};
-    b.Link1 = i + 1 < n ? i + 1 : -1;
-    b.Link2 = b.Kind == bkWarunek && i + perRow < n ? i + perRow : -1;
-    b.NoYes = 1;
-    store.Bloki.push_back(b);
-  }
+  bench::FillBlockGrid(store.Bloki, n, perRow, 0xFFFFFF, [](int i) {
+    return "x" + std::to_string(i) + " := x" + std::to_string(i) + " + 1\r\ny := 2";
+  });
   MeasureExtents(store);
 }
 

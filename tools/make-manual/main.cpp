@@ -14,6 +14,7 @@
 
 #include "language/LanguageTables.h"
 #include "platform/Cp1250Text.h"
+#include "workbench/document/WorkbenchState.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ int main(int argc, char **argv) {
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter pdf(&buffer);
     pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setTitle("Quilo - design and analysis of algorithm");
+    pdf.setTitle(QString::fromLatin1(quilo::kProgramTitle));
     pdf.setCreator("Quilo");
     QTextDocument document;
     document.setDefaultFont(QFont("Liberation Sans", 10));

@@ -125,8 +125,7 @@ void Tmain::ActionPodswietlajExecute() {
   // The action toggles its own check mark before this runs.
   const bool on = ActionPodswietlaj->isChecked();
   WriteRegistryValue("PodswietlajBloki", on ? "" : "Wylacz");
-  PodswietlajBloki = on;
-  SetHighlightImage(on ? 0 : 1);
+  SetPodswietlajBloki(on);
 }
 
 void Tmain::spinEditOpoznieniePodsValueChange() {

@@ -31,11 +31,7 @@ QAction *Tmain::RunAction(TRunAction action) const {
 
 void Tmain::ShowAnalysisPanel() { dpNarzedzia->setVisible(true); }
 
-void Tmain::SwitchHighlightingOn() {
-  ActionPodswietlaj->setChecked(true);
-  PodswietlajBloki = true;
-  SetHighlightImage(0);
-}
+void Tmain::SwitchHighlightingOn() { SetPodswietlajBloki(true); }
 
 bool Tmain::HighlightsBlocks() const { return PodswietlajBloki; }
 QTableWidget *Tmain::VariableList() const { return ValueListEditor; }

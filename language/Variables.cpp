@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <new>
 #include <utility>
 
@@ -45,46 +46,66 @@ bool ValidName(const std::string &name) {
 
 // ---- TCellList ----
 
+static_assert(sizeof(TInstancjaZmiennej) == 8 && alignof(TInstancjaZmiennej) <= 8);
+
 void TCellList::Clear() {
-  if (!store_) return;
-  for (int32_t i = 0; i < store_->count; ++i) (*this)[i].~TInstancjaZmiennej();
-  for (TInstancjaZmiennej *chunk : store_->chunks) ::operator delete(chunk);
-  delete store_;
-  store_ = nullptr;
+  if (!chunks_) return;
+  for (int32_t i = 0; i < count_; ++i) (*this)[i].~TInstancjaZmiennej();
+  if (reinterpret_cast<unsigned char *>(first_) != one_) ::operator delete(first_);
+  for (size_t k = 1; k < chunks_; ++k) ::operator delete(later_[k - 1]);
+  std::free(later_);
+  first_ = nullptr;
+  later_ = nullptr;
+  count_ = 0;
+  firstBits_ = 0;
+  chunks_ = 0;
+}
+
+void TCellList::AddChunk(size_t chunk) {
+  // Room for the pointer first: a failed allocation of the chunk leaves the list as it was.
+  auto **later = static_cast<TInstancjaZmiennej **>(std::realloc(later_, chunk * sizeof(TInstancjaZmiennej *)));
+  if (!later) throw std::bad_alloc();
+  later_ = later;
+  const size_t size = size_t{1} << (chunk + firstBits_);
+  later_[chunk - 1] = static_cast<TInstancjaZmiennej *>(::operator new(size * sizeof(TInstancjaZmiennej)));
+  chunks_ = static_cast<uint8_t>(chunk + 1);
 }
 
 void TCellList::GrowTo(int32_t n, int32_t expected) {
-  if (n <= Count()) return;
-  if (!store_) {
-    store_ = new Store;
+  if (n <= count_) return;
+  if (!chunks_) {
     const int32_t first = std::max(n, expected);
-    if (first > (1 << kFirstChunkBits))
-      store_->firstBits = std::bit_width(static_cast<uint32_t>(first - 1));
-  }
-  for (int32_t i = store_->count; i < n; ++i) {
-    size_t c, o;
-    Locate(*store_, i, c, o);
-    if (!store_->chunks[c]) {
-      size_t size = size_t{1} << (c + static_cast<size_t>(store_->firstBits));
-      store_->chunks[c] = static_cast<TInstancjaZmiennej *>(::operator new(size * sizeof(TInstancjaZmiennej)));
+    if (first <= 1) {
+      first_ = reinterpret_cast<TInstancjaZmiennej *>(one_);
+      firstBits_ = 0;
+    } else {
+      const int bits = std::max(kFirstChunkBits, static_cast<int>(std::bit_width(static_cast<uint32_t>(first - 1))));
+      first_ = static_cast<TInstancjaZmiennej *>(::operator new((size_t{1} << bits) * sizeof(TInstancjaZmiennej)));
+      firstBits_ = static_cast<uint8_t>(bits);
     }
-    new (&store_->chunks[c][o]) TInstancjaZmiennej;
-    store_->count = i + 1;  // counted one by one: a failed allocation leaves a consistent list
+    chunks_ = 1;
+  }
+  for (int32_t i = count_; i < n; ++i) {
+    size_t c, o;
+    Locate(firstBits_, i, c, o);
+    if (c >= chunks_) AddChunk(c);
+    new (c ? &later_[c - 1][o] : &first_[o]) TInstancjaZmiennej;
+    count_ = i + 1;  // counted one by one: a failed allocation leaves a consistent list
   }
 }
 
 bool TCellList::Reserve(int32_t n) {
-  if (!store_ || n <= (1 << store_->firstBits) || store_->chunks[1]) return false;
-  const int bits = std::bit_width(static_cast<uint32_t>(n - 1));
+  if (chunks_ != 1 || static_cast<uint32_t>(n) <= (uint32_t{1} << firstBits_)) return false;
+  const int bits = std::max(kFirstChunkBits, static_cast<int>(std::bit_width(static_cast<uint32_t>(n - 1))));
   auto *chunk = static_cast<TInstancjaZmiennej *>(::operator new((size_t{1} << bits) * sizeof(TInstancjaZmiennej)));
-  TInstancjaZmiennej *old = store_->chunks[0];
-  for (int32_t i = 0; i < store_->count; ++i) {
+  TInstancjaZmiennej *old = first_;
+  for (int32_t i = 0; i < count_; ++i) {
     TInstancjaZmiennej::Relocate(*new (&chunk[i]) TInstancjaZmiennej, old[i]);
     old[i].~TInstancjaZmiennej();
   }
-  ::operator delete(old);
-  store_->chunks[0] = chunk;
-  store_->firstBits = bits;
+  if (reinterpret_cast<unsigned char *>(old) != one_) ::operator delete(old);
+  first_ = chunk;
+  firstBits_ = static_cast<uint8_t>(bits);
   return true;
 }
 
@@ -101,25 +122,26 @@ TCellList &TInstancjaZmiennej::MakeChildren(bool &moved) {
 }
 
 const TCellList &TInstancjaZmiennej::NoChildren() {
-  static const TCellList none;
+  static const TCellList none{};
   return none;
 }
 
 // ---- Tzmienna ----
 
-Tzmienna::Tzmienna(TKompilatorVX *owner) : Root(new TInstancjaZmiennej), Owner(owner) {}
+Tzmienna::Tzmienna(TKompilatorVX *owner) : Root(&rootCell_), Owner(owner) { rootCell_.Borrow(&rootInner_); }
 
-Tzmienna::~Tzmienna() { delete Root; }
+Tzmienna::~Tzmienna() { rootCell_.GiveBack(); }
 
 void Tzmienna::FreeInstances() {
-  delete Root;
+  rootInner_.children.Clear();
+  rootInner_.value.Clear();
   Root = nullptr;
   CellCount = 0;
   if (Owner) ++Owner->VariableGeneration;
 }
 
 TInstancjaZmiennej *Tzmienna::GetInstance(const int32_t *path, int32_t last, const int32_t *expected) {
-  if (!Root) Root = new TInstancjaZmiennej;
+  if (!Root) Root = &rootCell_;
   TInstancjaZmiennej *cell = Root;
   for (int32_t k = 0; k <= last; ++k) {
     int32_t i = path[k];
@@ -140,6 +162,9 @@ TInstancjaZmiennej *Tzmienna::GetInstance(const int32_t *path, int32_t last, con
         bool moved;
         list = &cell->MakeChildren(moved);
         if (moved) ++Owner->VariableGeneration;
+      } else if (count == 0) {
+        // The variable's first cells: decoded commands may have been made while it had none.
+        ++Owner->VariableGeneration;
       }
       list->GrowTo(i, expected ? expected[k] : 0);
       CellCount += added;
@@ -221,14 +246,72 @@ std::string ValueText(const TInstancjaZmiennej *cell) noexcept {
 
 // ---- TVariableNames ----
 
-const std::vector<int32_t> *TVariableNames::Similar(std::string_view name) const {
-  const auto it = groups_.find(LowerAscii(name));
-  return it == groups_.end() ? nullptr : &it->second;
+namespace {
+
+bool SameSpelling(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
 }
 
-void TVariableNames::Add(std::string_view name, int32_t index) {
-  groups_[LowerAscii(name)].push_back(index);
-  ++count_;
+}  // namespace
+
+uint64_t TVariableNames::Hash(std::string_view name) {
+  uint64_t h = 0xcbf29ce484222325u;
+  for (char c : name) h = (h ^ static_cast<unsigned char>(LowerAscii(c))) * 0x100000001b3u;
+  // FNV's low bits mix poorly, and the slot is taken from them.
+  h ^= h >> 32;
+  h *= 0x9e3779b97f4a7c15u;
+  return h ^ (h >> 29);
+}
+
+size_t TVariableNames::Slot(std::string_view name, uint64_t hash, const Table &table) const {
+  const size_t mask = slots_.size() - 1;
+  for (size_t s = static_cast<size_t>(hash) & mask;; s = (s + 1) & mask) {
+    const int32_t first = slots_[s];
+    if (first < 0 || SameSpelling(table[static_cast<size_t>(first)]->Name, name)) return s;
+  }
+}
+
+int32_t TVariableNames::First(std::string_view name, const Table &table) const {
+  if (slots_.empty()) return -1;
+  return slots_[Slot(name, Hash(name), table)];
+}
+
+void TVariableNames::Grow(const Table &table) {
+  std::vector<int32_t> slots(slots_.empty() ? 16 : slots_.size() * 2, -1);
+  const size_t mask = slots.size() - 1;
+  for (int32_t first : slots_) {
+    if (first < 0) continue;
+    size_t s = static_cast<size_t>(Hash(table[static_cast<size_t>(first)]->Name)) & mask;
+    while (slots[s] >= 0) s = (s + 1) & mask;
+    slots[s] = first;
+  }
+  slots_.swap(slots);
+}
+
+void TVariableNames::Add(const Table &table) {
+  const int32_t index = Count();
+  const std::string &name = table[static_cast<size_t>(index)]->Name;
+  // At most half the slots in use keeps the probes short.
+  if ((spellings_ + 1) * 2 > slots_.size()) Grow(table);
+  next_.push_back(-1);
+  int32_t &first = slots_[Slot(name, Hash(name), table)];
+  if (first < 0) {
+    first = index;
+    ++spellings_;
+    return;
+  }
+  int32_t i = first;
+  while (next_[static_cast<size_t>(i)] >= 0) i = next_[static_cast<size_t>(i)];
+  next_[static_cast<size_t>(i)] = index;
+}
+
+void TVariableNames::Clear() {
+  slots_.clear();
+  next_.clear();
+  spellings_ = 0;
 }
 
 // ---- TKompilatorVX: variables ----
@@ -238,21 +321,19 @@ int32_t TKompilatorVX::DeclareVariable(const std::string &name) {
   int32_t count = static_cast<int32_t>(Zmienne.size());
   if (VariableNames.Count() != count) {  // the table was changed other than through here
     VariableNames.Clear();
-    for (int32_t i = 0; i < count; ++i) VariableNames.Add(Zmienne[i]->Name, i);
+    for (int32_t i = 0; i < count; ++i) VariableNames.Add(Zmienne);
   }
   // The names that differ only in ASCII case, in table order: the only ones either rule matches.
-  if (const std::vector<int32_t> *similar = VariableNames.Similar(name)) {
-    if (!WielkoscLiter) return similar->front();
-    for (int32_t i : *similar) {
-      const std::string &existing = Zmienne[i]->Name;
-      if (existing == name) return i;
-      if (WarningListFull())
-        ++WarningsNotListed;
-      else
-        AddWarning("A variable with a similar name already exists \"" + name + "\", o nazwie \"" + existing +
-                       "\". Because variable name is case sensitive",
-                   AnnotatedCommand);
-    }
+  for (int32_t i = VariableNames.First(name, Zmienne); i >= 0; i = VariableNames.Next(i)) {
+    if (!WielkoscLiter) return i;
+    const std::string &existing = Zmienne[i]->Name;
+    if (existing == name) return i;
+    if (WarningListFull())
+      ++WarningsNotListed;
+    else
+      AddWarning("A variable with a similar name already exists \"" + name + "\", o nazwie \"" + existing +
+                     "\". Because variable name is case sensitive",
+                 AnnotatedCommand);
   }
   if (!AutoDeclare) {
     AddError("Variable " + name + "\" nie jest zadeklarowana!", AnnotatedCommand);
@@ -266,7 +347,7 @@ int32_t TKompilatorVX::DeclareVariable(const std::string &name) {
   v->GetInstance(&one, 0)->Value().Clear();
   DynamiczneTablice = dynamic;
   Zmienne.push_back(std::move(v));
-  VariableNames.Add(name, count);
+  VariableNames.Add(Zmienne);
   return count;
 }
 

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "language/Variant.h"
@@ -28,10 +27,11 @@ inline constexpr int64_t kMaxCellsPerVariable = 16777216;
 class TInstancjaZmiennej;
 
 // The child list of a cell. Cells live in chunks that double in size, so a cell never moves
-// once made and growing by one element costs amortised O(1) without copying any cell. A cell
-// without children pays one pointer; chunk memory is touched only as cells are made. The first
-// chunk can be made as large as a DIM asks for, so the elements of a dimensioned array lie in
-// one block and are reached with one comparison.
+// once made and growing by one element costs amortised O(1) without copying any cell. A list
+// made for one entry keeps it inside itself (a plain variable needs no chunk), and the
+// pointers to the later chunks take only as many places as there are chunks. The first chunk
+// can be made as large as a DIM asks for, so the elements of a dimensioned array lie in one
+// block and are reached with one comparison.
 class TCellList {
  public:
   TCellList() = default;
@@ -39,14 +39,14 @@ class TCellList {
   TCellList &operator=(const TCellList &) = delete;
   ~TCellList() { Clear(); }
 
-  int32_t Count() const { return store_ ? store_->count : 0; }
-  bool Empty() const { return !store_ || store_->count == 0; }
+  int32_t Count() const { return count_; }
+  bool Empty() const { return count_ == 0; }
   // 0-based; the caller keeps i < Count().
   TInstancjaZmiennej &operator[](int32_t i);
   const TInstancjaZmiennej &operator[](int32_t i) const;
   // The element when i < Count(), otherwise null.
   TInstancjaZmiennej *Find(int32_t i) {
-    if (!store_ || static_cast<uint32_t>(i) >= static_cast<uint32_t>(store_->count)) return nullptr;
+    if (static_cast<uint32_t>(i) >= static_cast<uint32_t>(count_)) return nullptr;
     return &(*this)[i];
   }
   // Grows to exactly n entries (never shrinks); new entries are fresh cells. A list that has no
@@ -58,25 +58,22 @@ class TCellList {
   void Clear();
 
  private:
-  static constexpr int kFirstChunkBits = 3;  // at least 8 cells in the first chunk
-  static constexpr int kMaxChunks = 28;      // more than any 32-bit index needs
-  struct Store {
-    int32_t count = 0;
-    int32_t firstBits = kFirstChunkBits;  // chunk k holds (1 << firstBits) << k cells
-    TInstancjaZmiennej *chunks[kMaxChunks] = {};
-  };
-  static void Locate(const Store &s, int32_t i, size_t &chunk, size_t &offset) {
-    const int bits = s.firstBits;
-    if (static_cast<uint32_t>(i) < (uint32_t{1} << bits)) {
-      chunk = 0;
-      offset = static_cast<size_t>(i);
-      return;
-    }
+  static constexpr int kFirstChunkBits = 3;  // at least 8 cells in a first chunk of its own
+  // Chunk k holds (1 << firstBits_) << k cells.
+  static void Locate(int bits, int32_t i, size_t &chunk, size_t &offset) {
     uint32_t q = (static_cast<uint32_t>(i) >> bits) + 1;
     chunk = static_cast<size_t>(std::bit_width(q) - 1);
     offset = static_cast<size_t>(i) - ((size_t{1} << (chunk + bits)) - (size_t{1} << bits));
   }
-  Store *store_ = nullptr;
+  TInstancjaZmiennej &Later(int32_t i) const;
+  void AddChunk(size_t chunk);
+
+  TInstancjaZmiennej *first_ = nullptr;  // chunk 0: one_, or a block of its own
+  TInstancjaZmiennej **later_ = nullptr;  // chunks 1.. at later_[k - 1], as many as are made
+  int32_t count_ = 0;
+  uint8_t firstBits_ = 0;
+  uint8_t chunks_ = 0;  // chunks made, the first included
+  alignas(8) unsigned char one_[8];  // chunk 0 of a list made for one entry
 };
 
 // One cell: eight bytes while it has no children, so the cells of a vector cost no more than
@@ -104,6 +101,7 @@ class TInstancjaZmiennej {
 
  private:
   friend class TCellList;
+  friend class Tzmienna;
   struct InnerCell {
     TCellList children;
     Variant value;
@@ -118,16 +116,26 @@ class TInstancjaZmiennej {
     from.word_.bits_ = Variant::kEmpty;
   }
   static const TCellList &NoChildren();
+  // Makes the cell lead to `inner`, which someone else owns (the cell never deletes it), or
+  // lets go of it again.
+  void Borrow(InnerCell *inner) {
+    word_.bits_ = Variant::kCellTag | (reinterpret_cast<uintptr_t>(inner) & Variant::kPayload);
+  }
+  void GiveBack() { word_.bits_ = Variant::kEmpty; }
 
   Variant word_;  // the value, or the marked address of the InnerCell
 };
 
 static_assert(sizeof(TInstancjaZmiennej) == sizeof(Variant));
 
-class Tzmienna : public TObject {
+// A variable: its name and its tree of cells. The root cell and its list of elements live in the
+// variable itself, so a plain variable is one allocation.
+class Tzmienna {
  public:
   explicit Tzmienna(TKompilatorVX *owner);
-  ~Tzmienna() override;
+  ~Tzmienna();
+  Tzmienna(const Tzmienna &) = delete;
+  Tzmienna &operator=(const Tzmienna &) = delete;
 
   // The cell named by Path[0..Last]; grows arrays when dynamic arrays are on, otherwise
   // reports the index beyond the end and hands out the owner's spare cell. `expected`, when
@@ -143,49 +151,66 @@ class Tzmienna : public TObject {
   }
   // Element 1, the cell that a plain use of the name stands for.
   TInstancjaZmiennej *First() {
-    if (TInstancjaZmiennej *first = Root ? Root->Child(0) : nullptr) return first;
+    if (TInstancjaZmiennej *first = Root ? rootInner_.children.Find(0) : nullptr) return first;
     static const int32_t one = 1;
     return GetInstance(&one, 0);
   }
-  // Frees the whole cell tree, Root included; the next GetInstance starts a new one. Decoded
+  // Frees the whole cell tree; Root is null until the next GetInstance starts a new one. Decoded
   // commands keep a variable's root cell, so they are told through the owner's generation.
   void FreeInstances();
 
   std::string Name;
-  TInstancjaZmiennej *Root = nullptr;  // owned
+  TInstancjaZmiennej *Root = nullptr;  // the root cell while the variable has its cells
   TKompilatorVX *Owner = nullptr;
   int64_t CellCount = 0;  // cells below Root
-};
-
-// The variables' names by their spelling with A-Z taken as a-z: each leads to the table indices
-// of the names spelt so, in table order. Under either case rule a name can only be found among
-// these, so a declaration looks at them instead of the whole table.
-class TVariableNames {
- public:
-  // The indices of the names equal to `name` but for ASCII letter case; null when there are none.
-  const std::vector<int32_t> *Similar(std::string_view name) const;
-  void Add(std::string_view name, int32_t index);
-  void Clear() {
-    groups_.clear();
-    count_ = 0;
-  }
-  int32_t Count() const { return count_; }
 
  private:
-  std::unordered_map<std::string, std::vector<int32_t>> groups_;
-  int32_t count_ = 0;
+  TInstancjaZmiennej rootCell_;  // always leads to rootInner_
+  TInstancjaZmiennej::InnerCell rootInner_;
 };
 
-inline TInstancjaZmiennej &TCellList::operator[](int32_t i) {
+// The variables' names by their spelling with A-Z taken as a-z: each spelling leads to the
+// table indices of the names spelt so, in table order. Under either case rule a name can only
+// be found among these, so a declaration looks at them instead of the whole table. The index
+// holds numbers only: open addressing on the folded spelling, compared against the table's
+// names, and for each index the next one spelt alike.
+class TVariableNames {
+ public:
+  using Table = std::vector<std::unique_ptr<Tzmienna>>;
+  // The first index of the names equal to `name` but for ASCII letter case; -1 when there are none.
+  int32_t First(std::string_view name, const Table &table) const;
+  // The next index spelt as `index` is, or -1.
+  int32_t Next(int32_t index) const { return next_[static_cast<size_t>(index)]; }
+  // Takes in table[Count()], the next name of the table.
+  void Add(const Table &table);
+  void Clear();
+  int32_t Count() const { return static_cast<int32_t>(next_.size()); }
+
+ private:
+  static uint64_t Hash(std::string_view name);
+  // The slot of name's spelling: the one holding its first index, or the free one it would take.
+  size_t Slot(std::string_view name, uint64_t hash, const Table &table) const;
+  void Grow(const Table &table);
+
+  std::vector<int32_t> slots_;  // the first index of each spelling or -1; a power of two long
+  std::vector<int32_t> next_;   // by index
+  size_t spellings_ = 0;        // slots in use
+};
+
+inline TInstancjaZmiennej &TCellList::Later(int32_t i) const {
   size_t c, o;
-  Locate(*store_, i, c, o);
-  return store_->chunks[c][o];
+  Locate(firstBits_, i, c, o);
+  return later_[c - 1][o];
+}
+
+inline TInstancjaZmiennej &TCellList::operator[](int32_t i) {
+  if (static_cast<uint32_t>(i) < (uint32_t{1} << firstBits_)) return first_[i];
+  return Later(i);
 }
 
 inline const TInstancjaZmiennej &TCellList::operator[](int32_t i) const {
-  size_t c, o;
-  Locate(*store_, i, c, o);
-  return store_->chunks[c][o];
+  if (static_cast<uint32_t>(i) < (uint32_t{1} << firstBits_)) return first_[i];
+  return Later(i);
 }
 
 // Text of one cell and everything below it: lists in brackets, reals as "0.0000", "?" for

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "InterpreterFixture.h"
 #include "language/RunErrors.h"
+#include "language/text/Cp1250.h"
 
 namespace quilo {
 namespace {
@@ -298,6 +303,159 @@ TEST_F(VariablesTest, FillingALargeArrayInALoop) {
   std::string text = Var("a");
   EXPECT_EQ(text.substr(0, 8), "(1,2,3,4");
   EXPECT_EQ(text.substr(text.size() - 7), "100000)");
+}
+
+// The child list keeps a list made for one entry inside itself and adds chunks as it grows:
+// cells keep their addresses and values through every growth, past each chunk's end.
+TEST(CellList, GrowthKeepsEveryCellInItsPlace) {
+  struct Case {
+    int32_t expected;
+    std::vector<int32_t> sizes;  // GrowTo one after another
+  };
+  const Case cases[] = {
+      {0, {1}},
+      {0, {1, 2}},
+      {0, {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17}},
+      {0, {1, 1000}},
+      {1, {1, 3, 64, 65, 4097}},
+      {0, {2}},
+      {0, {8, 9, 24, 25}},
+      {0, {9, 100000}},
+      {100, {1, 100, 101, 300}},
+      {5, {3, 8, 9}},
+      {0, {0}},
+  };
+  for (const Case &c : cases) {
+    TCellList list;
+    std::vector<TInstancjaZmiennej *> cells;
+    for (const int32_t n : c.sizes) {
+      list.GrowTo(n, c.expected);
+      ASSERT_EQ(list.Count(), n);
+      for (int32_t i = 0; i < n; ++i) {
+        if (i < static_cast<int32_t>(cells.size())) {
+          ASSERT_EQ(&list[i], cells[static_cast<size_t>(i)]) << "cell " << i << " moved growing to " << n;
+          ASSERT_EQ(list[i].Value().Int(), i) << i;
+        } else {
+          EXPECT_TRUE(list[i].Value().IsEmpty());
+          list[i].Value() = Variant::FromInt(i);
+          cells.push_back(&list[i]);
+        }
+      }
+      // Every cell is its own: none shares a place with another.
+      std::vector<TInstancjaZmiennej *> sorted = cells;
+      std::sort(sorted.begin(), sorted.end());
+      EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+      EXPECT_EQ(list.Find(n), nullptr);
+      EXPECT_EQ(list.Find(-1), nullptr);
+      if (n > 0) {
+        EXPECT_EQ(list.Find(n - 1), cells.back());
+      }
+    }
+    list.GrowTo(c.sizes.back() / 2);  // never shrinks
+    EXPECT_EQ(list.Count(), c.sizes.back());
+    list.Clear();
+    EXPECT_TRUE(list.Empty());
+    list.GrowTo(3);  // a cleared list starts afresh
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_TRUE(list[2].Value().IsEmpty());
+  }
+}
+
+// Reserve moves the cells into a larger first chunk only while there is no other chunk.
+TEST(CellList, ReserveMovesTheCellsOnlyWhileTheyAreInOneChunk) {
+  struct Case {
+    int32_t first, grown;  // GrowTo one then the other, expecting nothing more
+    int32_t reserved;
+    bool moves;
+  };
+  const Case cases[] = {
+      {0, 0, 5, false},   {1, 1, 1, false},  {1, 1, 2, true},   {1, 1, 1000, true}, {3, 3, 8, false},
+      {3, 3, 9, true},    {8, 8, 9, true},   {9, 9, 100, true}, {1, 2, 100, false}, {8, 9, 100, false},
+      {2, 2, 0, false},
+  };
+  for (const Case &c : cases) {
+    TCellList list;
+    list.GrowTo(c.first);
+    list.GrowTo(c.grown);
+    for (int32_t i = 0; i < c.grown; ++i) list[i].Value().SetText("cell " + std::to_string(i));
+    // A cell with children of its own goes along with them.
+    bool moved = false;
+    if (c.grown) list[0].MakeChildren(moved).GrowTo(3);
+    const TInstancjaZmiennej *before = c.grown ? &list[0] : nullptr;
+    EXPECT_EQ(list.Reserve(c.reserved), c.moves) << c.grown << " " << c.reserved;
+    ASSERT_EQ(list.Count(), c.grown);
+    if (c.grown) {
+      EXPECT_EQ(&list[0] != before, c.moves);
+    }
+    for (int32_t i = 0; i < c.grown; ++i) EXPECT_EQ(list[i].Value().Text(), "cell " + std::to_string(i));
+    if (c.grown) {
+      EXPECT_EQ(list[0].Children().Count(), 3);
+    }
+    // Growing on from there keeps what there is.
+    const int32_t more = std::max(c.grown, c.reserved) + 20;
+    list.GrowTo(more);
+    for (int32_t i = 0; i < c.grown; ++i) EXPECT_EQ(list[i].Value().Text(), "cell " + std::to_string(i));
+    EXPECT_TRUE(list[more - 1].Value().IsEmpty());
+  }
+}
+
+// A variable whose cells were freed starts a new tree; decoded commands made meanwhile learn of
+// its first cell through the generation.
+TEST_F(VariablesTest, FreedVariableStartsAgain) {
+  Load({"a := 1"});
+  Tzmienna &a = *k.Zmienne[0];
+  a.GetInstance(std::vector<int32_t>{3, 2})->Value() = Variant::FromInt(4);
+  EXPECT_EQ(a.CellCount, 5);
+  a.FreeInstances();
+  EXPECT_EQ(a.Root, nullptr);
+  EXPECT_EQ(a.CellCount, 0);
+  const uint64_t generation = k.VariableGeneration;
+  a.First()->Value() = Variant::FromInt(6);
+  EXPECT_NE(k.VariableGeneration, generation);
+  ASSERT_NE(a.Root, nullptr);
+  EXPECT_EQ(a.Root->Children().Count(), 1);
+  EXPECT_EQ(a.CellCount, 1);
+  EXPECT_EQ(k.GetVariableText(0), "6");
+  a.GetInstance(std::vector<int32_t>{2, 2})->Value() = Variant::FromInt(7);
+  EXPECT_EQ(k.GetVariableText(0), "(6,(?,7))");
+}
+
+// The index of names answers as a scan of the table would, also once it has grown many times
+// and names spelt alike lie far apart in the table.
+TEST_F(VariablesTest, ManyDeclarationsFindWhatAScanFinds) {
+  k.AnnotatedCommand = -1;
+  std::vector<std::string> names;
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = "v" + std::to_string(i % 1000);
+    // Every thousandth the spelling changes case: v7, V7, then v7 again.
+    if (i / 1000 == 1) name[0] = 'V';
+    names.push_back(name);
+  }
+  names.push_back("");
+  names.push_back("\xB9x");
+  names.push_back("\xA5X");
+  for (const bool caseSensitive : {true, false}) {
+    k.ClearVariables();
+    k.ClearWarnings();
+    k.WielkoscLiter = caseSensitive;
+    for (const std::string &name : names) {
+      int32_t scanned = -1;
+      for (size_t i = 0; i < k.Zmienne.size() && scanned < 0; ++i)
+        if (caseSensitive ? k.Zmienne[i]->Name == name : LowerAscii(k.Zmienne[i]->Name) == LowerAscii(name))
+          scanned = static_cast<int32_t>(i);
+      const size_t count = k.Zmienne.size();
+      const int32_t index = k.DeclareVariable(name);
+      if (scanned >= 0) {
+        EXPECT_EQ(index, scanned) << name;
+        EXPECT_EQ(k.Zmienne.size(), count) << name;
+      } else {
+        EXPECT_EQ(index, static_cast<int32_t>(count)) << name;
+      }
+    }
+    EXPECT_EQ(k.Zmienne.size(), caseSensitive ? 2003u : 1003u);
+    // One warning for each V spelling: the second v finds its own spelling first.
+    EXPECT_EQ(static_cast<int64_t>(k.Ostrzezenia.size()) + k.WarningsNotListed, caseSensitive ? 1000 : 0);
+  }
 }
 
 }  // namespace

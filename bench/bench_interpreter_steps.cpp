@@ -1,5 +1,6 @@
-// Micro-steps per second of the interpreter on the statements of a counting loop and of an
-// array fill, and the text of a large array as the variable list shows it.
+// Micro-steps per second of the interpreter on the statements of a counting loop, of an array
+// fill and of updates of an array grown without DIM, and the text of a large array as the
+// variable list shows it.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -71,6 +72,34 @@ void BM_ArrayFill(benchmark::State &state) {
       benchmark::Counter(static_cast<double>(state.iterations() * n * steps), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ArrayFill)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Reading and writing the elements of an array that grew without DIM, as a loop over it would:
+// its cells lie in chunks made as it grew, not in one block.
+void BM_GrownArrayUpdate(benchmark::State &state) {
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  auto k = Program({"a[i] := i", "a[i] := a[i] + 1"});
+  Trozkaz &fill = *k->Rozkazy[0];
+  Trozkaz &update = *k->Rozkazy[1];
+  Variant &i = Cell(*k, "i");
+  for (int32_t v = 1; v <= n; ++v) {
+    i.SetInt(v);
+    fill.Execute();
+  }
+  const int64_t steps = static_cast<int64_t>(update.Nodes.size());
+  constexpr int32_t kRounds = 100;
+  for (auto _ : state) {
+    for (int32_t r = 0; r < kRounds; ++r)
+      for (int32_t v = 1; v <= n; ++v) {
+        i.SetInt(v);
+        update.Execute();
+      }
+  }
+  benchmark::DoNotOptimize(k->GetVariableText(k->FindVariable("a")).size());
+  state.SetItemsProcessed(state.iterations() * kRounds * n);
+  state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations() * kRounds * n * steps),
+                                                 benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GrownArrayUpdate)->Arg(8)->Arg(1000);
 
 void BM_ArrayText(benchmark::State &state) {
   const int32_t n = static_cast<int32_t>(state.range(0));

@@ -51,7 +51,7 @@ static_assert(sizeof(TInstancjaZmiennej) == 8 && alignof(TInstancjaZmiennej) <= 
 void TCellList::Clear() {
   if (!chunks_) return;
   for (int32_t i = 0; i < count_; ++i) (*this)[i].~TInstancjaZmiennej();
-  if (reinterpret_cast<unsigned char *>(first_) != one_) ::operator delete(first_);
+  if (first_ != One()) ::operator delete(first_);
   for (size_t k = 1; k < chunks_; ++k) ::operator delete(later_[k - 1]);
   std::free(later_);
   first_ = nullptr;
@@ -59,6 +59,11 @@ void TCellList::Clear() {
   count_ = 0;
   firstBits_ = 0;
   chunks_ = 0;
+  aside_ = 0;
+}
+
+TInstancjaZmiennej *TCellList::NewChunk(int bits) {
+  return static_cast<TInstancjaZmiennej *>(::operator new((size_t{1} << bits) * sizeof(TInstancjaZmiennej)));
 }
 
 void TCellList::AddChunk(size_t chunk) {
@@ -66,46 +71,60 @@ void TCellList::AddChunk(size_t chunk) {
   auto **later = static_cast<TInstancjaZmiennej **>(std::realloc(later_, chunk * sizeof(TInstancjaZmiennej *)));
   if (!later) throw std::bad_alloc();
   later_ = later;
-  const size_t size = size_t{1} << (chunk + firstBits_);
-  later_[chunk - 1] = static_cast<TInstancjaZmiennej *>(::operator new(size * sizeof(TInstancjaZmiennej)));
+  later_[chunk - 1] = NewChunk(static_cast<int>(chunk) + firstBits_);
   chunks_ = static_cast<uint8_t>(chunk + 1);
+}
+
+int TCellList::ChunkBits(int32_t n) {
+  return std::max(kFirstChunkBits, n <= 1 ? 0 : static_cast<int>(std::bit_width(static_cast<uint32_t>(n - 1))));
 }
 
 void TCellList::GrowTo(int32_t n, int32_t expected) {
   if (n <= count_) return;
-  if (!chunks_) {
-    const int32_t first = std::max(n, expected);
-    if (first <= 1) {
-      first_ = reinterpret_cast<TInstancjaZmiennej *>(one_);
-      firstBits_ = 0;
+  if (firstBits_ == 0) {  // no chunk yet, or only the entry kept inside
+    const int32_t wanted = std::max(n, expected);
+    if (!chunks_ && wanted <= 1) {
+      first_ = One();
     } else {
-      const int bits = std::max(kFirstChunkBits, static_cast<int>(std::bit_width(static_cast<uint32_t>(first - 1))));
-      first_ = static_cast<TInstancjaZmiennej *>(::operator new((size_t{1} << bits) * sizeof(TInstancjaZmiennej)));
+      // A list made for one entry that grows keeps that entry, and the others go into chunks.
+      const bool aside = chunks_ != 0;
+      const int bits = ChunkBits(wanted - aside);
+      first_ = NewChunk(bits);
       firstBits_ = static_cast<uint8_t>(bits);
+      aside_ = aside;
     }
     chunks_ = 1;
   }
   for (int32_t i = count_; i < n; ++i) {
-    size_t c, o;
-    Locate(firstBits_, i, c, o);
-    if (c >= chunks_) AddChunk(c);
-    new (c ? &later_[c - 1][o] : &first_[o]) TInstancjaZmiennej;
+    const uint32_t j = static_cast<uint32_t>(i) - aside_;  // i > 0 while an entry is aside
+    TInstancjaZmiennej *cell;
+    if (j < (uint32_t{1} << firstBits_)) {
+      cell = &first_[j];
+    } else {
+      size_t c, o;
+      Locate(firstBits_, j, c, o);
+      if (c >= chunks_) AddChunk(c);
+      cell = &later_[c - 1][o];
+    }
+    new (cell) TInstancjaZmiennej;
     count_ = i + 1;  // counted one by one: a failed allocation leaves a consistent list
   }
 }
 
 bool TCellList::Reserve(int32_t n) {
-  if (chunks_ != 1 || static_cast<uint32_t>(n) <= (uint32_t{1} << firstBits_)) return false;
-  const int bits = std::max(kFirstChunkBits, static_cast<int>(std::bit_width(static_cast<uint32_t>(n - 1))));
-  auto *chunk = static_cast<TInstancjaZmiennej *>(::operator new((size_t{1} << bits) * sizeof(TInstancjaZmiennej)));
-  TInstancjaZmiennej *old = first_;
+  if (chunks_ != 1) return false;
+  if (!aside_ && static_cast<uint32_t>(n) <= (uint32_t{1} << firstBits_)) return false;
+  const int bits = ChunkBits(std::max(n, count_));
+  TInstancjaZmiennej *chunk = NewChunk(bits);
   for (int32_t i = 0; i < count_; ++i) {
-    TInstancjaZmiennej::Relocate(*new (&chunk[i]) TInstancjaZmiennej, old[i]);
-    old[i].~TInstancjaZmiennej();
+    TInstancjaZmiennej &old = (*this)[i];
+    TInstancjaZmiennej::Relocate(*new (&chunk[i]) TInstancjaZmiennej, old);
+    old.~TInstancjaZmiennej();
   }
-  if (reinterpret_cast<unsigned char *>(old) != one_) ::operator delete(old);
+  if (first_ != One()) ::operator delete(first_);
   first_ = chunk;
   firstBits_ = static_cast<uint8_t>(bits);
+  aside_ = 0;
   return true;
 }
 

@@ -28,10 +28,11 @@ class TInstancjaZmiennej;
 
 // The child list of a cell. Cells live in chunks that double in size, so a cell never moves
 // once made and growing by one element costs amortised O(1) without copying any cell. A list
-// made for one entry keeps it inside itself (a plain variable needs no chunk), and the
-// pointers to the later chunks take only as many places as there are chunks. The first chunk
-// can be made as large as a DIM asks for, so the elements of a dimensioned array lie in one
-// block and are reached with one comparison.
+// made for one entry keeps it inside itself, so a plain variable needs no chunk; when such a
+// list grows, its first entry stays there and the others go into chunks as in any list, the
+// first of which is then the one reached with one comparison. The pointers to the later chunks
+// take only as many places as there are chunks. The first chunk can be made as large as a DIM
+// asks for, so the elements of a dimensioned array lie in one block.
 class TCellList {
  public:
   TCellList() = default;
@@ -52,28 +53,35 @@ class TCellList {
   // Grows to exactly n entries (never shrinks); new entries are fresh cells. A list that has no
   // chunk yet makes its first one large enough for `expected` entries.
   void GrowTo(int32_t n, int32_t expected = 0);
-  // Makes room for n entries in the first chunk when the list has no other chunk yet; the cells
-  // made so far then move there. True when they moved (pointers to them are stale).
+  // Makes room for n entries in one block when the list has no other chunk yet; the cells made
+  // so far then move there. True when they moved (pointers to them are stale).
   bool Reserve(int32_t n);
   void Clear();
 
  private:
-  static constexpr int kFirstChunkBits = 3;  // at least 8 cells in a first chunk of its own
-  // Chunk k holds (1 << firstBits_) << k cells.
-  static void Locate(int bits, int32_t i, size_t &chunk, size_t &offset) {
-    uint32_t q = (static_cast<uint32_t>(i) >> bits) + 1;
+  static constexpr int kFirstChunkBits = 3;  // at least 8 cells in a chunk of its own
+  // Entry j of the chunks (the entries after the one kept aside, if any): chunk k holds
+  // (1 << firstBits_) << k cells.
+  static void Locate(int bits, uint32_t j, size_t &chunk, size_t &offset) {
+    const uint32_t q = (j >> bits) + 1;
     chunk = static_cast<size_t>(std::bit_width(q) - 1);
-    offset = static_cast<size_t>(i) - ((size_t{1} << (chunk + bits)) - (size_t{1} << bits));
+    offset = static_cast<size_t>(j) - ((size_t{1} << (chunk + bits)) - (size_t{1} << bits));
   }
-  TInstancjaZmiennej &Later(int32_t i) const;
+  TInstancjaZmiennej &Later(uint32_t j) const;
+  TInstancjaZmiennej *One() const {
+    return reinterpret_cast<TInstancjaZmiennej *>(const_cast<unsigned char *>(one_));
+  }
   void AddChunk(size_t chunk);
+  static TInstancjaZmiennej *NewChunk(int bits);
+  static int ChunkBits(int32_t n);  // of a chunk of its own for n cells
 
-  TInstancjaZmiennej *first_ = nullptr;  // chunk 0: one_, or a block of its own
+  TInstancjaZmiennej *first_ = nullptr;  // chunk 0: One(), or a block of its own
   TInstancjaZmiennej **later_ = nullptr;  // chunks 1.. at later_[k - 1], as many as are made
   int32_t count_ = 0;
   uint8_t firstBits_ = 0;
   uint8_t chunks_ = 0;  // chunks made, the first included
-  alignas(8) unsigned char one_[8];  // chunk 0 of a list made for one entry
+  uint8_t aside_ = 0;   // 1 when entry 0 is One() and the chunks hold the entries after it
+  alignas(8) unsigned char one_[8];  // the entry of a list made for one entry
 };
 
 // One cell: eight bytes while it has no children, so the cells of a vector cost no more than
@@ -197,20 +205,24 @@ class TVariableNames {
   size_t spellings_ = 0;        // slots in use
 };
 
-inline TInstancjaZmiennej &TCellList::Later(int32_t i) const {
+inline TInstancjaZmiennej &TCellList::Later(uint32_t j) const {
+  if (j == UINT32_MAX) [[unlikely]]
+    return *One();  // entry 0 kept aside
   size_t c, o;
-  Locate(firstBits_, i, c, o);
+  Locate(firstBits_, j, c, o);
   return later_[c - 1][o];
 }
 
 inline TInstancjaZmiennej &TCellList::operator[](int32_t i) {
-  if (static_cast<uint32_t>(i) < (uint32_t{1} << firstBits_)) return first_[i];
-  return Later(i);
+  const uint32_t j = static_cast<uint32_t>(i) - aside_;
+  if (j < (uint32_t{1} << firstBits_)) return first_[j];
+  return Later(j);
 }
 
 inline const TInstancjaZmiennej &TCellList::operator[](int32_t i) const {
-  if (static_cast<uint32_t>(i) < (uint32_t{1} << firstBits_)) return first_[i];
-  return Later(i);
+  const uint32_t j = static_cast<uint32_t>(i) - aside_;
+  if (j < (uint32_t{1} << firstBits_)) return first_[j];
+  return Later(j);
 }
 
 // Text of one cell and everything below it: lists in brackets, reals as "0.0000", "?" for

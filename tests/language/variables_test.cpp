@@ -324,6 +324,8 @@ TEST(CellList, GrowthKeepsEveryCellInItsPlace) {
       {100, {1, 100, 101, 300}},
       {5, {3, 8, 9}},
       {0, {0}},
+      {0, {1, 9, 10, 25, 26}},
+      {3, {1, 9}},
   };
   for (const Case &c : cases) {
     TCellList list;
@@ -364,37 +366,39 @@ TEST(CellList, GrowthKeepsEveryCellInItsPlace) {
 // Reserve moves the cells into a larger first chunk only while there is no other chunk.
 TEST(CellList, ReserveMovesTheCellsOnlyWhileTheyAreInOneChunk) {
   struct Case {
-    int32_t first, grown;  // GrowTo one then the other, expecting nothing more
+    std::vector<int32_t> sizes;  // GrowTo one after another, expecting nothing more
     int32_t reserved;
     bool moves;
   };
   const Case cases[] = {
-      {0, 0, 5, false},   {1, 1, 1, false},  {1, 1, 2, true},   {1, 1, 1000, true}, {3, 3, 8, false},
-      {3, 3, 9, true},    {8, 8, 9, true},   {9, 9, 100, true}, {1, 2, 100, false}, {8, 9, 100, false},
-      {2, 2, 0, false},
+      {{0}, 5, false},      {{1}, 1, false},       {{1}, 2, true},       {{1}, 1000, true},
+      {{3}, 8, false},      {{3}, 9, true},        {{8}, 9, true},       {{9}, 100, true},
+      {{2}, 0, false},      {{8, 9}, 100, false},
+      // A list made for one entry that grew: its first entry joins the others in one block.
+      {{1, 2}, 100, true},  {{1, 9}, 2, true},     {{1, 10}, 100, true}, {{1, 2, 10}, 100, false},
   };
   for (const Case &c : cases) {
     TCellList list;
-    list.GrowTo(c.first);
-    list.GrowTo(c.grown);
-    for (int32_t i = 0; i < c.grown; ++i) list[i].Value().SetText("cell " + std::to_string(i));
+    for (const int32_t n : c.sizes) list.GrowTo(n);
+    const int32_t grown = c.sizes.back();
+    for (int32_t i = 0; i < grown; ++i) list[i].Value().SetText("cell " + std::to_string(i));
     // A cell with children of its own goes along with them.
     bool moved = false;
-    if (c.grown) list[0].MakeChildren(moved).GrowTo(3);
-    const TInstancjaZmiennej *before = c.grown ? &list[0] : nullptr;
-    EXPECT_EQ(list.Reserve(c.reserved), c.moves) << c.grown << " " << c.reserved;
-    ASSERT_EQ(list.Count(), c.grown);
-    if (c.grown) {
+    if (grown) list[0].MakeChildren(moved).GrowTo(3);
+    const TInstancjaZmiennej *before = grown ? &list[0] : nullptr;
+    EXPECT_EQ(list.Reserve(c.reserved), c.moves) << grown << " " << c.reserved << " " << c.sizes.size();
+    ASSERT_EQ(list.Count(), grown);
+    if (grown) {
       EXPECT_EQ(&list[0] != before, c.moves);
     }
-    for (int32_t i = 0; i < c.grown; ++i) EXPECT_EQ(list[i].Value().Text(), "cell " + std::to_string(i));
-    if (c.grown) {
+    for (int32_t i = 0; i < grown; ++i) EXPECT_EQ(list[i].Value().Text(), "cell " + std::to_string(i));
+    if (grown) {
       EXPECT_EQ(list[0].Children().Count(), 3);
     }
     // Growing on from there keeps what there is.
-    const int32_t more = std::max(c.grown, c.reserved) + 20;
+    const int32_t more = std::max(grown, c.reserved) + 20;
     list.GrowTo(more);
-    for (int32_t i = 0; i < c.grown; ++i) EXPECT_EQ(list[i].Value().Text(), "cell " + std::to_string(i));
+    for (int32_t i = 0; i < grown; ++i) EXPECT_EQ(list[i].Value().Text(), "cell " + std::to_string(i));
     EXPECT_TRUE(list[more - 1].Value().IsEmpty());
   }
 }

@@ -348,6 +348,18 @@ INSTANTIATE_TEST_SUITE_P(
                       LateFailureCase{"AfterADim", "x:=7\r\ni:=1", "i<=2", "dim x[2,2]\r\ny:=x+i\r\ni:=i+1", true}),
     quilo::test::ByName());
 
+// A plain variable holds its one cell inside itself: growing it keeps that cell where it is,
+// and a DIM brings it into one block with the others, which moves it.
+INSTANTIATE_TEST_SUITE_P(
+    PlainCellsGrow, DecodedCommandsLateFailure,
+    ::testing::Values(
+        LateFailureCase{"ElementsAfterThePlainCell", "x:=5\r\ni:=2", "i<=20", "x[i]:=x+i\r\ny:=x[i-1]+x\r\ni:=i+1", true},
+        LateFailureCase{"DimAfterGrowing", "x:=5\r\ni:=1", "i<=3", "x[i+1]:=x+i\r\ndim x[12]\r\ny:=x+x[2]\r\ni:=i+1",
+                        true},
+        LateFailureCase{"RowsOfOneCellGrow", "dim m[2,1]\r\ni:=1", "i<=12", "m[2,i]:=m[1,1]+i\r\ny:=m[2,i]+m\r\ni:=i+1",
+                        true}),
+    quilo::test::ByName());
+
 std::vector<DifferentialCase> Seeds() {
   std::vector<DifferentialCase> r;
   for (uint32_t s = 1; s <= 120; ++s) r.push_back({s});

@@ -124,7 +124,7 @@ class Trozkaz : public TObject {
   // The decoded form (DecodedCommand.cpp).
   void Decode();
   bool DecodeOperand(TwrTree *node, TDecodedOperand &out);
-  bool DecodeIndices(TwrTree *indexList, TDecodedStep &step);
+  bool DecodeIndices(TwrTree *indexList, TDecodedStep &step, std::vector<TDecodedOperand> &indices);
   [[gnu::always_inline]] inline bool RunStep(const TDecodedStep &step);
   TInstancjaZmiennej *ExistingCell(const TDecodedStep &step);
   TInstancjaZmiennej *ExistingCell1(const TDecodedStep &step);

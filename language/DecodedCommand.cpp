@@ -48,27 +48,22 @@ TCellList *Elements(Tzmienna &variable) {
 void TDecodedCommand::Assign(const std::vector<TDecodedStep> &steps, const std::vector<TDecodedOperand> &operands,
                              const std::vector<TwrTree *> &innerNodes) {
   Release();
+  const size_t innerBytes = innerNodes.size() * sizeof(TwrTree *);
   const size_t stepBytes = steps.size() * sizeof(TDecodedStep);
   const size_t indexBytes = operands.size() * sizeof(TDecodedOperand);
-  const size_t innerBytes = innerNodes.size() * sizeof(TwrTree *);
-  if (stepBytes + indexBytes + innerBytes == 0) return;
-  auto *block = static_cast<char *>(::operator new(stepBytes + indexBytes + innerBytes));
-  if (stepBytes) std::memcpy(block, steps.data(), stepBytes);
-  if (indexBytes) std::memcpy(block + stepBytes, operands.data(), indexBytes);
-  if (innerBytes) std::memcpy(block + stepBytes + indexBytes, innerNodes.data(), innerBytes);
-  begin = reinterpret_cast<const TDecodedStep *>(block);
+  if (innerBytes + stepBytes + indexBytes == 0) return;
+  auto *block = static_cast<char *>(::operator new(innerBytes + stepBytes + indexBytes));
+  if (innerBytes) std::memcpy(block, innerNodes.data(), innerBytes);
+  if (stepBytes) std::memcpy(block + innerBytes, steps.data(), stepBytes);
+  if (indexBytes) std::memcpy(block + innerBytes + stepBytes, operands.data(), indexBytes);
+  begin = reinterpret_cast<const TDecodedStep *>(block + innerBytes);
   end = begin + steps.size();
-  indices = reinterpret_cast<const TDecodedOperand *>(block + stepBytes);
-  inner = reinterpret_cast<TwrTree *const *>(block + stepBytes + indexBytes);
   innerCount = static_cast<uint32_t>(innerNodes.size());
 }
 
 void TDecodedCommand::Release() {
-  // The block starts with the steps, even when there are none.
-  ::operator delete(const_cast<TDecodedStep *>(begin));
+  if (begin) ::operator delete(const_cast<TwrTree **>(Inner()));
   begin = end = nullptr;
-  indices = nullptr;
-  inner = nullptr;
   innerCount = 0;
 }
 
@@ -201,7 +196,7 @@ void Trozkaz::Decode() {
 // The cell of an element when it exists already; null when reaching it would grow the array
 // or fail (the micro-step then does it and reports what it has to).
 inline TInstancjaZmiennej *Trozkaz::ExistingCell(const TDecodedStep &s) {
-  const TDecodedOperand *index = Decoded.indices + s.firstIndex;
+  const TDecodedOperand *index = Decoded.Indices() + s.firstIndex;
   TInstancjaZmiennej *cell = nullptr;
   for (uint32_t i = 0; i < s.indexCount; ++i) {
     const Variant *v = Ready(index[i]);
@@ -441,7 +436,7 @@ inline void Trozkaz::RunDecodedInline() {
   settled_ = Decoded.dirty;
   if (Decoded.dirty) {
     Decoded.dirty = false;
-    for (TwrTree *const *n = Decoded.inner, *const *last = n + Decoded.innerCount; n != last; ++n) {
+    for (TwrTree *const *n = Decoded.Inner(), *const *last = n + Decoded.innerCount; n != last; ++n) {
       (*n)->Text.clear();
       (*n)->Value.Clear();
     }

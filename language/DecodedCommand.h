@@ -74,9 +74,12 @@ class TDecodedCommand {
               const std::vector<TwrTree *> &innerNodes);
   void Release();
 
+  // The block holds the inner nodes (those whose values a new run of the command clears), then
+  // the steps, then the index operands; only where the steps lie is kept.
+  TwrTree *const *Inner() const { return reinterpret_cast<TwrTree *const *>(begin) - innerCount; }
+  const TDecodedOperand *Indices() const { return reinterpret_cast<const TDecodedOperand *>(end); }
+
   const TDecodedStep *begin = nullptr, *end = nullptr;  // the steps, as the run reads them
-  const TDecodedOperand *indices = nullptr;
-  TwrTree *const *inner = nullptr;  // the nodes whose values a new run of the command clears
   uint32_t innerCount = 0;
   int32_t nodeCount = 0;  // of the command, as NodesDone counts them
   uint64_t generation = 0;  // the variable table it was decoded for; 0: none

@@ -1,6 +1,7 @@
 #include "language/ExprTree.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -58,10 +59,22 @@ TokenOp TokenOpOf(std::string_view token) {
   return TokenOp::None;
 }
 
+namespace {
+
+constexpr size_t kTokenOpCount = static_cast<size_t>(TokenOp::Blad) + 1;
+
+constexpr std::array<std::string_view, kTokenOpCount> TokenTexts() {
+  std::array<std::string_view, kTokenOpCount> texts{};
+  for (const TokenName &t : kTokens) texts[static_cast<size_t>(t.op)] = t.text;
+  return texts;
+}
+constexpr std::array<std::string_view, kTokenOpCount> kTokenTexts = TokenTexts();
+
+}  // namespace
+
 std::string_view TokenText(TokenOp op) {
-  for (const TokenName &t : kTokens)
-    if (t.op == op) return t.text;
-  return {};
+  const auto i = static_cast<size_t>(op);
+  return i < kTokenOpCount ? kTokenTexts[i] : std::string_view();
 }
 
 void FreeTree(TwrTree *node) {
@@ -117,14 +130,15 @@ std::string DescribeTree(const TwrTree *node) {
     if (!n->Left && !n->Right && (n->Kind == nkOperand || n->Kind == nkFunctionName)) {
       if (n->Op == TokenOp::PostDec || n->Op == TokenOp::PreDec || n->Op == TokenOp::PostInc ||
           n->Op == TokenOp::PreInc) {
-        out += n->Token;
+        out += n->Token();
         out += ':';
       }
-      out += n->Text.empty() ? std::string("~") : n->Text;
+      if (n->Text.empty()) out += '~';
+      else out += n->Text.view();
       continue;
     }
     out += '(';
-    out += n->Token;
+    out += n->Token();
     if (n->Kind == nkStatement) {
       out += ':';
       out += n->Target();

@@ -7,12 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "language/NodeText.h"
 #include "language/Variant.h"
 
 namespace quilo {
 
-// One value per token text the parser can put into TwrTree::Token, so that evaluation
-// can switch on a number instead of comparing strings. TokenOpOf(Token) == Op always.
+// One value per token text the parser can give a node: the node keeps the value, and its
+// text is TokenText(Op), so that evaluation switches on a number instead of comparing strings.
 enum class TokenOp : uint8_t {
   None,  // empty token (plain operand) or a text that is no token
   // grouping and placeholder rows of the operator table
@@ -92,7 +93,7 @@ enum class TokenOp : uint8_t {
   Blad,       // "Blad" (node built after a parse error)
 };
 
-// Exact (case-sensitive) match, as a comparison of Token would be.
+// Exact (case-sensitive) match of a token text.
 TokenOp TokenOpOf(std::string_view token);
 // The token text of a value; empty for None.
 std::string_view TokenText(TokenOp op);
@@ -136,23 +137,19 @@ struct TNodeNames {
 };
 
 struct TwrTree {
-  std::string Token;
-  std::string Text;
-  uint8_t Kind = 0;
-  TokenOp Op = TokenOp::None;  // always TokenOpOf(Token); set through SetToken
-  int32_t AnnotationMark = 0;
-  int32_t VariableIndex = -1;
+  TNodeText Text;
   Variant Value;
-  int32_t OperatorIndex = 0;
-  int32_t FunctionId = -1;
-  int32_t ParserMark = -1;
-  int32_t IncDec = 0;
   TwrTree *Left = nullptr;
   TwrTree *Right = nullptr;
-  int32_t X = 0;
-  int32_t Y = 0;
   std::unique_ptr<TNodeNames> Names;  // null while every name is empty
+  int32_t VariableIndex = -1;
+  int32_t FunctionId = -1;
+  uint8_t Kind = 0;
+  TokenOp Op = TokenOp::None;  // set through SetToken
+  uint8_t OperatorIndex = 0;   // row of the operator table, 0 for none
+  uint8_t IncDec = 0;          // 1 x--, 2 --x, 3 x++, 4 ++x
 
+  std::string_view Token() const { return TokenText(Op); }
   const std::string &Target() const { return Names ? Names->Target : NoName(); }
   const std::string &Bounds() const { return Names ? Names->Bounds : NoName(); }
   const std::string &FunctionName() const { return Names ? Names->FunctionName : NoName(); }
@@ -189,11 +186,8 @@ inline bool NodeNeedsStep(const TwrTree *node, const TwrTree *root) {
   }
 }
 
-// Sets Token and keeps Op in step with it.
-inline void SetToken(TwrTree &node, std::string_view token) {
-  node.Token.assign(token.data(), token.size());
-  node.Op = TokenOpOf(token);
-}
+// Sets the node's token; every token text the parser gives a node has its own TokenOp.
+inline void SetToken(TwrTree &node, std::string_view token) { node.Op = TokenOpOf(token); }
 
 // Frees a whole tree, children first; null is ignored. Deep trees do not exhaust the stack.
 void FreeTree(TwrTree *node);

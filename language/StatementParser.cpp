@@ -113,7 +113,7 @@ void Trozkaz::ParseStatement(const std::string &textIn, TParseErrorInfo &errorIn
       node->Text = "[" + bounds + "]";
       node->SetTarget(name);
       node->SetBounds(bounds);
-      node->Value = Variant::FromText(node->Text);
+      node->Value = Variant::FromText(node->Text.view());
       Nodes.push_back(node);
       if (previous) previous->Left = node;
       else Tree = node;

@@ -1,11 +1,14 @@
-// Expression trees: one heap node per operator or operand, linked by raw pointers.
-// The statement's command owns its root and frees it with FreeTree.
+// Expression trees: nodes linked by raw pointers. The parser makes one heap node per operator
+// or operand (freed with FreeTree); a command packs its tree into one array (TNodeList).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "language/NodeText.h"
 #include "language/Variant.h"
@@ -169,6 +172,66 @@ struct TwrTree {
     }
     (*Names).*name = std::move(value);
   }
+};
+
+// A command's nodes in one array, in the order of its node list (the root first): one block
+// for the whole tree instead of one per node, and no list of pointers beside it. Iterating
+// yields the nodes' addresses, as a list of pointers would.
+class TNodeList {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = TwrTree *;
+    using difference_type = std::ptrdiff_t;
+    using pointer = TwrTree *const *;
+    using reference = TwrTree *;
+    iterator() = default;
+    explicit iterator(TwrTree *at) : at_(at) {}
+    TwrTree *operator*() const { return at_; }
+    iterator &operator++() {
+      ++at_;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator was = *this;
+      ++at_;
+      return was;
+    }
+    bool operator==(const iterator &) const = default;
+
+   private:
+    TwrTree *at_ = nullptr;
+  };
+
+  TNodeList() = default;
+  TNodeList(TNodeList &&o) noexcept : nodes_(o.nodes_), count_(o.count_) {
+    o.nodes_ = nullptr;
+    o.count_ = 0;
+  }
+  TNodeList &operator=(TNodeList &&o) noexcept;
+  TNodeList(const TNodeList &) = delete;
+  TNodeList &operator=(const TNodeList &) = delete;
+  ~TNodeList() { clear(); }
+
+  // Moves the nodes of `order` into one array in that order, links them among themselves and
+  // deletes the given ones. `order` holds every node of the tree rooted at order[0], each once.
+  // When the array cannot be had, nothing changes and std::bad_alloc is thrown.
+  static TNodeList Pack(const std::vector<TwrTree *> &order);
+
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  TwrTree *operator[](size_t i) const { return nodes_ + i; }
+  TwrTree *front() const { return nodes_; }
+  TwrTree *back() const { return nodes_ + count_ - 1; }
+  iterator begin() const { return iterator(nodes_); }
+  iterator end() const { return iterator(nodes_ + count_); }
+  // Destroys the nodes.
+  void clear();
+
+ private:
+  TwrTree *nodes_ = nullptr;
+  size_t count_ = 0;
 };
 
 // Whether running a command's tree does any work at this node (`root` is the tree's root):

@@ -83,7 +83,6 @@ void TKompilatorVX::AnnotateTree(TwrTree *root, TwrTree *rootParent) {
       node->Value = ParseLiteral(text);
       if (node->Value.IsEmpty()) node->VariableIndex = DeclareVariable(text);
       node->IncDec = IncDecOf(node->Op);
-      node->OperatorIndex = static_cast<uint8_t>(FindOperatorRow(node->Token()));
     }
     stack.emplace_back(node->Right, node);
     if (node->Kind != nkArray) stack.emplace_back(node->Left, nullptr);
@@ -117,15 +116,15 @@ void TKompilatorVX::ResolveFunctions(TwrTree *root) {
     stack.push_back(node->Left);
     if (node->Kind != nkFunction) continue;
     const std::string name = node->Left ? node->Left->Text.str() : std::string();
-    node->FunctionId = FindBuiltInFunction(name);
+    node->FunctionId = static_cast<int16_t>(FindBuiltInFunction(name));
     if (node->FunctionId != -1) node->SetFunctionName("");
     const std::string upperName = UpperCp1250(name);
-    for (size_t e = 0; e < Rozszerzenia.size(); ++e) {
+    for (size_t e = 0; e < Rozszerzenia.size() && e <= static_cast<size_t>(kMaxExtensionIndex); ++e) {
       TPlugInEntry &ext = Rozszerzenia[e];
       std::string fn = DllPobierzPierwszaFunkcje(ext.Handle);
       for (int n = 0; !fn.empty() && n < kMaxExtensionFunctions; ++n) {
         if (UpperCp1250(fn) == upperName) {
-          node->FunctionId = static_cast<int32_t>(e);
+          node->FunctionId = static_cast<int16_t>(e);
           node->SetFunctionName(fn);
           ext.Used = 1;
           break;

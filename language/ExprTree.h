@@ -146,11 +146,13 @@ struct TwrTree {
   TwrTree *Right = nullptr;
   std::unique_ptr<TNodeNames> Names;  // null while every name is empty
   int32_t VariableIndex = -1;
-  int32_t FunctionId = -1;
   uint8_t Kind = 0;
   TokenOp Op = TokenOp::None;  // set through SetToken
-  uint8_t OperatorIndex = 0;   // row of the operator table, 0 for none
-  uint8_t IncDec = 0;          // 1 x--, 2 --x, 3 x++, 4 ++x
+  // A built-in function's id, or the index of the extension that has the function in the
+  // compiler's list (which is searched up to kMaxExtensionIndex). Kind and Op, read at every
+  // node, keep whole bytes; these two share sixteen bits.
+  int16_t FunctionId : 12 = -1;
+  uint16_t IncDec : 4 = 0;  // 1 x--, 2 --x, 3 x++, 4 ++x
 
   std::string_view Token() const { return TokenText(Op); }
   const std::string &Target() const { return Names ? Names->Target : NoName(); }
@@ -233,6 +235,10 @@ class TNodeList {
   TwrTree *nodes_ = nullptr;
   size_t count_ = 0;
 };
+
+inline constexpr int32_t kMaxExtensionIndex = 2047;
+// Five words and the small fields in a sixth: a command's nodes lie in one array of these.
+static_assert(sizeof(TwrTree) == 48);
 
 // Whether running a command's tree does any work at this node (`root` is the tree's root):
 // operators, calls, element accesses and statements compute; operands, names and commas are

@@ -1,5 +1,7 @@
 // The decoded form of a command and its execution in a continuous run.
 #include <cmath>
+#include <cstring>
+#include <new>
 
 #include "language/KompilatorVX.h"
 #include "language/RunErrors.h"
@@ -43,6 +45,28 @@ TCellList *Elements(Tzmienna &variable) {
 
 }  // namespace
 
+void TDecodedCommand::Assign(const std::vector<TDecodedStep> &steps, const std::vector<TDecodedOperand> &operands,
+                             const std::vector<TwrTree *> &innerNodes) {
+  Release();
+  const size_t innerBytes = innerNodes.size() * sizeof(TwrTree *);
+  const size_t stepBytes = steps.size() * sizeof(TDecodedStep);
+  const size_t indexBytes = operands.size() * sizeof(TDecodedOperand);
+  if (innerBytes + stepBytes + indexBytes == 0) return;
+  auto *block = static_cast<char *>(::operator new(innerBytes + stepBytes + indexBytes));
+  if (innerBytes) std::memcpy(block, innerNodes.data(), innerBytes);
+  if (stepBytes) std::memcpy(block + innerBytes, steps.data(), stepBytes);
+  if (indexBytes) std::memcpy(block + innerBytes + stepBytes, operands.data(), indexBytes);
+  begin = reinterpret_cast<const TDecodedStep *>(block + innerBytes);
+  end = begin + steps.size();
+  innerCount = static_cast<uint32_t>(innerNodes.size());
+}
+
+void TDecodedCommand::Release() {
+  if (begin) ::operator delete(const_cast<TwrTree **>(Inner()));
+  begin = end = nullptr;
+  innerCount = 0;
+}
+
 // Mirrors ValueOf: false where reading the operand could do more than read a value.
 bool Trozkaz::DecodeOperand(TwrTree *node, TDecodedOperand &out) {
   if (!node) return false;
@@ -66,8 +90,8 @@ bool Trozkaz::DecodeOperand(TwrTree *node, TDecodedOperand &out) {
   return true;
 }
 
-bool Trozkaz::DecodeIndices(TwrTree *list, TDecodedStep &step) {
-  step.firstIndex = static_cast<uint32_t>(Decoded.indices.size());
+bool Trozkaz::DecodeIndices(TwrTree *list, TDecodedStep &step, std::vector<TDecodedOperand> &indices) {
+  step.firstIndex = static_cast<uint32_t>(indices.size());
   // The items of the comma tree left to right, as the index list is read.
   std::vector<TwrTree *> commas;
   TwrTree *node = list;
@@ -79,30 +103,30 @@ bool Trozkaz::DecodeIndices(TwrTree *list, TDecodedStep &step) {
     }
     TDecodedOperand o;
     if (!DecodeOperand(node, o)) return false;
-    Decoded.indices.push_back(o);
+    indices.push_back(o);
     if (commas.empty()) break;
     node = commas.back()->Right;
     commas.pop_back();
   }
-  step.indexCount = static_cast<uint32_t>(Decoded.indices.size()) - step.firstIndex;
+  step.indexCount = static_cast<uint32_t>(indices.size()) - step.firstIndex;
   return true;
 }
 
 void Trozkaz::Decode() {
   TKompilatorVX &k = *Owner;
-  Decoded.steps.clear();
-  Decoded.indices.clear();
-  Decoded.inner.clear();
+  std::vector<TDecodedStep> steps;
+  std::vector<TDecodedOperand> indices;
+  std::vector<TwrTree *> inner;
   const int32_t count = static_cast<int32_t>(Nodes.size());
   for (TwrTree *n : Nodes)
-    if (n->Left || n->Right) Decoded.inner.push_back(n);
+    if (n->Left || n->Right) inner.push_back(n);
   for (int32_t p = 0; p < count; ++p) {
     TwrTree *node = Nodes[static_cast<size_t>(count - 1 - p)];
     if (!NodeNeedsStep(node, Tree)) continue;
     TDecodedStep s;
     s.node = node;
     s.position = p;
-    const size_t indexMark = Decoded.indices.size();
+    const size_t indexMark = indices.size();
     TwrTree *left = node->Left, *right = node->Right;
     if (node->Kind == nkBinary && left && right && right->IncDec == 0) {
       const TokenOp op = node->Op;
@@ -110,7 +134,7 @@ void Trozkaz::Decode() {
         if (DecodeOperand(right, s.b) && s.b.value != &node->Value) {
           if (left->Kind == nkArray) {
             const int32_t vi = left->Left ? left->Left->VariableIndex : -1;
-            if (vi >= 0 && vi < static_cast<int32_t>(k.Zmienne.size()) && DecodeIndices(left->Right, s)) {
+            if (vi >= 0 && vi < static_cast<int32_t>(k.Zmienne.size()) && DecodeIndices(left->Right, s, indices)) {
               s.code = TDecodedStep::AssignElement;
               s.variable = vi;
               s.elements = Elements(*k.Zmienne[static_cast<size_t>(vi)]);
@@ -133,7 +157,7 @@ void Trozkaz::Decode() {
       }
     } else if (node->Kind == nkArray && left) {
       const int32_t vi = left->VariableIndex;
-      if (vi >= 0 && vi < static_cast<int32_t>(k.Zmienne.size()) && DecodeIndices(right, s)) {
+      if (vi >= 0 && vi < static_cast<int32_t>(k.Zmienne.size()) && DecodeIndices(right, s, indices)) {
         s.code = TDecodedStep::ReadElement;
         s.variable = vi;
         s.elements = Elements(*k.Zmienne[static_cast<size_t>(vi)]);
@@ -142,39 +166,37 @@ void Trozkaz::Decode() {
     if ((s.code == TDecodedStep::ReadElement || s.code == TDecodedStep::AssignElement) && !s.elements)
       s.code = TDecodedStep::General;
     if ((s.code == TDecodedStep::ReadElement || s.code == TDecodedStep::AssignElement) && s.indexCount == 1) {
-      s.a = Decoded.indices[s.firstIndex];
+      s.a = indices[s.firstIndex];
       s.fixed = s.a.mode == TDecodedOperand::Fixed;
       s.code = s.code == TDecodedStep::ReadElement ? TDecodedStep::ReadElement1 : TDecodedStep::AssignElement1;
     }
     if (s.code == TDecodedStep::Binary) s.code = BinaryCode(s.op);
     if (s.code == TDecodedStep::General) {
-      Decoded.indices.resize(indexMark);
+      indices.resize(indexMark);
       s = TDecodedStep{};
       s.node = node;
       s.position = p;
     }
-    Decoded.steps.push_back(s);
+    steps.push_back(s);
   }
+  Decoded.Assign(steps, indices, inner);
   Decoded.generation = k.VariableGeneration;
   Decoded.dirty = true;
   Decoded.nodeCount = count;
-  const size_t steps = Decoded.steps.size();
-  Decoded.shape = steps == 1 ? TDecodedCommand::Single
-                  : steps == 2 && Decoded.steps[1].code == TDecodedStep::AssignVariable &&
-                          Decoded.steps[1].b.mode == TDecodedOperand::Fixed
+  Decoded.shape = steps.size() == 1 ? TDecodedCommand::Single
+                  : steps.size() == 2 && steps[1].code == TDecodedStep::AssignVariable &&
+                          steps[1].b.mode == TDecodedOperand::Fixed
                       ? TDecodedCommand::ThenAssign
                       : TDecodedCommand::Steps;
   Decoded.branch = BlockKind != bkWarunek ? TDecodedCommand::Link
                    : RootHoldsItsValue()   ? TDecodedCommand::Truth
                                            : TDecodedCommand::Evaluate;
-  Decoded.begin = Decoded.steps.data();
-  Decoded.end = Decoded.begin + Decoded.steps.size();
 }
 
 // The cell of an element when it exists already; null when reaching it would grow the array
 // or fail (the micro-step then does it and reports what it has to).
 inline TInstancjaZmiennej *Trozkaz::ExistingCell(const TDecodedStep &s) {
-  const TDecodedOperand *index = Decoded.indices.data() + s.firstIndex;
+  const TDecodedOperand *index = Decoded.Indices() + s.firstIndex;
   TInstancjaZmiennej *cell = nullptr;
   for (uint32_t i = 0; i < s.indexCount; ++i) {
     const Variant *v = Ready(index[i]);
@@ -196,7 +218,7 @@ void Trozkaz::Settle(const TDecodedStep *step, bool withOwn) {
   }
   if (settled_) return;
   settled_ = true;
-  const TDecodedStep *const end = Decoded.steps.data() + Decoded.steps.size();
+  const TDecodedStep *const end = Decoded.end;
   if (!withOwn) ++step;
   for (; step < end; ++step) {
     step->node->Value.Clear();
@@ -414,9 +436,9 @@ inline void Trozkaz::RunDecodedInline() {
   settled_ = Decoded.dirty;
   if (Decoded.dirty) {
     Decoded.dirty = false;
-    for (TwrTree *n : Decoded.inner) {
-      n->Text.clear();
-      n->Value.Clear();
+    for (TwrTree *const *n = Decoded.Inner(), *const *last = n + Decoded.innerCount; n != last; ++n) {
+      (*n)->Text.clear();
+      (*n)->Value.Clear();
     }
   }
   const TDecodedStep *step = Decoded.begin;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "language/ExprTree.h"
@@ -55,12 +56,33 @@ struct TDecodedStep {
   uint32_t indexCount = 0;
 };
 
-struct TDecodedCommand {
-  std::vector<TDecodedStep> steps;
-  const TDecodedStep *begin = nullptr, *end = nullptr;  // of `steps`, as the run reads them
-  std::vector<TDecodedOperand> indices;
-  std::vector<TwrTree *> inner;  // the nodes whose values a new run of the command clears
-  uint64_t generation = 0;       // the variable table it was decoded for; 0: none
+// Copied into the command's block as bytes.
+static_assert(std::is_trivially_copyable_v<TDecodedStep> && std::is_trivially_copyable_v<TDecodedOperand>);
+static_assert(alignof(TDecodedStep) == alignof(TwrTree *) && alignof(TDecodedOperand) == alignof(TwrTree *));
+
+// The steps, their index operands and the inner nodes lie in one block of their own, so that
+// a command not yet decoded carries only this header.
+class TDecodedCommand {
+ public:
+  TDecodedCommand() = default;
+  TDecodedCommand(const TDecodedCommand &) = delete;
+  TDecodedCommand &operator=(const TDecodedCommand &) = delete;
+  ~TDecodedCommand() { Release(); }
+
+  // Takes the decoded parts in place of the ones held.
+  void Assign(const std::vector<TDecodedStep> &steps, const std::vector<TDecodedOperand> &operands,
+              const std::vector<TwrTree *> &innerNodes);
+  void Release();
+
+  // The block holds the inner nodes (those whose values a new run of the command clears), then
+  // the steps, then the index operands; only where the steps lie is kept.
+  TwrTree *const *Inner() const { return reinterpret_cast<TwrTree *const *>(begin) - innerCount; }
+  const TDecodedOperand *Indices() const { return reinterpret_cast<const TDecodedOperand *>(end); }
+
+  const TDecodedStep *begin = nullptr, *end = nullptr;  // the steps, as the run reads them
+  uint32_t innerCount = 0;
+  int32_t nodeCount = 0;  // of the command, as NodesDone counts them
+  uint64_t generation = 0;  // the variable table it was decoded for; 0: none
   // How the next command is found: always the link Next, or by the truth value the root's own
   // step stored (a condition whose root is an operator), or by the general rule (AdvancePc).
   enum Branch : uint8_t { Link, Truth, Evaluate };
@@ -69,7 +91,6 @@ struct TDecodedCommand {
   // then stores (x := a + b, x := a[i]); or any number of steps one after another.
   enum Shape : uint8_t { Single, ThenAssign, Steps };
   Shape shape = Steps;
-  int32_t nodeCount = 0;  // of the command, as NodesDone counts them
   // False while the inner nodes hold nothing but what the decoded steps of the last run stored
   // (or their reset values): each step stores its node's value again before anything reads it,
   // so the clearing can wait. A micro-step may write any node, so after one the run clears all;

@@ -107,24 +107,25 @@ class Trozkaz : public TObject {
     return Tree && Tree->VariableIndex == -1 && Tree->Kind != nkFunction && Tree->Kind != nkArray;
   }
 
+  // Fields ordered so that none needs padding: a document holds one command per statement.
   TwrTree *Tree = nullptr;  // owned: Nodes[0] once the statement is parsed
   TNodeList Nodes;
   int32_t NodesDone = 0;
   int32_t Next = 0;
   int32_t Jump = 0;
-  std::string Text;
   int32_t BlockKind = 0;
   int32_t BlockIndex = 0;
   int32_t Line = 0;
   int32_t Column = 0;
   int32_t Length = 0;
+  std::string Text;
   TKompilatorVX *Owner = nullptr;
 
  private:
   // The decoded form (DecodedCommand.cpp).
   void Decode();
   bool DecodeOperand(TwrTree *node, TDecodedOperand &out);
-  bool DecodeIndices(TwrTree *indexList, TDecodedStep &step);
+  bool DecodeIndices(TwrTree *indexList, TDecodedStep &step, std::vector<TDecodedOperand> &indices);
   [[gnu::always_inline]] inline bool RunStep(const TDecodedStep &step);
   TInstancjaZmiennej *ExistingCell(const TDecodedStep &step);
   TInstancjaZmiennej *ExistingCell1(const TDecodedStep &step);
@@ -142,9 +143,9 @@ class Trozkaz : public TObject {
   void Settle(const TDecodedStep *step, bool withOwn);
   [[gnu::cold]] void Failed(const TDecodedStep *step);
   TDecodedCommand Decoded;
+  int32_t savedStepCommand_ = -1;
   bool settled_ = false;  // in this run, the nodes not yet stepped hold their reset values
   bool scoped_ = false;   // in this run, StepCommand names this command (the old value saved)
-  int32_t savedStepCommand_ = -1;
 
   // The value of a node without copying it where it already lives (a cell or a node);
   // `scratch` holds the values computed on the spot.

@@ -16,7 +16,7 @@ namespace {
 // A library that never ends its list of names must not hang the compiler.
 constexpr int kMaxExtensionFunctions = 65536;
 
-int32_t IncDecOf(TokenOp op) {
+uint8_t IncDecOf(TokenOp op) {
   switch (op) {
     case TokenOp::PostDec: return 1;
     case TokenOp::PreDec: return 2;
@@ -75,15 +75,14 @@ void TKompilatorVX::AnnotateTree(TwrTree *root, TwrTree *rootParent) {
     node->VariableIndex = -1;
     bool structureParent = IsStructure(parent);
     if (node->Kind == nkArray && !structureParent && node->Left) {
-      node->Left->VariableIndex = DeclareVariable(node->Left->Text);
+      node->Left->VariableIndex = DeclareVariable(node->Left->Text.str());
     } else if (node->Kind == nkStatement && node->Op != TokenOp::Write && node->Op != TokenOp::Read) {
       node->VariableIndex = DeclareVariable(node->Target());
     } else if (node->Kind <= nkUnary && !node->Text.empty() && !structureParent) {
-      node->AnnotationMark = 0;
-      node->Value = ParseLiteral(node->Text);
-      if (node->Value.IsEmpty()) node->VariableIndex = DeclareVariable(node->Text);
+      const std::string text = node->Text.str();
+      node->Value = ParseLiteral(text);
+      if (node->Value.IsEmpty()) node->VariableIndex = DeclareVariable(text);
       node->IncDec = IncDecOf(node->Op);
-      node->OperatorIndex = FindOperatorRow(node->Token);
     }
     stack.emplace_back(node->Right, node);
     if (node->Kind != nkArray) stack.emplace_back(node->Left, nullptr);
@@ -116,16 +115,16 @@ void TKompilatorVX::ResolveFunctions(TwrTree *root) {
     stack.push_back(node->Right);
     stack.push_back(node->Left);
     if (node->Kind != nkFunction) continue;
-    const std::string name = node->Left ? node->Left->Text : std::string();
-    node->FunctionId = FindBuiltInFunction(name);
+    const std::string name = node->Left ? node->Left->Text.str() : std::string();
+    node->FunctionId = static_cast<int16_t>(FindBuiltInFunction(name));
     if (node->FunctionId != -1) node->SetFunctionName("");
     const std::string upperName = UpperCp1250(name);
-    for (size_t e = 0; e < Rozszerzenia.size(); ++e) {
+    for (size_t e = 0; e < Rozszerzenia.size() && e <= static_cast<size_t>(kMaxExtensionIndex); ++e) {
       TPlugInEntry &ext = Rozszerzenia[e];
       std::string fn = DllPobierzPierwszaFunkcje(ext.Handle);
       for (int n = 0; !fn.empty() && n < kMaxExtensionFunctions; ++n) {
         if (UpperCp1250(fn) == upperName) {
-          node->FunctionId = static_cast<int32_t>(e);
+          node->FunctionId = static_cast<int16_t>(e);
           node->SetFunctionName(fn);
           ext.Used = 1;
           break;

@@ -54,9 +54,7 @@ void TKompilatorVX::AddCommand(const std::string &Text, int32_t BlockKind, int32
   if (failed) {
     // A statement the parser could not read must not run with a wrong value.
     AddError(kMsgSyntaxError, i);
-    c->Nodes.clear();
-    FreeTree(c->Tree);
-    c->Tree = nullptr;
+    c->ClearTree();
   }
 }
 

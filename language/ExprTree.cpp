@@ -1,7 +1,9 @@
 #include "language/ExprTree.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -58,10 +60,63 @@ TokenOp TokenOpOf(std::string_view token) {
   return TokenOp::None;
 }
 
+namespace {
+
+constexpr size_t kTokenOpCount = static_cast<size_t>(TokenOp::Blad) + 1;
+
+constexpr std::array<std::string_view, kTokenOpCount> TokenTexts() {
+  std::array<std::string_view, kTokenOpCount> texts{};
+  for (const TokenName &t : kTokens) texts[static_cast<size_t>(t.op)] = t.text;
+  return texts;
+}
+constexpr std::array<std::string_view, kTokenOpCount> kTokenTexts = TokenTexts();
+
+}  // namespace
+
 std::string_view TokenText(TokenOp op) {
-  for (const TokenName &t : kTokens)
-    if (t.op == op) return t.text;
-  return {};
+  const auto i = static_cast<size_t>(op);
+  return i < kTokenOpCount ? kTokenTexts[i] : std::string_view();
+}
+
+TNodeList &TNodeList::operator=(TNodeList &&o) noexcept {
+  if (this != &o) {
+    clear();
+    nodes_ = o.nodes_;
+    count_ = o.count_;
+    o.nodes_ = nullptr;
+    o.count_ = 0;
+  }
+  return *this;
+}
+
+TNodeList TNodeList::Pack(const std::vector<TwrTree *> &order) {
+  TNodeList list;
+  const size_t n = order.size();
+  if (n == 0) return list;
+  auto *nodes = static_cast<TwrTree *>(::operator new(n * sizeof(TwrTree)));
+  for (size_t i = 0; i < n; ++i) new (nodes + i) TwrTree(std::move(*order[i]));
+  // A moved node's old place points to its new one; the children still point to old places.
+  for (size_t i = 0; i < n; ++i) order[i]->Left = nodes + i;
+  for (size_t i = 0; i < n; ++i) {
+    TwrTree &node = nodes[i];
+    if (node.Left) node.Left = node.Left->Left;
+    if (node.Right) node.Right = node.Right->Left;
+  }
+  for (TwrTree *old : order) {
+    old->Left = old->Right = nullptr;
+    delete old;
+  }
+  list.nodes_ = nodes;
+  list.count_ = n;
+  return list;
+}
+
+void TNodeList::clear() {
+  if (!nodes_) return;
+  for (size_t i = 0; i < count_; ++i) nodes_[i].~TwrTree();
+  ::operator delete(nodes_);
+  nodes_ = nullptr;
+  count_ = 0;
 }
 
 void FreeTree(TwrTree *node) {
@@ -117,14 +172,15 @@ std::string DescribeTree(const TwrTree *node) {
     if (!n->Left && !n->Right && (n->Kind == nkOperand || n->Kind == nkFunctionName)) {
       if (n->Op == TokenOp::PostDec || n->Op == TokenOp::PreDec || n->Op == TokenOp::PostInc ||
           n->Op == TokenOp::PreInc) {
-        out += n->Token;
+        out += n->Token();
         out += ':';
       }
-      out += n->Text.empty() ? std::string("~") : n->Text;
+      if (n->Text.empty()) out += '~';
+      else out += n->Text.view();
       continue;
     }
     out += '(';
-    out += n->Token;
+    out += n->Token();
     if (n->Kind == nkStatement) {
       out += ':';
       out += n->Target();

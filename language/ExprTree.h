@@ -1,18 +1,22 @@
-// Expression trees: one heap node per operator or operand, linked by raw pointers.
-// The statement's command owns its root and frees it with FreeTree.
+// Expression trees: nodes linked by raw pointers. The parser makes one heap node per operator
+// or operand (freed with FreeTree); a command packs its tree into one array (TNodeList).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "language/NodeText.h"
 #include "language/Variant.h"
 
 namespace quilo {
 
-// One value per token text the parser can put into TwrTree::Token, so that evaluation
-// can switch on a number instead of comparing strings. TokenOpOf(Token) == Op always.
+// One value per token text the parser can give a node: the node keeps the value, and its
+// text is TokenText(Op), so that evaluation switches on a number instead of comparing strings.
 enum class TokenOp : uint8_t {
   None,  // empty token (plain operand) or a text that is no token
   // grouping and placeholder rows of the operator table
@@ -92,7 +96,7 @@ enum class TokenOp : uint8_t {
   Blad,       // "Blad" (node built after a parse error)
 };
 
-// Exact (case-sensitive) match, as a comparison of Token would be.
+// Exact (case-sensitive) match of a token text.
 TokenOp TokenOpOf(std::string_view token);
 // The token text of a value; empty for None.
 std::string_view TokenText(TokenOp op);
@@ -136,23 +140,21 @@ struct TNodeNames {
 };
 
 struct TwrTree {
-  std::string Token;
-  std::string Text;
-  uint8_t Kind = 0;
-  TokenOp Op = TokenOp::None;  // always TokenOpOf(Token); set through SetToken
-  int32_t AnnotationMark = 0;
-  int32_t VariableIndex = -1;
+  TNodeText Text;
   Variant Value;
-  int32_t OperatorIndex = 0;
-  int32_t FunctionId = -1;
-  int32_t ParserMark = -1;
-  int32_t IncDec = 0;
   TwrTree *Left = nullptr;
   TwrTree *Right = nullptr;
-  int32_t X = 0;
-  int32_t Y = 0;
   std::unique_ptr<TNodeNames> Names;  // null while every name is empty
+  int32_t VariableIndex = -1;
+  uint8_t Kind = 0;
+  TokenOp Op = TokenOp::None;  // set through SetToken
+  // A built-in function's id, or the index of the extension that has the function in the
+  // compiler's list (which is searched up to kMaxExtensionIndex). Kind and Op, read at every
+  // node, keep whole bytes; these two share sixteen bits.
+  int16_t FunctionId : 12 = -1;
+  uint16_t IncDec : 4 = 0;  // 1 x--, 2 --x, 3 x++, 4 ++x
 
+  std::string_view Token() const { return TokenText(Op); }
   const std::string &Target() const { return Names ? Names->Target : NoName(); }
   const std::string &Bounds() const { return Names ? Names->Bounds : NoName(); }
   const std::string &FunctionName() const { return Names ? Names->FunctionName : NoName(); }
@@ -174,6 +176,70 @@ struct TwrTree {
   }
 };
 
+// A command's nodes in one array, in the order of its node list (the root first): one block
+// for the whole tree instead of one per node, and no list of pointers beside it. Iterating
+// yields the nodes' addresses, as a list of pointers would.
+class TNodeList {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = TwrTree *;
+    using difference_type = std::ptrdiff_t;
+    using pointer = TwrTree *const *;
+    using reference = TwrTree *;
+    iterator() = default;
+    explicit iterator(TwrTree *at) : at_(at) {}
+    TwrTree *operator*() const { return at_; }
+    iterator &operator++() {
+      ++at_;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator was = *this;
+      ++at_;
+      return was;
+    }
+    bool operator==(const iterator &) const = default;
+
+   private:
+    TwrTree *at_ = nullptr;
+  };
+
+  TNodeList() = default;
+  TNodeList(TNodeList &&o) noexcept : nodes_(o.nodes_), count_(o.count_) {
+    o.nodes_ = nullptr;
+    o.count_ = 0;
+  }
+  TNodeList &operator=(TNodeList &&o) noexcept;
+  TNodeList(const TNodeList &) = delete;
+  TNodeList &operator=(const TNodeList &) = delete;
+  ~TNodeList() { clear(); }
+
+  // Moves the nodes of `order` into one array in that order, links them among themselves and
+  // deletes the given ones. `order` holds every node of the tree rooted at order[0], each once.
+  // When the array cannot be had, nothing changes and std::bad_alloc is thrown.
+  static TNodeList Pack(const std::vector<TwrTree *> &order);
+
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  TwrTree *operator[](size_t i) const { return nodes_ + i; }
+  TwrTree *front() const { return nodes_; }
+  TwrTree *back() const { return nodes_ + count_ - 1; }
+  iterator begin() const { return iterator(nodes_); }
+  iterator end() const { return iterator(nodes_ + count_); }
+  // Destroys the nodes.
+  void clear();
+
+ private:
+  TwrTree *nodes_ = nullptr;
+  size_t count_ = 0;
+};
+
+inline constexpr int32_t kMaxExtensionIndex = 2047;
+// Five words and the small fields in a sixth: a command's nodes lie in one array of these.
+static_assert(sizeof(TwrTree) == 48);
+
 // Whether running a command's tree does any work at this node (`root` is the tree's root):
 // operators, calls, element accesses and statements compute; operands, names and commas are
 // only counted, unless an increment stands alone as the statement; other kinds act only at
@@ -189,11 +255,8 @@ inline bool NodeNeedsStep(const TwrTree *node, const TwrTree *root) {
   }
 }
 
-// Sets Token and keeps Op in step with it.
-inline void SetToken(TwrTree &node, std::string_view token) {
-  node.Token.assign(token.data(), token.size());
-  node.Op = TokenOpOf(token);
-}
+// Sets the node's token; every token text the parser gives a node has its own TokenOp.
+inline void SetToken(TwrTree &node, std::string_view token) { node.Op = TokenOpOf(token); }
 
 // Frees a whole tree, children first; null is ignored. Deep trees do not exhaust the stack.
 void FreeTree(TwrTree *node);

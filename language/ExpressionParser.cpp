@@ -125,7 +125,6 @@ class Parser {
 
   void Split(TwrTree &node, int s, int e, bool isRoot, int scan, std::vector<Work> &children) {
     node.Left = node.Right = nullptr;
-    node.ParserMark = -1;
     if (error_) {
       MakeBlad(node);
       return;
@@ -531,11 +530,13 @@ class Parser {
   std::vector<Work> &children_ = scratch_.children;
 };
 
-void CleanLeaf(TwrTree &node) {
+// The leaf's text without blanks and brackets outside quotes; an increment or decrement
+// marker becomes the node's token.
+std::string CleanLeaf(TwrTree &node) {
   std::string out;
   out.reserve(node.Text.size());
   bool inQuote = false;
-  for (char c : node.Text) {
+  for (char c : node.Text.view()) {
     if (c == '\'') inQuote = !inQuote;
     if (!inQuote && (c == ' ' || IsOpen(c) || IsClose(c))) continue;
     out.push_back(c);
@@ -556,7 +557,7 @@ void CleanLeaf(TwrTree &node) {
     out.pop_back();
     SetToken(node, "!++");
   }
-  node.Text = std::move(out);
+  return out;
 }
 
 // Code page 1250 gives the marker values to letters (ű, ü, ý). Such bytes of the input are
@@ -644,8 +645,9 @@ TwrTree *NormaliseTree(TwrTree *root, const MarkerLetters &letters) {
     if (node->Left || node->Right) {
       node->Text.clear();
     } else {
-      CleanLeaf(*node);
-      letters.Restore(node->Text);
+      std::string leaf = CleanLeaf(*node);
+      letters.Restore(leaf);
+      node->Text = leaf;
     }
   }
   return root;

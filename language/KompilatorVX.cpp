@@ -2,11 +2,7 @@
 
 namespace quilo {
 
-Trozkaz::~Trozkaz() {
-  Nodes.clear();
-  FreeTree(Tree);
-  Tree = nullptr;
-}
+Trozkaz::~Trozkaz() { ClearTree(); }
 
 TKompilatorVX::TKompilatorVX() : FallbackInstance(std::make_unique<TInstancjaZmiennej>()) {}
 

@@ -81,8 +81,8 @@ class Trozkaz : public TObject {
   // Statement parser. The report is the first item's for READ and WRITE; anyFailed, when
   // given, tells whether any expression of the statement failed to parse.
   void ParseStatement(const std::string &text, TParseErrorInfo &errorInfo, bool *anyFailed = nullptr);
-  void AppendNodes(TwrTree *node);
-  void RebuildNodeList();
+  // Frees the tree: its packed nodes, or the parser's nodes of a statement whose parse broke off.
+  void ClearTree();
 
   // Evaluation.
   void ResetValues();
@@ -108,8 +108,8 @@ class Trozkaz : public TObject {
   }
 
   // Fields ordered so that none needs padding: a document holds one command per statement.
-  TwrTree *Tree = nullptr;  // owned
-  std::vector<TwrTree *> Nodes;
+  TwrTree *Tree = nullptr;  // owned: Nodes[0] once the statement is parsed
+  TNodeList Nodes;
   int32_t NodesDone = 0;
   int32_t Next = 0;
   int32_t Jump = 0;

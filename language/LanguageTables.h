@@ -1,6 +1,6 @@
 // The vocabulary of the algorithm language: operator rows with their precedence groups,
 // and the built-in functions with their help texts. Row numbers are 1-based, as stored
-// in TwrTree::OperatorIndex and TwrTree::FunctionId.
+// as FindOperatorRow returns them and TwrTree::FunctionId holds them.
 #pragma once
 
 #include <array>

@@ -140,7 +140,7 @@ bool Trozkaz::StepDim(TwrTree *node) {
 
 bool Trozkaz::StepSet(TwrTree *node) {
   DynamicArraysOn dynamic(*Owner);
-  Owner->AssignList(node->VariableIndex, node->Text);
+  Owner->AssignList(node->VariableIndex, node->Text.str());
   VariableChanged(node->VariableIndex);
   return true;
 }
@@ -154,10 +154,12 @@ bool Trozkaz::StepRead(TwrTree *node) {
   if (vi != -1) {
     if (node->VariableIndex == -1) node->VariableIndex = vi;
     k.OnInputOutput(&k, std::string(), k.Zmienne[vi]->Name, false, flag, answer);
-    std::string &text = node->Text;
-    text = std::move(answer);
-    if (text.empty() || text.front() != '(') text.insert(text.begin(), '(');
-    if (text.back() != ')') text.push_back(')');
+    std::string text;
+    text.reserve(answer.size() + 2);
+    if (answer.empty() || answer.front() != '(') text += '(';
+    text += answer;
+    if (text.back() != ')') text += ')';
+    node->Text = text;
     k.AssignList(node->VariableIndex, text);
     VariableChanged(node->VariableIndex);
     return true;
@@ -179,10 +181,10 @@ bool Trozkaz::StepRead(TwrTree *node) {
   IndexCopy path(k.Indices);
   k.OnInputOutput(&k, std::string(), k.Zmienne[ai]->Name, false, flag, answer);
   CheckTextLength(answer.size());
-  node->Text = std::move(answer);
+  node->Text = answer;
   // The input handler may have ended the run or cleared the table meanwhile.
   if (!ValidVariable(k, ai)) return true;
-  k.Zmienne[ai]->GetInstance(path.Data(), path.Last())->Value().SetText(node->Text);
+  k.Zmienne[ai]->GetInstance(path.Data(), path.Last())->Value().SetText(std::move(answer));
   VariableChanged(ai);
   return true;
 }
@@ -209,7 +211,7 @@ bool Trozkaz::StepWrite(TwrTree *node) {
 bool Trozkaz::StepUnary(TwrTree *node) {
   TKompilatorVX &k = *Owner;
   if (!node->Right) {
-    k.RunTimeError("Operator \"" + node->Token + kJednegoArgumentow);
+    k.RunTimeError("Operator \"" + std::string(node->Token()) + kJednegoArgumentow);
     return false;
   }
   switch (node->Op) {
@@ -245,7 +247,7 @@ bool Trozkaz::StepBinary(TwrTree *node) {
         return false;
       }
     } else if (!(op == TokenOp::Caret && (left || !right))) {
-      k.RunTimeError("Operator \"" + node->Token + kDwochArgumentow);
+      k.RunTimeError("Operator \"" + std::string(node->Token()) + kDwochArgumentow);
       return false;
     }
   }

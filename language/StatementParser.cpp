@@ -45,27 +45,28 @@ TwrTree *KeywordNode(std::string_view token) {
   return node;
 }
 
-}  // namespace
-
-void Trozkaz::AppendNodes(TwrTree *node) {
-  Decoded.generation = 0;
+// Appends the nodes of a tree in pre-order, with an explicit stack: long operator chains must
+// not exhaust the stack.
+void AppendNodes(std::vector<TwrTree *> &order, TwrTree *node) {
   if (!node) return;
-  // Pre-order with an explicit stack: long operator chains must not exhaust the stack.
   std::vector<TwrTree *> stack{node};
   while (!stack.empty()) {
     TwrTree *n = stack.back();
     stack.pop_back();
-    Nodes.push_back(n);
+    order.push_back(n);
     if (n->Right) stack.push_back(n->Right);
     if (n->Left) stack.push_back(n->Left);
   }
 }
 
-void Trozkaz::RebuildNodeList() {
+}  // namespace
+
+void Trozkaz::ClearTree() {
   Decoded.generation = 0;
-  Nodes.clear();
   NodesDone = 0;
-  AppendNodes(Tree);
+  if (Nodes.empty()) FreeTree(Tree);  // not packed yet: a parse that broke off
+  Nodes.clear();
+  Tree = nullptr;
 }
 
 void Trozkaz::ParseStatement(const std::string &textIn, TParseErrorInfo &errorInfo, bool *anyFailed) {
@@ -73,11 +74,13 @@ void Trozkaz::ParseStatement(const std::string &textIn, TParseErrorInfo &errorIn
   size_t lead = 0;
   while (lead < textIn.size() && textIn[lead] == ' ') ++lead;
   const std::string text = textIn.substr(lead);
-  Decoded.generation = 0;
-  Nodes.clear();
-  FreeTree(Tree);
-  Tree = nullptr;
-  NodesDone = 0;
+  ClearTree();
+  // The node list in the order a run steps it backwards (the root first), packed at the end.
+  std::vector<TwrTree *> order;
+  auto pack = [&] {
+    Nodes = TNodeList::Pack(order);
+    Tree = Nodes.empty() ? nullptr : Nodes[0];
+  };
 
   if (StartsWithKeyword(text, "DIM ")) {
     errorInfo = TParseErrorInfo{};
@@ -113,12 +116,13 @@ void Trozkaz::ParseStatement(const std::string &textIn, TParseErrorInfo &errorIn
       node->Text = "[" + bounds + "]";
       node->SetTarget(name);
       node->SetBounds(bounds);
-      node->Value = Variant::FromText(node->Text);
-      Nodes.push_back(node);
+      node->Value = Variant::FromText(node->Text.view());
+      order.push_back(node);
       if (previous) previous->Left = node;
       else Tree = node;
       previous = node;
     }
+    pack();
     return;
   }
 
@@ -136,7 +140,8 @@ void Trozkaz::ParseStatement(const std::string &textIn, TParseErrorInfo &errorIn
       node->Text = body.substr(eq + 1);
     }
     Tree = node;
-    Nodes.push_back(node);
+    order.push_back(node);
+    pack();
     return;
   }
 
@@ -168,18 +173,20 @@ void Trozkaz::ParseStatement(const std::string &textIn, TParseErrorInfo &errorIn
       node->SetTarget(items[i]);
       node->Right = ParseExpression(items[i], errorInfo);
       if (errorInfo.Failed && anyFailed) *anyFailed = true;
-      Nodes.push_back(node);
-      AppendNodes(node->Right);
+      order.push_back(node);
+      AppendNodes(order, node->Right);
       if (following) following->Left = node;
       else Tree = node;
       following = node;
     }
+    pack();
     return;
   }
 
   Tree = ParseExpression(text, errorInfo);
   if (errorInfo.Failed && anyFailed) *anyFailed = true;
-  RebuildNodeList();
+  AppendNodes(order, Tree);
+  pack();
 }
 
 }  // namespace quilo

@@ -68,6 +68,35 @@ TEST_F(CompilerWithExtension, ADisabledEntryIsNotPartOfTheProgram) {
   EXPECT_EQ(k.Bledy[0].Message, "Unknown function name:Echo");
 }
 
+// A call names its extension by a 12-bit index: the list is searched up to the last index that
+// fits, and a library past it is not found rather than called by a wrong index.
+TEST_F(CompilerWithExtension, TheListIsSearchedUpToTheLastIndexACallHolds) {
+  TPlugInEntry absent;  // enabled, but no library behind it: it names no function
+  absent.Enabled = 1;
+  struct Case {
+    size_t before;
+    bool found;
+  };
+  for (const Case c : {Case{static_cast<size_t>(kMaxExtensionIndex), true},
+                       Case{static_cast<size_t>(kMaxExtensionIndex) + 1, false}}) {
+    std::vector<TPlugInEntry> list(c.before, absent);
+    list.push_back(entry);
+    TKompilatorVX k;
+    EXPECT_EQ(k.Kompiluj(Straight("x:=Echo(5)"), MakeBreakPointArray(), list), c.found) << c.before;
+    const TwrTree *call = k.Rozkazy[1]->Tree->Right;
+    if (c.found) {
+      EXPECT_EQ(call->FunctionId, kMaxExtensionIndex);
+      k.Reset();
+      k.Uruchom();
+      EXPECT_EQ(k.GetVariableText(k.FindVariable("x")), "5");
+    } else {
+      EXPECT_EQ(call->FunctionId, -1);
+      ASSERT_FALSE(k.Bledy.empty());
+      EXPECT_EQ(k.Bledy[0].Message, "Unknown function name:Echo");
+    }
+  }
+}
+
 TEST_F(CompilerWithExtension, DescribeWordNamesTheExtension) {
   TKompilatorVX k;
   ASSERT_TRUE(k.Kompiluj(Straight("x:=1"), MakeBreakPointArray(), {entry}));

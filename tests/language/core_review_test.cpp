@@ -58,7 +58,7 @@ TEST_F(CoreReview, StatementNodeLists) {
 
   c.ParseStatement("READ a, b", info);
   ASSERT_EQ(c.Nodes.size(), 4u);
-  EXPECT_EQ(c.Nodes[0]->Token, "read");
+  EXPECT_EQ(c.Nodes[0]->Token(), "read");
   EXPECT_EQ(c.Nodes[0]->Target(), "b");
   EXPECT_EQ(c.Nodes[1]->Text, "b");
   EXPECT_EQ(c.Nodes[2]->Target(), "a");

@@ -153,7 +153,7 @@ std::string NodeValues(const TKompilatorVX &k) {
   for (size_t i = 0; i < k.Rozkazy.size(); ++i) {
     const Trozkaz &c = *k.Rozkazy[i];
     out << "\n#" << i << " done=" << c.NodesDone << ":";
-    for (const TwrTree *n : c.Nodes) out << " [" << n->Token << "|" << n->Text << "|" << Describe(n->Value) << "]";
+    for (const TwrTree *n : c.Nodes) out << " [" << n->Token() << "|" << n->Text << "|" << Describe(n->Value) << "]";
   }
   return out.str();
 }

@@ -172,7 +172,7 @@ TEST(Executive, MicroStepsWalkTheTreeFromTheEnd) {
   for (int i = 0; i < 5; ++i) {
     const TwrTree *n = h.k.CurrentMicroNode();
     ASSERT_NE(n, nullptr);
-    seen.push_back(n->Token.empty() ? n->Text : n->Token);
+    seen.push_back(n->Token().empty() ? n->Text.str() : std::string(n->Token()));
     EXPECT_TRUE(h.k.NastepnaMikroInstrukcja());
   }
   EXPECT_EQ(seen, (V{"2", "1", "+", "x", ":="}));

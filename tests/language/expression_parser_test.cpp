@@ -132,7 +132,7 @@ TEST(ExpressionParser, NodesCarryKindsMarksAndTokenCodes) {
   TParseErrorInfo info;
   TwrTree *root = ParseExpression("f(x) + a[1] * s.t", info);
   ASSERT_NE(root, nullptr);
-  EXPECT_EQ(root->Token, "+");
+  EXPECT_EQ(root->Token(), "+");
   EXPECT_EQ(root->Kind, 1);
   EXPECT_TRUE(root->Text.empty());
   const TwrTree *call = root->Left;
@@ -145,14 +145,13 @@ TEST(ExpressionParser, NodesCarryKindsMarksAndTokenCodes) {
   EXPECT_EQ(times->Left->Kind, 6);
   EXPECT_EQ(times->Left->Left->Kind, 0);
   EXPECT_EQ(times->Right->Kind, 9);
-  EXPECT_EQ(times->Right->Token, "structure");
+  EXPECT_EQ(times->Right->Token(), "structure");
   // every node: built by the parser, Op in step with Token
   std::vector<const TwrTree *> all{root};
   while (!all.empty()) {
     const TwrTree *n = all.back();
     all.pop_back();
-    EXPECT_EQ(n->ParserMark, -1);
-    EXPECT_EQ(n->Op, TokenOpOf(n->Token)) << n->Token;
+    EXPECT_EQ(n->Op, TokenOpOf(n->Token())) << n->Token();
     EXPECT_TRUE(n->Value.IsEmpty());
     if (n->Left) all.push_back(n->Left);
     if (n->Right) all.push_back(n->Right);

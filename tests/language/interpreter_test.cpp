@@ -167,7 +167,7 @@ TEST_F(InterpreterTest, StepOrderAndNodeValues) {
   c.ResetValues();
   while (c.NodesDone < static_cast<int32_t>(c.Nodes.size())) {
     TwrTree *n = c.Nodes[c.Nodes.size() - 1 - c.NodesDone];
-    order.push_back(n->Token.empty() ? n->Text : n->Token);
+    order.push_back(n->Token().empty() ? n->Text.str() : std::string(n->Token()));
     ASSERT_TRUE(c.MicroStep());
   }
   EXPECT_FALSE(c.MicroStep());
@@ -314,7 +314,7 @@ TEST_F(InterpreterTest, StatementTrees) {
   Trozkaz c(&k);
   c.ParseStatement("  dim a[2,3], b", info);
   ASSERT_NE(c.Tree, nullptr);
-  EXPECT_EQ(c.Tree->Token, "dim");
+  EXPECT_EQ(c.Tree->Token(), "dim");
   EXPECT_EQ(c.Tree->Target(), "a");
   EXPECT_EQ(c.Tree->Bounds(), "2,3");
   EXPECT_EQ(c.Tree->Text, "[2,3]");
@@ -324,11 +324,11 @@ TEST_F(InterpreterTest, StatementTrees) {
   EXPECT_EQ(c.Nodes.size(), 2u);
 
   c.ParseStatement("DIMx[5]", info);
-  EXPECT_NE(c.Tree->Token, "dim");
+  EXPECT_NE(c.Tree->Token(), "dim");
 
   for (const char *set : {"SET a := (1, 2, 3)", "set a = (1,2,3)"}) {
     c.ParseStatement(set, info);
-    EXPECT_EQ(c.Tree->Token, "set");
+    EXPECT_EQ(c.Tree->Token(), "set");
     EXPECT_EQ(c.Tree->Target(), "a");
     EXPECT_EQ(c.Tree->Text, "(1,2,3)");
   }

@@ -32,51 +32,51 @@ struct Tree {
 
 TEST(ExpressionTreeLayout, SingleNodeAndItsExtent) {
   Tree t{Leaf("x")};
-  t.root->X = 7;
-  LayoutExpressionTree(t.root);
-  EXPECT_EQ(t.root->X, 0);
-  EXPECT_EQ(t.root->Y, 0);
+  const TTreeLayout layout = LayoutExpressionTree(t.root);
+  ASSERT_EQ(layout.size(), 1u);
+  EXPECT_EQ(layout.at(t.root).X, 0);
+  EXPECT_EQ(layout.at(t.root).Y, 0);
   int32_t minX = 0, w = 0, h = 0;
-  GetExpressionTreeExtent(t.root, minX, w, h);
+  GetExpressionTreeExtent(layout, minX, w, h);
   EXPECT_EQ(minX, -20);
   EXPECT_EQ(w, 44);
   EXPECT_EQ(h, 16);
-  LayoutExpressionTree(nullptr);  // nothing to do
+  EXPECT_TRUE(LayoutExpressionTree(nullptr).empty());  // nothing to do
 }
 
 TEST(ExpressionTreeLayout, OffsetsDoubleWithTheSubtreeAndShrinkForAShortInnerChain) {
   // (a+b)*c
   Tree t{Op("*", Op("+", Leaf("a"), Leaf("b")), Leaf("c"))};
-  LayoutExpressionTree(t.root);
+  const TTreeLayout layout = LayoutExpressionTree(t.root);
   TwrTree *plus = t.root->Left;
-  EXPECT_EQ(plus->X, -40);
-  EXPECT_EQ(plus->Y, 35);
-  EXPECT_EQ(t.root->Right->X, 20);
-  EXPECT_EQ(plus->Left->X, -60);
-  EXPECT_EQ(plus->Right->X, -20);
-  EXPECT_EQ(plus->Right->Y, 70);
+  EXPECT_EQ(layout.at(plus).X, -40);
+  EXPECT_EQ(layout.at(plus).Y, 35);
+  EXPECT_EQ(layout.at(t.root->Right).X, 20);
+  EXPECT_EQ(layout.at(plus->Left).X, -60);
+  EXPECT_EQ(layout.at(plus->Right).X, -20);
+  EXPECT_EQ(layout.at(plus->Right).Y, 70);
   int32_t minX = 0, w = 0, h = 0;
-  GetExpressionTreeExtent(t.root, minX, w, h);
+  GetExpressionTreeExtent(layout, minX, w, h);
   EXPECT_EQ(minX, -80);
   EXPECT_EQ(w, 20 + 60 + 44);
   EXPECT_EQ(h, 70 + 16);
 
   // a - (b*(c+d))
   Tree u{Op("-", Leaf("a"), Op("*", Leaf("b"), Op("+", Leaf("c"), Leaf("d"))))};
-  LayoutExpressionTree(u.root);
+  const TTreeLayout second = LayoutExpressionTree(u.root);
   // height 2, left chain 1: a = 80, b = 80 -> 80.
-  EXPECT_EQ(u.root->Right->X, 80);
+  EXPECT_EQ(second.at(u.root->Right).X, 80);
   // its right child '+' has height 1 and a left chain of 1: 40.
-  EXPECT_EQ(u.root->Right->Right->X, 120);
+  EXPECT_EQ(second.at(u.root->Right->Right).X, 120);
 }
 
 TEST(ExpressionTreeLayout, DeepTreesStayBoundedAndDrawWithoutHarm) {
   TwrTree *root = Leaf("x");
   for (int i = 0; i < 5000; ++i) root = Op("+", root, Leaf("1"));
   Tree t{root};
-  LayoutExpressionTree(t.root);
+  const TTreeLayout layout = LayoutExpressionTree(t.root);
   int32_t minX = 0, w = 0, h = 0;
-  GetExpressionTreeExtent(t.root, minX, w, h);
+  GetExpressionTreeExtent(layout, minX, w, h);
   EXPECT_LT(minX, 0);
   EXPECT_GT(w, 0);
   EXPECT_EQ(h, 5000 * 35 + 16);
@@ -84,7 +84,7 @@ TEST(ExpressionTreeLayout, DeepTreesStayBoundedAndDrawWithoutHarm) {
   QImage image(400, 300, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter p(&image);
-  DrawExpressionTree(p, 200, 50, t.root, nullptr, 0, 0xFFFFFF);
+  DrawExpressionTree(p, 200, 50, t.root, layout, nullptr, 0, 0xFFFFFF);
 }
 
 TEST(ExpressionTreeDrawing, ValueTextsLabelsCurrentNodeAndShadow) {
@@ -94,13 +94,13 @@ TEST(ExpressionTreeDrawing, ValueTextsLabelsCurrentNodeAndShadow) {
   EXPECT_EQ(TreeValueText(*t.root), "2.5000");
   t.root->Value = Variant::FromInt(3);
   EXPECT_EQ(TreeValueText(*t.root), "3");
-  LayoutExpressionTree(t.root);
+  const TTreeLayout layout = LayoutExpressionTree(t.root);
 
   QImage image(200, 120, QImage::Format_RGB32);
   image.fill(Qt::white);
   {
     QPainter p(&image);
-    DrawExpressionTree(p, 100, 10, t.root, t.root->Left, 3, 0xE8FFFE);
+    DrawExpressionTree(p, 100, 10, t.root, layout, t.root->Left, 3, 0xE8FFFE);
   }
   // The current node (left leaf at x 80) is framed in green.
   EXPECT_EQ(image.pixelColor(80 - 17, 45 + 5), QColor(0, 0x80, 0));
@@ -118,12 +118,12 @@ TEST(ExpressionTreeDrawing, LongLabelsAreShortenedAndBlankOnesShowEmpty) {
   test::EnsureApplication();
   auto inkWidth = [](const std::string &text) {
     Tree t{Leaf(text)};
-    LayoutExpressionTree(t.root);
+    const TTreeLayout layout = LayoutExpressionTree(t.root);
     QImage image(120, 40, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
       QPainter p(&image);
-      DrawExpressionTree(p, 60, 10, t.root, nullptr, 0, 0xFFFFFF);
+      DrawExpressionTree(p, 60, 10, t.root, layout, nullptr, 0, 0xFFFFFF);
     }
     int left = 1000, right = -1;
     for (int y = 11; y < 23; ++y)

@@ -467,7 +467,6 @@ void Tcode::ShowTree(int32_t Index) {
   }
   if (Kompilator.ProgramCounter != ShownCommand) TreePanX = TreePanY = 0;
   ShownCommand = Index;
-  LayoutExpressionTree(Kompilator.Rozkazy[Index]->Tree);
   DrawTreeTab();
 }
 
@@ -500,11 +499,12 @@ void Tcode::DrawTreeTab() {
     const Trozkaz &c = *Kompilator.Rozkazy[ShownCommand];
     centred("Order of instruction execution", font, 12);
     centred(FromCp1250(c.Text), bold, 26);
+    const TTreeLayout layout = LayoutExpressionTree(c.Tree);
     int32_t minX = 0, width = 0, height = 0;
-    GetExpressionTreeExtent(c.Tree, minX, width, height);
+    GetExpressionTreeExtent(layout, minX, width, height);
     const int32_t x0 = image.width() < width ? 10 - minX + TreePanX : image.width() / 2 + TreePanX;
     const int32_t y0 = TreePanY + 50;
-    DrawExpressionTree(p, x0, y0, c.Tree, Kompilator.CurrentMicroNode(), 0, kTreeFill);
+    DrawExpressionTree(p, x0, y0, c.Tree, layout, Kompilator.CurrentMicroNode(), 0, kTreeFill);
     TreeWidth = width;
     TreeHeight = height;
   }
@@ -542,13 +542,14 @@ void Tcode::PaintBoxMouseUp() { TreeDragging = 0; }
 QImage Tcode::TreeClipboardImage() const {
   if (ShownCommand < 0 || ShownCommand >= Kompilator.CommandCount()) return {};
   const TwrTree *tree = Kompilator.Rozkazy[ShownCommand]->Tree;
+  const TTreeLayout layout = LayoutExpressionTree(tree);
   int32_t minX = 0, width = 0, height = 0;
-  GetExpressionTreeExtent(tree, minX, width, height);
+  GetExpressionTreeExtent(layout, minX, width, height);
   QImage image(std::clamp(width, 1, kMaxClipboardSide), std::clamp(height + 2, 1, kMaxClipboardSide),
                QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter p(&image);
-  DrawExpressionTree(p, -minX, 2, tree, Kompilator.CurrentMicroNode(), 0, kTreeFill);
+  DrawExpressionTree(p, -minX, 2, tree, layout, Kompilator.CurrentMicroNode(), 0, kTreeFill);
   return image;
 }
 
@@ -561,9 +562,10 @@ void Tcode::BitBtn1Click() {
   if (image.isNull()) return;
   const TwrTree *tree = Kompilator.Rozkazy[ShownCommand]->Tree;
   PutPictureOnClipboard(image, [&](QPainter &p) {
+    const TTreeLayout layout = LayoutExpressionTree(tree);
     int32_t minX = 0, width = 0, height = 0;
-    GetExpressionTreeExtent(tree, minX, width, height);
-    DrawExpressionTree(p, -minX, 2, tree, Kompilator.CurrentMicroNode(), 0, kTreeFill);
+    GetExpressionTreeExtent(layout, minX, width, height);
+    DrawExpressionTree(p, -minX, 2, tree, layout, Kompilator.CurrentMicroNode(), 0, kTreeFill);
   });
 }
 

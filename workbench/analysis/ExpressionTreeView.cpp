@@ -64,6 +64,7 @@ int64_t Offset(int64_t height, int64_t chain) {
 
 struct DrawContext {
   QPainter &p;
+  const TTreeLayout &layout;
   int32_t x0, y0;
   const TwrTree *current;
   int32_t shadow;
@@ -71,12 +72,18 @@ struct DrawContext {
   QFont font;
 };
 
-bool Drawable(const TwrTree *n) {
-  return n->X > -TreeDrawLimit && n->X < TreeDrawLimit && n->Y >= 0 && n->Y < TreeDrawLimit;
+TTreePoint PlaceOf(const DrawContext &c, const TwrTree *n) {
+  const auto it = c.layout.find(n);
+  return it == c.layout.end() ? TTreePoint{} : it->second;
+}
+
+bool Drawable(TTreePoint at) {
+  return at.X > -TreeDrawLimit && at.X < TreeDrawLimit && at.Y >= 0 && at.Y < TreeDrawLimit;
 }
 
 void DrawNode(DrawContext &c, const TwrTree *n) {
-  const int32_t cx = n->X + c.x0, cy = n->Y + c.y0;
+  const TTreePoint at = PlaceOf(c, n);
+  const int32_t cx = at.X + c.x0, cy = at.Y + c.y0;
   QPainter &p = c.p;
   p.setFont(c.font);
   const QFontMetrics fm(c.font);
@@ -90,10 +97,10 @@ void DrawNode(DrawContext &c, const TwrTree *n) {
   p.setPen(QPen(current ? QColor(0, 0x80, 0) : QColor(Qt::black), current ? 2 : 1));
   p.drawRect(QRect(QPoint(cx - 17, cy - 2), QPoint(cx + 17 - 1, cy + 14 - 1)));
 
-  std::string label = n->Token == "dim" ? "[" + n->Bounds() + "]" : n->Token;
+  std::string label = n->Op == TokenOp::Dim ? "[" + n->Bounds() + "]" : std::string(n->Token());
   std::string value;
   if (!n->Text.empty())
-    label = n->Text;
+    label = n->Text.str();
   else
     value = TreeValueText(*n);
   QString text = FromCp1250(label);
@@ -106,9 +113,11 @@ void DrawNode(DrawContext &c, const TwrTree *n) {
   p.drawText(cx - fm.horizontalAdvance(text) / 2, cy + fm.ascent(), text);
 
   for (const TwrTree *child : {n->Left, n->Right}) {
-    if (!child || !Drawable(child)) continue;
+    if (!child) continue;
+    const TTreePoint to = PlaceOf(c, child);
+    if (!Drawable(to)) continue;
     p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
-    p.drawLine(cx, cy + 15, child->X + c.x0, child->Y + c.y0);
+    p.drawLine(cx, cy + 15, to.X + c.x0, to.Y + c.y0);
     DrawNode(c, child);
   }
 
@@ -131,56 +140,52 @@ std::string TreeValueText(const TwrTree &node) {
   return ValueToText(node.Value);
 }
 
-void LayoutExpressionTree(TwrTree *Tree) {
-  if (!Tree) return;
+TTreeLayout LayoutExpressionTree(const TwrTree *Tree) {
+  TTreeLayout layout;
+  if (!Tree) return layout;
   const auto heights = Heights(Tree);
+  layout.reserve(heights.size());
   struct Item {
-    TwrTree *node;
+    const TwrTree *node;
     int64_t x, y;
   };
   std::vector<Item> stack{{Tree, 0, 0}};
   while (!stack.empty()) {
     const Item it = stack.back();
     stack.pop_back();
-    it.node->X = ToStored(it.x);
-    it.node->Y = ToStored(it.y);
+    layout[it.node] = {ToStored(it.x), ToStored(it.y)};
     const int64_t y = Clamp64(it.y + TreeLevelHeight);
-    if (TwrTree *l = it.node->Left) {
+    if (const TwrTree *l = it.node->Left) {
       int64_t chain = 0;
       for (const TwrTree *r = l->Right; r; r = r->Right) ++chain;
       stack.push_back({l, Clamp64(it.x - Offset(heights.at(l), chain)), y});
     }
-    if (TwrTree *r = it.node->Right) {
+    if (const TwrTree *r = it.node->Right) {
       int64_t chain = 0;
       for (const TwrTree *l = r->Left; l; l = l->Left) ++chain;
       stack.push_back({r, Clamp64(it.x + Offset(heights.at(r), chain)), y});
     }
   }
+  return layout;
 }
 
-void GetExpressionTreeExtent(const TwrTree *Tree, int32_t &MinX, int32_t &Width, int32_t &Height) {
+void GetExpressionTreeExtent(const TTreeLayout &Layout, int32_t &MinX, int32_t &Width, int32_t &Height) {
   int64_t minX = 0, maxX = 0, maxY = 0;
-  std::vector<const TwrTree *> stack;
-  if (Tree) stack.push_back(Tree);
-  while (!stack.empty()) {
-    const TwrTree *n = stack.back();
-    stack.pop_back();
-    minX = std::min<int64_t>(minX, n->X);
-    maxX = std::max<int64_t>(maxX, n->X);
-    maxY = std::max<int64_t>(maxY, n->Y);
-    if (n->Left) stack.push_back(n->Left);
-    if (n->Right) stack.push_back(n->Right);
+  for (const auto &[node, at] : Layout) {
+    minX = std::min<int64_t>(minX, at.X);
+    maxX = std::max<int64_t>(maxX, at.X);
+    maxY = std::max<int64_t>(maxY, at.Y);
   }
   MinX = static_cast<int32_t>(minX - TreeUnitWidth);
   Width = static_cast<int32_t>(std::min<int64_t>(maxX - minX + 2 * TreeUnitWidth + 4, INT32_MAX));
   Height = static_cast<int32_t>(maxY + TreeBoxSize + 4);
 }
 
-void DrawExpressionTree(QPainter &Canvas, int32_t X0, int32_t Y0, const TwrTree *Tree, const TwrTree *Current,
-                        int32_t ShadowOffset, uint32_t FillColor) {
+void DrawExpressionTree(QPainter &Canvas, int32_t X0, int32_t Y0, const TwrTree *Tree, const TTreeLayout &Layout,
+                        const TwrTree *Current, int32_t ShadowOffset, uint32_t FillColor) {
   if (!Tree) return;
   const QFont font(QStringLiteral("tahoma"), 7);
-  DrawContext c{Canvas, X0, Y0, Current, ShadowOffset, ToQColor(FillColor), font};
+  DrawContext c{Canvas, Layout, X0, Y0, Current, ShadowOffset, ToQColor(FillColor), font};
   Canvas.save();
   Canvas.setRenderHint(QPainter::Antialiasing, false);
   Canvas.setBackgroundMode(Qt::TransparentMode);

@@ -118,7 +118,7 @@ class Trozkaz : public TObject {
   int32_t Line = 0;
   int32_t Column = 0;
   int32_t Length = 0;
-  std::string Text;
+  TNodeText Text;  // most statements are short: no allocation
   TKompilatorVX *Owner = nullptr;
 
  private:

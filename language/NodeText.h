@@ -1,4 +1,4 @@
-// The text of a tree node in eight bytes: up to seven characters live inline, a longer text on
+// The text of a tree node or a command in eight bytes: up to seven characters live inline, a longer text on
 // the heap after its length. Names like x12345 and short literals never allocate, and clearing
 // an empty text is one comparison.
 #pragma once

@@ -76,7 +76,7 @@ TEST_P(StatementSplitting, GivesCommandsWithLinesAndColumns) {
   std::vector<int32_t> lines, columns;
   for (const auto &c : h.k.Rozkazy) {
     if (c->BlockIndex != 1) continue;
-    texts.push_back(c->Text);
+    texts.push_back(c->Text.str());
     lines.push_back(c->Line);
     columns.push_back(c->Column);
     EXPECT_EQ(c->Length, static_cast<int32_t>(c->Text.size()));

@@ -679,7 +679,7 @@ TEST_F(BreakpointWindowTest, ATreeTooLargeForTheFlowchartIsNamedNotDrawn) {
                           line1);
   EXPECT_EQ(hints->LastHintCommand, cmd);
   EXPECT_EQ(hints->HintText.toStdString(),
-            c.Text +
+            c.Text.str() +
                 "\n\nThe tree takes up too much space and will not be displayed.\nIf you wish to view the tree, "
                 "press Ctrl-K,\nthen go to the \"tree\" tab.");
   EXPECT_TRUE(hints->HintTreeBitmap.isNull());

@@ -20,11 +20,10 @@ using quilo::Variant;
 std::unique_ptr<TKompilatorVX> Program(const std::vector<std::string> &statements) {
   auto k = std::make_unique<TKompilatorVX>();
   for (const std::string &s : statements) {
-    auto c = std::make_unique<Trozkaz>(k.get());
+    Trozkaz &c = k->Rozkazy.emplace_back(k.get());
     quilo::TParseErrorInfo info;
-    c->ParseStatement(s, info);
-    c->BlockKind = 3;
-    k->Rozkazy.push_back(std::move(c));
+    c.ParseStatement(s, info);
+    c.BlockKind = 3;
   }
   k->AnnotateAll();
   k->ProgramCounter = 0;
@@ -37,7 +36,7 @@ Variant &Cell(TKompilatorVX &k, const char *name) {
 
 void BM_SumStatement(benchmark::State &state) {
   auto k = Program({"s := s + i"});
-  Trozkaz &c = *k->Rozkazy[0];
+  Trozkaz &c = k->Rozkazy[0];
   Cell(*k, "i") = Variant::FromInt(1);
   const int64_t steps = static_cast<int64_t>(c.Nodes.size());
   constexpr int kBatch = 1000;
@@ -55,7 +54,7 @@ BENCHMARK(BM_SumStatement);
 void BM_ArrayFill(benchmark::State &state) {
   const int32_t n = static_cast<int32_t>(state.range(0));
   auto k = Program({"a[i] := i"});
-  Trozkaz &c = *k->Rozkazy[0];
+  Trozkaz &c = k->Rozkazy[0];
   const int64_t steps = static_cast<int64_t>(c.Nodes.size());
   for (auto _ : state) {
     state.PauseTiming();
@@ -78,8 +77,8 @@ BENCHMARK(BM_ArrayFill)->Arg(100000)->Unit(benchmark::kMillisecond);
 void BM_GrownArrayUpdate(benchmark::State &state) {
   const int32_t n = static_cast<int32_t>(state.range(0));
   auto k = Program({"a[i] := i", "a[i] := a[i] + 1"});
-  Trozkaz &fill = *k->Rozkazy[0];
-  Trozkaz &update = *k->Rozkazy[1];
+  Trozkaz &fill = k->Rozkazy[0];
+  Trozkaz &update = k->Rozkazy[1];
   Variant &i = Cell(*k, "i");
   for (int32_t v = 1; v <= n; ++v) {
     i.SetInt(v);
@@ -104,7 +103,7 @@ BENCHMARK(BM_GrownArrayUpdate)->Arg(8)->Arg(1000);
 void BM_ArrayText(benchmark::State &state) {
   const int32_t n = static_cast<int32_t>(state.range(0));
   auto k = Program({"a[i] := i * 3"});
-  Trozkaz &c = *k->Rozkazy[0];
+  Trozkaz &c = k->Rozkazy[0];
   Variant &i = Cell(*k, "i");
   for (int32_t v = 1; v <= n; ++v) {
     i.SetInt(v);

@@ -21,40 +21,55 @@ std::string TrimBlanks(const std::string &s) {
   return s.substr(b, e - b);
 }
 
+// How many commands CompileBlock makes of the block, so that the list is allocated once.
+size_t CommandsOf(const Tobj &Block) {
+  if (Block.Kind == bkWarunek) return 1;
+  size_t count = 0;
+  bool pending = false;  // a statement is under way
+  for (char ch : Block.Kod) {
+    if (ch == kLF) continue;
+    if (ch == kCR || ch == ';') {
+      ++count;
+      pending = false;
+    } else {
+      pending = true;
+    }
+  }
+  return count + (pending ? 1 : 0);
+}
+
 }  // namespace
 
 int32_t TKompilatorVX::FirstCommandOf(int32_t blockIndex) const {
   if (blockIndex < 0) return -1;
   for (int32_t i = 0; i < CommandCount(); ++i)
-    if (Rozkazy[i]->BlockIndex == blockIndex) return i;
+    if (Rozkazy[i].BlockIndex == blockIndex) return i;
   return -1;
 }
 
 void TKompilatorVX::AddCommand(const std::string &Text, int32_t BlockKind, int32_t BlockIndex,
                                int32_t Line, int32_t Column, int32_t Length) {
   const int32_t i = CommandCount();
-  auto command = std::make_unique<Trozkaz>(this);
-  command->Text = Text;
-  command->BlockKind = BlockKind;
-  command->BlockIndex = BlockIndex;
-  command->Line = Line;
-  command->Column = Column;
-  command->Length = Length;
-  command->Next = i + 1;
-  command->Jump = i + 1;
-  Trozkaz *c = command.get();
-  Rozkazy.push_back(std::move(command));
+  Trozkaz &c = Rozkazy.emplace_back(this);
+  c.Text = Text;
+  c.BlockKind = BlockKind;
+  c.BlockIndex = BlockIndex;
+  c.Line = Line;
+  c.Column = Column;
+  c.Length = Length;
+  c.Next = i + 1;
+  c.Jump = i + 1;
   if (!CheckBrackets(Text)) {
     AddError("Brackets do not match", i);
     return;
   }
   TParseErrorInfo info;
   bool failed = false;
-  c->ParseStatement(Text, info, &failed);
+  c.ParseStatement(Text, info, &failed);
   if (failed) {
     // A statement the parser could not read must not run with a wrong value.
     AddError(kMsgSyntaxError, i);
-    c->ClearTree();
+    c.ClearTree();
   }
 }
 
@@ -119,6 +134,7 @@ bool TKompilatorVX::Kompiluj(const TBlockArray &Bloki, const TBreakPointArray &B
   ResetSelection();
   ClearVariables();
   Rozkazy.clear();
+  Rozkazy.shrink_to_fit();  // allocated below at the size of this program
   Bledy.clear();
   ClearWarnings();
 
@@ -145,6 +161,10 @@ bool TKompilatorVX::Kompiluj(const TBlockArray &Bloki, const TBreakPointArray &B
     return false;
   }
 
+  size_t commands = 0;
+  for (const Tobj &block : Bloki)
+    if (block.Kind != bkNotatka) commands += CommandsOf(block);
+  Rozkazy.reserve(commands);
   CompileBlock(Bloki[start], start);
   for (int32_t b = 0; b < blockCount; ++b)
     if (b != start && Bloki[b].Kind != bkNotatka) CompileBlock(Bloki[b], b);
@@ -152,7 +172,7 @@ bool TKompilatorVX::Kompiluj(const TBlockArray &Bloki, const TBreakPointArray &B
   // First command of every block, so that linking is linear in the size of the program.
   std::vector<int32_t> first(Bloki.size(), -1);
   for (int32_t i = CommandCount() - 1; i >= 0; --i) {
-    const int32_t b = Rozkazy[i]->BlockIndex;
+    const int32_t b = Rozkazy[i].BlockIndex;
     if (b >= 0 && b < blockCount) first[b] = i;
   }
   auto firstOf = [&](int32_t b) { return b >= 0 && b < blockCount ? first[b] : -1; };
@@ -168,8 +188,8 @@ bool TKompilatorVX::Kompiluj(const TBlockArray &Bloki, const TBreakPointArray &B
       return false;
     }
     int32_t last = f;
-    while (last + 1 < CommandCount() && Rozkazy[last + 1]->BlockIndex == b) ++last;
-    Trozkaz &c = *Rozkazy[last];
+    while (last + 1 < CommandCount() && Rozkazy[last + 1].BlockIndex == b) ++last;
+    Trozkaz &c = Rozkazy[last];
     if (block.Kind != bkWarunek) {
       c.Next = firstOf(block.Link1);
     } else if (block.NoYes != 0) {

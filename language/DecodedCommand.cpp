@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "language/KompilatorVX.h"
 #include "language/RunErrors.h"
@@ -59,6 +60,20 @@ void TDecodedCommand::Assign(const std::vector<TDecodedStep> &steps, const std::
   begin = reinterpret_cast<const TDecodedStep *>(block + innerBytes);
   end = begin + steps.size();
   innerCount = static_cast<uint32_t>(innerNodes.size());
+}
+
+TDecodedCommand &TDecodedCommand::operator=(TDecodedCommand &&o) noexcept {
+  if (this == &o) return *this;
+  Release();
+  begin = std::exchange(o.begin, nullptr);
+  end = std::exchange(o.end, nullptr);
+  innerCount = std::exchange(o.innerCount, 0u);
+  nodeCount = o.nodeCount;
+  generation = std::exchange(o.generation, 0u);
+  branch = o.branch;
+  shape = o.shape;
+  dirty = o.dirty;
+  return *this;
 }
 
 void TDecodedCommand::Release() {
@@ -531,7 +546,7 @@ enum class TStretchEnd : uint8_t { Command, ProgramEnd, Poll };
 // run's own loop, which the compiler then keeps as tight as without polls. Ends at a command that
 // did more than its decoded steps (the caller finishes it), at the program's end, or where a poll
 // is due (the program counter names the next command).
-[[gnu::noinline]] TStretchEnd PolledStretch(TKompilatorVX &k, Trozkaz *&command, const std::unique_ptr<Trozkaz> *list,
+[[gnu::noinline]] TStretchEnd PolledStretch(TKompilatorVX &k, Trozkaz *&command, Trozkaz *list,
                                             int32_t commands) {
   int32_t countdown = k.PollCountdown;
   TStretchEnd end = TStretchEnd::Command;
@@ -547,7 +562,7 @@ enum class TStretchEnd : uint8_t { Command, ProgramEnd, Poll };
       end = TStretchEnd::Poll;
       break;
     }
-    command = list[next].get();
+    command = &list[next];
   }
   k.PollCountdown = countdown;
   return end;
@@ -558,7 +573,7 @@ enum class TStretchEnd : uint8_t { Command, ProgramEnd, Poll };
 void TKompilatorVX::RunDecodedStream(bool &stop, bool &slow) {
   // Compiling and clearing are refused while a step is under way: the list stays put.
   const int32_t commands = CommandCount();
-  const std::unique_ptr<Trozkaz> *const list = Rozkazy.data();
+  Trozkaz *const list = Rozkazy.data();
   if (!DecodedCommands || ExpressionMode) {
     slow = true;
     return;
@@ -570,7 +585,7 @@ void TKompilatorVX::RunDecodedStream(bool &stop, bool &slow) {
       stop = true;
       return;
     }
-    Trozkaz *command = list[pc].get();
+    Trozkaz *command = &list[pc];
     if (command->SteppedPartWay()) {
       slow = true;
       return;
@@ -604,7 +619,7 @@ void TKompilatorVX::RunDecodedStream(bool &stop, bool &slow) {
             return;
           }
           ProgramCounter = next;
-          command = list[next].get();
+          command = &list[next];
         }
       }
     } else {

@@ -67,6 +67,8 @@ class TDecodedCommand {
   TDecodedCommand() = default;
   TDecodedCommand(const TDecodedCommand &) = delete;
   TDecodedCommand &operator=(const TDecodedCommand &) = delete;
+  TDecodedCommand(TDecodedCommand &&o) noexcept { *this = std::move(o); }
+  TDecodedCommand &operator=(TDecodedCommand &&o) noexcept;
   ~TDecodedCommand() { Release(); }
 
   // Takes the decoded parts in place of the ones held.

@@ -13,7 +13,7 @@ void TKompilatorVX::ZakonczWykonywanie() {
     SendState(ksStopped);
   }
   if (ProgramCounter >= 0 && ProgramCounter < CommandCount()) {
-    Rozkazy[ProgramCounter]->NodesDone = kProgramEnded;
+    Rozkazy[ProgramCounter].NodesDone = kProgramEnded;
     ProgramCounter = kProgramEnded;
   }
   if (!Bledy.empty()) SendState(ksError);
@@ -42,6 +42,7 @@ void TKompilatorVX::Clear() {
     if (e.Used) DllZakonczAlgorytm(e.Handle);
   ClearVariables();
   Rozkazy.clear();
+  Rozkazy.shrink_to_fit();
   Bledy.clear();
   ClearWarnings();
   ResetSelection();

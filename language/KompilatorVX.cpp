@@ -1,8 +1,29 @@
 #include "language/KompilatorVX.h"
 
+#include <utility>
+
 namespace quilo {
 
 Trozkaz::~Trozkaz() { ClearTree(); }
+
+Trozkaz::Trozkaz(Trozkaz &&o) noexcept
+    : TObject(),
+      Tree(std::exchange(o.Tree, nullptr)),
+      Nodes(std::move(o.Nodes)),
+      NodesDone(o.NodesDone),
+      Next(o.Next),
+      Jump(o.Jump),
+      BlockKind(o.BlockKind),
+      BlockIndex(o.BlockIndex),
+      Line(o.Line),
+      Column(o.Column),
+      Length(o.Length),
+      Text(std::move(o.Text)),
+      Owner(o.Owner),
+      Decoded(std::move(o.Decoded)),
+      savedStepCommand_(o.savedStepCommand_),
+      settled_(o.settled_),
+      scoped_(o.scoped_) {}
 
 TKompilatorVX::TKompilatorVX() : FallbackInstance(std::make_unique<TInstancjaZmiennej>()) {}
 
@@ -19,7 +40,7 @@ void TKompilatorVX::AddError(const std::string &message, int32_t commandIndex) {
     TBlad e;
     e.Message = message;
     e.CommandIndex = commandIndex;
-    e.BlockIndex = commandIndex < 0 ? -1 : Rozkazy[commandIndex]->BlockIndex;
+    e.BlockIndex = commandIndex < 0 ? -1 : Rozkazy[commandIndex].BlockIndex;
     Bledy.push_back(std::move(e));
   }
 }
@@ -39,7 +60,7 @@ void TKompilatorVX::AddWarning(const std::string &message, int32_t commandIndex)
   w.Message = message;
   w.CommandIndex = commandIndex;
   // A command index beyond the list (the ended program counter) names no block.
-  w.BlockIndex = commandIndex >= 0 && commandIndex < CommandCount() ? Rozkazy[commandIndex]->BlockIndex : -1;
+  w.BlockIndex = commandIndex >= 0 && commandIndex < CommandCount() ? Rozkazy[commandIndex].BlockIndex : -1;
   Ostrzezenia.push_back(std::move(w));
 }
 

@@ -77,6 +77,10 @@ class Trozkaz : public TObject {
   ~Trozkaz() override;
   Trozkaz(const Trozkaz &) = delete;
   Trozkaz &operator=(const Trozkaz &) = delete;
+  // Nothing refers to a command by its address between two runs: the program's list may move
+  // its commands while it is being built.
+  Trozkaz(Trozkaz &&o) noexcept;
+  Trozkaz &operator=(Trozkaz &&) = delete;
 
   // Statement parser. The report is the first item's for READ and WRITE; anyFailed, when
   // given, tells whether any expression of the statement failed to parse.
@@ -301,7 +305,7 @@ class TKompilatorVX : public TObject {
   std::vector<std::unique_ptr<Tzmienna>> Zmienne;
   TVariableNames VariableNames;  // the names of Zmienne, for DeclareVariable
   std::unique_ptr<TInstancjaZmiennej> FallbackInstance;
-  std::vector<std::unique_ptr<Trozkaz>> Rozkazy;
+  std::vector<Trozkaz> Rozkazy;  // by value: no allocation per command
   std::vector<TBlad> Bledy;
   std::vector<TOstrzezenie> Ostrzezenia;
   int64_t WarningsNotListed = 0;  // warnings past the list's bound; one line of ListErrors tells

@@ -22,7 +22,7 @@ std::string ErrorItem(const char *prefix, const Entry &e, const TKompilatorVX &k
   item += std::to_string(e.BlockIndex);
   if (e.CommandIndex >= 0 && e.CommandIndex < k.CommandCount()) {
     item += " Line ";
-    item += std::to_string(k.Rozkazy[e.CommandIndex]->Line);
+    item += std::to_string(k.Rozkazy[e.CommandIndex].Line);
   }
   return item;
 }
@@ -42,8 +42,7 @@ std::vector<std::string> TKompilatorVX::ListErrors() const {
 std::vector<std::string> TKompilatorVX::ListProgram() const {
   std::vector<std::string> items;
   items.reserve(Rozkazy.size());
-  for (const auto &command : Rozkazy) {
-    const Trozkaz &c = *command;
+  for (const Trozkaz &c : Rozkazy) {
     const std::string next = std::to_string(c.Next);
     switch (c.BlockKind) {
       case bkStart: items.push_back("Start from line " + next); break;
@@ -115,7 +114,7 @@ bool TKompilatorVX::DescribeWord(const std::string &Word, std::string &Descripti
 
 int32_t TKompilatorVX::FindCommand(int32_t BlockIndex, int32_t Line) const {
   for (int32_t i = 0; i < CommandCount(); ++i)
-    if (Rozkazy[i]->BlockIndex == BlockIndex && Rozkazy[i]->Line == Line) return i;
+    if (Rozkazy[i].BlockIndex == BlockIndex && Rozkazy[i].Line == Line) return i;
   return -1;
 }
 
@@ -124,18 +123,18 @@ void TKompilatorVX::GetCommandSpan(int32_t BlockIndex, int32_t Line, int32_t &Co
   Column = -1;
   Length = 0;
   bool matched = false;
-  for (const auto &c : Rozkazy) {
-    if (c->BlockIndex != BlockIndex || c->Line != Line) continue;
-    if (!matched) Column = c->Column;
+  for (const Trozkaz &c : Rozkazy) {
+    if (c.BlockIndex != BlockIndex || c.Line != Line) continue;
+    if (!matched) Column = c.Column;
     matched = true;
-    Length = c->Column + c->Length - Column + 1;
+    Length = c.Column + c.Length - Column + 1;
   }
   if (!matched) Length = 0;
 }
 
 TwrTree *TKompilatorVX::CurrentMicroNode() const {
   if (ProgramCounter < 0 || ProgramCounter >= CommandCount()) return nullptr;
-  const Trozkaz &c = *Rozkazy[ProgramCounter];
+  const Trozkaz &c = Rozkazy[ProgramCounter];
   const int32_t count = static_cast<int32_t>(c.Nodes.size());
   if (c.NodesDone < 0 || c.NodesDone >= count) return nullptr;
   return c.Nodes[static_cast<size_t>(count - 1 - c.NodesDone)];

@@ -50,7 +50,7 @@ bool StepInstruction(TKompilatorVX &k);
 }  // namespace
 
 void TKompilatorVX::AdvancePc() {
-  Trozkaz &c = *Rozkazy[ProgramCounter];
+  Trozkaz &c = Rozkazy[ProgramCounter];
   int32_t next;
   if (c.BlockKind == bkWarunek) {
     bool yes;
@@ -74,11 +74,11 @@ void TKompilatorVX::CheckBreakPoints(bool &result) {
   if (!k.BreakPoints || k.BreakPoints->empty()) return;
   const TBreakPointArray points = k.BreakPoints;  // a handler may replace the document's array
   const int32_t pc = k.ProgramCounter;
-  const Trozkaz &d = *k.Rozkazy[pc];
+  const Trozkaz &d = k.Rozkazy[pc];
   const int32_t block = d.BlockIndex, line = d.Line;
   // Arriving at the first command of a line enters it again, so a stop-on-entry breakpoint
   // there is checked anew; the following commands of the same line are not entries.
-  const Trozkaz &before = *k.Rozkazy[pc - 1];
+  const Trozkaz &before = k.Rozkazy[pc - 1];
   if (before.BlockIndex != block || before.Line != line) {
     k.LastBreakPointBlock = -1;
     k.LastBreakPointLine = -1;
@@ -106,7 +106,7 @@ bool StepInstruction(TKompilatorVX &k) {
   StepScope scope(k);
   bool advanced = false;
   Guarded(k, [&] {
-    Trozkaz &c = *k.Rozkazy[k.ProgramCounter];
+    Trozkaz &c = k.Rozkazy[k.ProgramCounter];
     if (c.SteppedPartWay()) {
       while (c.MicroStep()) {
       }
@@ -150,9 +150,9 @@ void TKompilatorVX::Reset() {
   ResetSelection();
   ZakonczWykonywanie();
   ProgramCounter = 0;
-  for (auto &c : Rozkazy) {
-    ResetTreeValues(c->Tree);
-    c->ResetValues();
+  for (Trozkaz &c : Rozkazy) {
+    ResetTreeValues(c.Tree);
+    c.ResetValues();
   }
   // Warnings are recorded again by the annotation; keeping the old ones would double them.
   ClearWarnings();
@@ -176,7 +176,7 @@ bool TKompilatorVX::NastepnaMikroInstrukcja() {
   bool result = false;
   Guarded(*this, [&] {
     if (ProgramCounter < 0 || ProgramCounter >= CommandCount()) return;
-    Trozkaz &c = *Rozkazy[ProgramCounter];
+    Trozkaz &c = Rozkazy[ProgramCounter];
     // A command reached by whole instructions (a run stopped at a breakpoint, Next instruction)
     // may still hold a finished earlier pass of a loop: it starts afresh rather than count as done.
     if (c.NodesDone >= static_cast<int32_t>(c.Nodes.size())) c.ResetValues();
@@ -189,7 +189,7 @@ bool TKompilatorVX::NastepnaMikroInstrukcja() {
     AdvancePc();
     c.ResetValues();
     if (ProgramCounter < CommandCount()) {
-      Rozkazy[ProgramCounter]->ResetValues();
+      Rozkazy[ProgramCounter].ResetValues();
       result = true;
     }
   });
@@ -205,12 +205,12 @@ bool TKompilatorVX::NastepnyBlok() {
     return false;
   }
   Running = true;
-  const int32_t block = Rozkazy[ProgramCounter]->BlockIndex;
+  const int32_t block = Rozkazy[ProgramCounter].BlockIndex;
   bool result = true;
   {
     StepScope scope(*this);
     while (ProgramCounter >= 0 && ProgramCounter < CommandCount() &&
-           Rozkazy[ProgramCounter]->BlockIndex == block) {
+           Rozkazy[ProgramCounter].BlockIndex == block) {
       if (!StepInstruction(*this)) {
         result = false;
         break;

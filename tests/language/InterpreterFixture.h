@@ -47,14 +47,13 @@ class Interpreter : public DotSeparatorTest {
     k.Bledy.clear();
     k.ClearWarnings();
     for (const std::string &s : statements) {
-      auto c = std::make_unique<Trozkaz>(&k);
-      c->Text = s;
-      c->BlockKind = blockKind;
-      c->BlockIndex = static_cast<int32_t>(k.Rozkazy.size());
-      c->Line = 1;
+      Trozkaz &c = k.Rozkazy.emplace_back(&k);
+      c.Text = s;
+      c.BlockKind = blockKind;
+      c.BlockIndex = static_cast<int32_t>(k.Rozkazy.size()) - 1;
+      c.Line = 1;
       TParseErrorInfo info;
-      c->ParseStatement(s, info);
-      k.Rozkazy.push_back(std::move(c));
+      c.ParseStatement(s, info);
     }
     k.AnnotateAll();
     k.ResolveAll();
@@ -65,7 +64,7 @@ class Interpreter : public DotSeparatorTest {
   void RunAll() {
     for (int32_t i = 0; i < k.CommandCount(); ++i) {
       k.ProgramCounter = i;
-      k.Rozkazy[i]->Execute();
+      k.Rozkazy[i].Execute();
       if (k.ProgramCounter != i) return;  // ended by an error
     }
   }
@@ -80,7 +79,7 @@ class Interpreter : public DotSeparatorTest {
     Run(statements);
     Variant v;
     if (!k.Bledy.empty()) return v;  // a failed call would be made again
-    Trozkaz &last = *k.Rozkazy.back();
+    Trozkaz &last = k.Rozkazy.back();
     last.EvaluateNode(last.Tree, nullptr, v);
     return v;
   }

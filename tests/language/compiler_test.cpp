@@ -51,10 +51,10 @@ TEST(Compiler, StartAndEndOnlyGiveTwoLinkedCommands) {
   // The end block first: the start block's commands still come first.
   ASSERT_TRUE(h.Compile({Block(bkKoniec, " "), Block(bkStart, " ", 0)}));
   ASSERT_EQ(h.k.CommandCount(), 2);
-  EXPECT_EQ(h.k.Rozkazy[0]->BlockIndex, 1);
-  EXPECT_EQ(h.k.Rozkazy[0]->Next, 1);
-  EXPECT_EQ(h.k.Rozkazy[1]->BlockIndex, 0);
-  EXPECT_EQ(h.k.Rozkazy[1]->Next, -1);
+  EXPECT_EQ(h.k.Rozkazy[0].BlockIndex, 1);
+  EXPECT_EQ(h.k.Rozkazy[0].Next, 1);
+  EXPECT_EQ(h.k.Rozkazy[1].BlockIndex, 0);
+  EXPECT_EQ(h.k.Rozkazy[1].Next, -1);
   EXPECT_EQ(h.k.ProgramCounter, 0);
 }
 
@@ -74,12 +74,12 @@ TEST_P(StatementSplitting, GivesCommandsWithLinesAndColumns) {
   ASSERT_TRUE(h.Compile(Straight(GetParam().kod))) << GetParam().kod;
   std::vector<std::string> texts;
   std::vector<int32_t> lines, columns;
-  for (const auto &c : h.k.Rozkazy) {
-    if (c->BlockIndex != 1) continue;
-    texts.push_back(c->Text.str());
-    lines.push_back(c->Line);
-    columns.push_back(c->Column);
-    EXPECT_EQ(c->Length, static_cast<int32_t>(c->Text.size()));
+  for (const Trozkaz &c : h.k.Rozkazy) {
+    if (c.BlockIndex != 1) continue;
+    texts.push_back(c.Text.str());
+    lines.push_back(c.Line);
+    columns.push_back(c.Column);
+    EXPECT_EQ(c.Length, static_cast<int32_t>(c.Text.size()));
   }
   EXPECT_EQ(texts, GetParam().texts);
   EXPECT_EQ(lines, GetParam().lines);
@@ -106,7 +106,7 @@ TEST(Compiler, ConditionLinesAreJoinedWithAnd) {
     Harness h;
     h.Compile({Block(bkStart, " ", 1), Block(bkWarunek, c.kod, 2, 2), Block(bkKoniec, " ")});
     ASSERT_EQ(h.k.CommandCount(), 3) << c.kod;
-    const Trozkaz &cond = *h.k.Rozkazy[1];
+    const Trozkaz &cond = h.k.Rozkazy[1];
     EXPECT_EQ(cond.Text, c.condition);
     EXPECT_EQ(cond.Line, 1);
     EXPECT_EQ(cond.Column, 1);
@@ -132,7 +132,7 @@ TEST(Compiler, LinksFollowTheExitsOfAConditionByNoYes) {
     ASSERT_TRUE(h.Compile({Block(bkStart, " ", 1), Block(bkPrzetwarzanie, "x:=1", 2),
                            Block(bkWarunek, "x>0", 3, 4, noYes), Block(bkPrzetwarzanie, "y:=1", 5),
                            Block(bkPrzetwarzanie, "y:=2", 5), Block(bkKoniec, " ")}));
-    const Trozkaz &cond = *h.k.Rozkazy[2];
+    const Trozkaz &cond = h.k.Rozkazy[2];
     if (noYes == 0) {
       EXPECT_EQ(cond.Jump, 3);
       EXPECT_EQ(cond.Next, 4);
@@ -151,9 +151,9 @@ TEST(Compiler, NotesAreNeverCompiledAndLinksToNothingEndTheRun) {
   ASSERT_TRUE(h.Compile({Block(bkStart, " ", 1), Block(bkNotatka, "", 1), Block(bkPrzetwarzanie, "x:=1", 77),
                          Block(bkKoniec, " ")}));
   EXPECT_EQ(h.k.CommandCount(), 3);
-  for (const auto &c : h.k.Rozkazy) EXPECT_NE(c->BlockIndex, 1);
-  EXPECT_EQ(h.k.Rozkazy[0]->Next, -1);  // the start block leads to a note
-  EXPECT_EQ(h.k.Rozkazy[1]->Next, -1);  // block 77 does not exist
+  for (const Trozkaz &c : h.k.Rozkazy) EXPECT_NE(c.BlockIndex, 1);
+  EXPECT_EQ(h.k.Rozkazy[0].Next, -1);  // the start block leads to a note
+  EXPECT_EQ(h.k.Rozkazy[1].Next, -1);  // block 77 does not exist
 }
 
 TEST(Compiler, CompileErrorsAccumulate) {
@@ -162,11 +162,11 @@ TEST(Compiler, CompileErrorsAccumulate) {
                           Block(bkKoniec, " ")}));
   EXPECT_EQ(h.k.ListErrors(), (std::vector<std::string>{"Error: Brackets do not match1 Line 1",
                                                         "Error: Unknown function name:Foo1 Line 2"}));
-  EXPECT_EQ(h.k.Rozkazy[1]->Tree, nullptr);
-  const TwrTree *call = h.k.Rozkazy[2]->Tree->Right;
+  EXPECT_EQ(h.k.Rozkazy[1].Tree, nullptr);
+  const TwrTree *call = h.k.Rozkazy[2].Tree->Right;
   ASSERT_NE(call, nullptr);
   EXPECT_EQ(call->FunctionId, -1);
-  const TwrTree *sin = h.k.Rozkazy[3]->Tree->Right;
+  const TwrTree *sin = h.k.Rozkazy[3].Tree->Right;
   ASSERT_NE(sin, nullptr);
   EXPECT_EQ(sin->FunctionId, 27);
 }

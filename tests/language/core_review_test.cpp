@@ -146,11 +146,11 @@ TEST_F(CoreReview, VariableChangeEvents) {
   const int32_t x = k.FindVariable("x"), p = k.FindVariable("p"), a = k.FindVariable("a"),
                 y = k.FindVariable("y");
   using P = std::pair<TObject *, int32_t>;
-  EXPECT_EQ(seen, (std::vector<P>{{k.Rozkazy[0].get(), x},
-                                  {k.Rozkazy[1].get(), p},
-                                  {k.Rozkazy[2].get(), -1},  // through an address: the whole table
-                                  {k.Rozkazy[3].get(), a},
-                                  {k.Rozkazy[5].get(), y}}));
+  EXPECT_EQ(seen, (std::vector<P>{{&k.Rozkazy[0], x},
+                                  {&k.Rozkazy[1], p},
+                                  {&k.Rozkazy[2], -1},  // through an address: the whole table
+                                  {&k.Rozkazy[3], a},
+                                  {&k.Rozkazy[5], y}}));
   EXPECT_EQ(Var("x"), "8");
 }
 
@@ -180,7 +180,7 @@ TEST(CoreReviewBlocks, AnExitToNoBlockEndsTheRunLikeAnEndBlock) {
   EXPECT_EQ(h.Text("y"), "2");
   EXPECT_TRUE(h.k.IsFinished());
   EXPECT_TRUE(h.k.Bledy.empty());
-  EXPECT_EQ(h.k.Rozkazy[2]->Next, -1);  // y:=2 leads nowhere; the end block (command 3) never runs
+  EXPECT_EQ(h.k.Rozkazy[2].Next, -1);  // y:=2 leads nowhere; the end block (command 3) never runs
 }
 
 }  // namespace

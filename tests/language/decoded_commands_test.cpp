@@ -151,7 +151,7 @@ std::string NodeValues(const TKompilatorVX &k) {
   std::ostringstream out;
   out << "pc=" << k.ProgramCounter;
   for (size_t i = 0; i < k.Rozkazy.size(); ++i) {
-    const Trozkaz &c = *k.Rozkazy[i];
+    const Trozkaz &c = k.Rozkazy[i];
     out << "\n#" << i << " done=" << c.NodesDone << ":";
     for (const TwrTree *n : c.Nodes) out << " [" << n->Token() << "|" << n->Text << "|" << Describe(n->Value) << "]";
   }

@@ -155,13 +155,13 @@ TEST_F(InterpreterTest, ConversionEvent) {
        "d := SystemToSystem(8, 16, 17)", "e := Sin(1)"});
   using E = std::tuple<int32_t, int32_t, std::string>;
   EXPECT_EQ(seen, (std::vector<E>{{16, 10, "3A"}, {16, 10, "3A"}, {10, 2, "5"}, {8, 16, "17"}}));
-  EXPECT_EQ(sender, k.Rozkazy[3].get());
+  EXPECT_EQ(sender, &k.Rozkazy[3]);
   EXPECT_EQ(Var("d"), "F");
 }
 
 TEST_F(InterpreterTest, StepOrderAndNodeValues) {
   Load({"x := a + b"});
-  Trozkaz &c = *k.Rozkazy[0];
+  Trozkaz &c = k.Rozkazy[0];
   ASSERT_EQ(c.Nodes.size(), 5u);
   std::vector<std::string> order;
   c.ResetValues();
@@ -176,7 +176,7 @@ TEST_F(InterpreterTest, StepOrderAndNodeValues) {
 
 TEST_F(InterpreterTest, CallIsMadeBeforeTheAssignment) {
   Load({"x := Sqr(y)"});
-  Trozkaz &c = *k.Rozkazy[0];
+  Trozkaz &c = k.Rozkazy[0];
   c.ResetValues();
   std::vector<int> kinds;
   while (c.NodesDone < static_cast<int32_t>(c.Nodes.size())) {
@@ -209,7 +209,7 @@ TEST_F(InterpreterTest, IncrementsRaiseNoVariableChange) {
   Load({"x := 5", "y := x++"});
   std::vector<int32_t> changed;
   k.OnVariableChange = [&](TObject *sender, int32_t index) {
-    EXPECT_EQ(sender, k.Rozkazy[k.ProgramCounter].get());
+    EXPECT_EQ(sender, &k.Rozkazy[k.ProgramCounter]);
     changed.push_back(index);
   };
   RunAll();
@@ -255,7 +255,7 @@ TEST_F(InterpreterTest, MissingOperands) {
   // The childless operator keeps its text, which annotation takes for a name.
   EXPECT_EQ(Errors(), "Incorrect variable name \"!\"|Operator \"! jednego argument\xF3w.");
   Load({"x := 1"});
-  Trozkaz &c = *k.Rozkazy[0];
+  Trozkaz &c = k.Rozkazy[0];
   Variant v;
   c.EvaluateNode(nullptr, nullptr, v);
   EXPECT_EQ(Describe(v), "int 0");
@@ -282,7 +282,7 @@ TEST_F(InterpreterTest, ErrorsEndTheRunAtTheCurrentCommand) {
   EXPECT_EQ(k.Bledy[0].CommandIndex, 1);
   EXPECT_EQ(k.Bledy[0].BlockIndex, 1);
   EXPECT_EQ(k.ProgramCounter, kProgramEnded);
-  EXPECT_EQ(k.Rozkazy[1]->NodesDone, kProgramEnded);
+  EXPECT_EQ(k.Rozkazy[1].NodesDone, kProgramEnded);
   EXPECT_EQ(Var("z"), "?");
   EXPECT_EQ(states, (std::vector<std::string>{"0", "6"}));
   EXPECT_FALSE(k.Running);
@@ -303,7 +303,7 @@ TEST_F(InterpreterTest, ResetValuesForgetsCachedAccesses) {
   RunAll();
   EXPECT_EQ(Var("x"), "2.0000");
   k.ProgramCounter = 1;
-  k.Rozkazy[1]->Execute();
+  k.Rozkazy[1].Execute();
   EXPECT_EQ(Var("x"), "6.0000");
 }
 

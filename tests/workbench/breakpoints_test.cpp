@@ -534,7 +534,7 @@ TEST_F(BreakpointWindowTest, HoverHintsForVariablesFunctionsAndInstructions) {
   EXPECT_EQ(hints->HintText.toStdString(), "t=" + k.GetVariableText(k.FindVariable("t")));
   // On the closing bracket, where no word follows: the instruction with its tree.
   hints->ShowAnalysisHint(b.X + 15 + fm.horizontalAdvance("x:=Sqrt(16)") - 2, line1);
-  EXPECT_EQ(hints->HintText.toStdString(), k.Rozkazy[static_cast<size_t>(k.FindCommand(1, 1))]->Text);
+  EXPECT_EQ(hints->HintText.toStdString(), k.Rozkazy[static_cast<size_t>(k.FindCommand(1, 1))].Text);
   EXPECT_EQ(hints->LastHintCommand, k.FindCommand(1, 1));
   EXPECT_FALSE(hints->HintTreeBitmap.isNull());
   EXPECT_FALSE(hints->Window->Picture.isNull());
@@ -669,7 +669,7 @@ TEST_F(BreakpointWindowTest, ATreeTooLargeForTheFlowchartIsNamedNotDrawn) {
   const int32_t line1 = b.Y + 15 + MainCanvas()->LineHeight() / 2;
   const int32_t cmd = k.FindCommand(1, 1);
   ASSERT_GE(cmd, 0);
-  const Trozkaz &c = *k.Rozkazy[static_cast<size_t>(cmd)];
+  const Trozkaz &c = k.Rozkazy[static_cast<size_t>(cmd)];
   int32_t minX = 0, width = 0, height = 0;
   GetExpressionTreeExtent(LayoutExpressionTree(c.Tree), minX, width, height);
   ASSERT_GE(width, MainCanvas()->width() / 2);

@@ -197,7 +197,7 @@ TEST_F(RunControllerTest, SteppingFollowsOnTheListingAndTheTreeAndSwitchesHighli
   // Next block finishes the block's commands one after another.
   w->ActionNastepnyBlok->trigger();
   EXPECT_EQ(Variable(1), "y=3");
-  EXPECT_EQ(K().Rozkazy[K().ProgramCounter]->BlockIndex, 2);
+  EXPECT_EQ(K().Rozkazy[K().ProgramCounter].BlockIndex, 2);
   w->ActionNastepnyBlok->trigger();
   w->ActionNastepnyBlok->trigger();  // the end block: the program ends inside the block, unreported
   EXPECT_TRUE(K().IsFinished());
@@ -391,7 +391,7 @@ TEST_F(RunControllerTest, AContinuousRunWithoutHighlightingGoesWithoutStepEvents
     EXPECT_EQ(K().IsFinished(), c.finished) << c.name;
     EXPECT_EQ(shownAsHeld(), "") << c.name;
     if (c.act == BreakPoint) {
-      EXPECT_EQ(K().Rozkazy[K().ProgramCounter]->Text, "s:=s+i") << c.name;
+      EXPECT_EQ(K().Rozkazy[K().ProgramCounter].Text, "s:=s+i") << c.name;
     }
     if (c.act == Highlight) {
       EXPECT_TRUE(stepEvents) << c.name;

@@ -182,7 +182,7 @@ int RunDocument(const RunOptions &options, std::ostream &out, std::ostream &err)
       while (model.AtBreakPoint()) {
         const int32_t pc = k.ProgramCounter;
         if (pc >= 0 && pc < k.CommandCount())
-          out << "break " << k.Rozkazy[pc]->BlockIndex << ':' << k.Rozkazy[pc]->Line << " pc=" << pc << '\n';
+          out << "break " << k.Rozkazy[pc].BlockIndex << ':' << k.Rozkazy[pc].Line << " pc=" << pc << '\n';
         model.RunAction();
       }
       for (const std::string &item : k.ListErrors()) err << Cp1250ToUtf8(item) << '\n';

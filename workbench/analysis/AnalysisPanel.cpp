@@ -82,7 +82,7 @@ class ListingDelegate : public MeasuredDelegate {
       picture = TMiniPicture::CurrentCommand;
     }
     if (pc >= 0 && pc < k.CommandCount()) {
-      const Trozkaz &c = *k.Rozkazy[pc];
+      const Trozkaz &c = k.Rozkazy[pc];
       if (i == c.Next || (c.BlockKind == bkWarunek && i == c.Jump)) {
         back = ToQColor(0xF3F3F3);
         picture = TMiniPicture::NextCommand;
@@ -496,7 +496,7 @@ void Tcode::DrawTreeTab() {
     centred("(Select any line on the \"Algorithm\" tab", font, 25);
     centred("or choose \"Next Micro Instruction\" from the menu - F7)", font, 38);
   } else {
-    const Trozkaz &c = *Kompilator.Rozkazy[ShownCommand];
+    const Trozkaz &c = Kompilator.Rozkazy[ShownCommand];
     centred("Order of instruction execution", font, 12);
     centred(FromCp1250(c.Text.str()), bold, 26);
     const TTreeLayout layout = LayoutExpressionTree(c.Tree);
@@ -541,7 +541,7 @@ void Tcode::PaintBoxMouseUp() { TreeDragging = 0; }
 
 QImage Tcode::TreeClipboardImage() const {
   if (ShownCommand < 0 || ShownCommand >= Kompilator.CommandCount()) return {};
-  const TwrTree *tree = Kompilator.Rozkazy[ShownCommand]->Tree;
+  const TwrTree *tree = Kompilator.Rozkazy[ShownCommand].Tree;
   const TTreeLayout layout = LayoutExpressionTree(tree);
   int32_t minX = 0, width = 0, height = 0;
   GetExpressionTreeExtent(layout, minX, width, height);
@@ -560,7 +560,7 @@ void Tcode::BitBtn1Click() {
   }
   const QImage image = TreeClipboardImage();
   if (image.isNull()) return;
-  const TwrTree *tree = Kompilator.Rozkazy[ShownCommand]->Tree;
+  const TwrTree *tree = Kompilator.Rozkazy[ShownCommand].Tree;
   PutPictureOnClipboard(image, [&](QPainter &p) {
     const TTreeLayout layout = LayoutExpressionTree(tree);
     int32_t minX = 0, width = 0, height = 0;

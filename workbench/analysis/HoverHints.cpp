@@ -198,7 +198,7 @@ void THoverHints::ShowAnalysisHint(int32_t X, int32_t Y) {
   if (!shown.isEmpty() || LastHintCommand == cmd) return;
 
   if (cmd >= 0 && cmd < kompilator_.CommandCount()) {
-    const Trozkaz &c = *kompilator_.Rozkazy[static_cast<size_t>(cmd)];
+    const Trozkaz &c = kompilator_.Rozkazy[static_cast<size_t>(cmd)];
     HintText = FromCp1250(c.Text.str());
     const TTreeLayout layout = LayoutExpressionTree(c.Tree);
     int32_t minX = 0, w = 0, h = 0;

@@ -39,7 +39,7 @@ class TCompilerOverlay : public TAnalysisOverlay {
  private:
   const Trozkaz *Command(int32_t i) const {
     if (!Compiler || i < 0 || i >= Compiler->CommandCount()) return nullptr;
-    return Compiler->Rozkazy[static_cast<size_t>(i)].get();
+    return &Compiler->Rozkazy[static_cast<size_t>(i)];
   }
   const TKompilatorVX *Compiler;
 };

@@ -2,7 +2,6 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <utility>
 
 #include "language/KompilatorVX.h"
 #include "language/RunErrors.h"
@@ -46,40 +45,32 @@ TCellList *Elements(Tzmienna &variable) {
 
 }  // namespace
 
-void TDecodedCommand::Assign(const std::vector<TDecodedStep> &steps, const std::vector<TDecodedOperand> &operands,
-                             const std::vector<TwrTree *> &innerNodes) {
-  Release();
+TDecodedCommand *TDecodedCommand::Make(const std::vector<TDecodedStep> &steps,
+                                      const std::vector<TDecodedOperand> &operands,
+                                      const std::vector<TwrTree *> &innerNodes) {
   const size_t innerBytes = innerNodes.size() * sizeof(TwrTree *);
   const size_t stepBytes = steps.size() * sizeof(TDecodedStep);
   const size_t indexBytes = operands.size() * sizeof(TDecodedOperand);
-  if (innerBytes + stepBytes + indexBytes == 0) return;
-  auto *block = static_cast<char *>(::operator new(innerBytes + stepBytes + indexBytes));
-  if (innerBytes) std::memcpy(block, innerNodes.data(), innerBytes);
-  if (stepBytes) std::memcpy(block + innerBytes, steps.data(), stepBytes);
-  if (indexBytes) std::memcpy(block + innerBytes + stepBytes, operands.data(), indexBytes);
-  begin = reinterpret_cast<const TDecodedStep *>(block + innerBytes);
-  end = begin + steps.size();
-  innerCount = static_cast<uint32_t>(innerNodes.size());
+  auto *block = static_cast<char *>(::operator new(sizeof(TDecodedCommand) + innerBytes + stepBytes + indexBytes));
+  auto *header = new (block) TDecodedCommand;
+  char *at = block + sizeof(TDecodedCommand);
+  if (innerBytes) std::memcpy(at, innerNodes.data(), innerBytes);
+  at += innerBytes;
+  if (stepBytes) std::memcpy(at, steps.data(), stepBytes);
+  header->begin = reinterpret_cast<const TDecodedStep *>(at);
+  header->end = header->begin + steps.size();
+  at += stepBytes;
+  if (indexBytes) std::memcpy(at, operands.data(), indexBytes);
+  header->innerCount = static_cast<uint32_t>(innerNodes.size());
+  return header;
 }
 
-TDecodedCommand &TDecodedCommand::operator=(TDecodedCommand &&o) noexcept {
-  if (this == &o) return *this;
-  Release();
-  begin = std::exchange(o.begin, nullptr);
-  end = std::exchange(o.end, nullptr);
-  innerCount = std::exchange(o.innerCount, 0u);
-  nodeCount = o.nodeCount;
-  generation = std::exchange(o.generation, 0u);
-  branch = o.branch;
-  shape = o.shape;
-  dirty = o.dirty;
-  return *this;
-}
+constinit TDecodedCommand TDecodedCommand::none_;
 
-void TDecodedCommand::Release() {
-  if (begin) ::operator delete(const_cast<TwrTree **>(Inner()));
-  begin = end = nullptr;
-  innerCount = 0;
+void TDecodedCommand::Free(TDecodedCommand *block) noexcept {
+  if (block == None()) return;
+  static_assert(std::is_trivially_destructible_v<TDecodedCommand>);
+  ::operator delete(static_cast<void *>(block));
 }
 
 // Mirrors ValueOf: false where reading the operand could do more than read a value.
@@ -194,16 +185,16 @@ void Trozkaz::Decode() {
     }
     steps.push_back(s);
   }
-  Decoded.Assign(steps, indices, inner);
-  Decoded.generation = k.VariableGeneration;
-  Decoded.dirty = true;
-  Decoded.nodeCount = count;
-  Decoded.shape = steps.size() == 1 ? TDecodedCommand::Single
+  Decoded.reset(TDecodedCommand::Make(steps, indices, inner));
+  Decoded->generation = k.VariableGeneration;
+  Decoded->dirty = true;
+  Decoded->nodeCount = count;
+  Decoded->shape = steps.size() == 1 ? TDecodedCommand::Single
                   : steps.size() == 2 && steps[1].code == TDecodedStep::AssignVariable &&
                           steps[1].b.mode == TDecodedOperand::Fixed
                       ? TDecodedCommand::ThenAssign
                       : TDecodedCommand::Steps;
-  Decoded.branch = BlockKind != bkWarunek ? TDecodedCommand::Link
+  Decoded->branch = BlockKind != bkWarunek ? TDecodedCommand::Link
                    : RootHoldsItsValue()   ? TDecodedCommand::Truth
                                            : TDecodedCommand::Evaluate;
 }
@@ -211,7 +202,7 @@ void Trozkaz::Decode() {
 // The cell of an element when it exists already; null when reaching it would grow the array
 // or fail (the micro-step then does it and reports what it has to).
 inline TInstancjaZmiennej *Trozkaz::ExistingCell(const TDecodedStep &s) {
-  const TDecodedOperand *index = Decoded.Indices() + s.firstIndex;
+  const TDecodedOperand *index = Decoded->Indices() + s.firstIndex;
   TInstancjaZmiennej *cell = nullptr;
   for (uint32_t i = 0; i < s.indexCount; ++i) {
     const Variant *v = Ready(index[i]);
@@ -225,15 +216,17 @@ inline TInstancjaZmiennej *Trozkaz::ExistingCell(const TDecodedStep &s) {
 }
 
 void Trozkaz::Settle(const TDecodedStep *step, bool withOwn) {
-  if (!scoped_) {
+  TDecodedCommand &d = *Decoded;
+  if (!d.scoped) {
     // From here on errors may be raised: they name this command even after the run has ended.
-    scoped_ = true;
-    savedStepCommand_ = Owner->StepCommand;
+    d.scoped = true;
+    d.savedStepCommand = Owner->StepCommand;
+    d.stepCommand = &Owner->StepCommand;
     Owner->StepCommand = Owner->ProgramCounter;
   }
-  if (settled_) return;
-  settled_ = true;
-  const TDecodedStep *const end = Decoded.end;
+  if (d.settled) return;
+  d.settled = true;
+  const TDecodedStep *const end = d.end;
   if (!withOwn) ++step;
   for (; step < end; ++step) {
     step->node->Value.Clear();
@@ -253,7 +246,7 @@ void Trozkaz::Settle(const TDecodedStep *step, bool withOwn) {
 // The node left to its micro-step.
 [[gnu::noinline]] bool Trozkaz::GeneralStep(const TDecodedStep &s) {
   Settle(&s, true);
-  Decoded.dirty = true;  // a micro-step may write any node of the command, texts included
+  Decoded->dirty = true;  // a micro-step may write any node of the command, texts included
   NodesDone = s.position;
   if (!StepNode(s.node) || NodesDone != s.position) return false;
   return !CellsMoved(s);
@@ -262,7 +255,7 @@ void Trozkaz::Settle(const TDecodedStep *step, bool withOwn) {
 // After a cell got its first children the later steps may point at its old place: the rest of
 // the command is then left to its micro-steps, and the next run decodes it anew.
 inline bool Trozkaz::CellsMoved(const TDecodedStep &s) {
-  if (Decoded.generation == Owner->VariableGeneration) [[likely]]
+  if (Decoded->generation == Owner->VariableGeneration) [[likely]]
     return false;
   const int32_t count = static_cast<int32_t>(Nodes.size());
   NodesDone = s.position + 1;
@@ -443,33 +436,29 @@ inline bool Trozkaz::RunStep(const TDecodedStep &s) {
   return GeneralStep(s);
 }
 
-inline void Trozkaz::RunDecodedInline() {
+inline const TDecodedCommand &Trozkaz::RunDecodedInline() {
   TKompilatorVX &k = *Owner;
-  if (Decoded.generation != k.VariableGeneration) Decode();
-  const int32_t count = Decoded.nodeCount;
+  if (Decoded->generation != k.VariableGeneration) [[unlikely]]
+    Decode();
+  // Decoded again only at the start of a run of this command: the block stays put until its end.
+  TDecodedCommand &d = *Decoded;
+  const int32_t count = d.nodeCount;
   NodesDone = 0;
-  settled_ = Decoded.dirty;
-  if (Decoded.dirty) {
-    Decoded.dirty = false;
-    for (TwrTree *const *n = Decoded.Inner(), *const *last = n + Decoded.innerCount; n != last; ++n) {
+  d.settled = d.dirty;
+  if (d.dirty) {
+    d.dirty = false;
+    for (TwrTree *const *n = d.Inner(), *const *last = n + d.innerCount; n != last; ++n) {
       (*n)->Text.clear();
       (*n)->Value.Clear();
     }
   }
-  const TDecodedStep *step = Decoded.begin;
-  const TDecodedStep *const end = Decoded.end;
-  // The command's errors name it: set by Settle, which comes before anything that may raise one.
-  struct RestoreStepCommand {
-    Trozkaz &c;
-    ~RestoreStepCommand() {
-      if (c.scoped_) c.Owner->StepCommand = c.savedStepCommand_;
-    }
-  } restore{*this};
-  scoped_ = false;
+  const TDecodedStep *step = d.begin;
+  const TDecodedStep *const end = d.end;
+  d.scoped = false;
+  bool done = true;
   // Written without a closure so that the step pointer stays in a register.
   try {
-    bool done = true;
-    switch (Decoded.shape) {
+    switch (d.shape) {
       case TDecodedCommand::Single:
         done = RunStep(*step);
         break;
@@ -489,19 +478,29 @@ inline void Trozkaz::RunDecodedInline() {
           }
         break;
     }
-    if (!done) {
-      Settle(step, false);
-      return;
-    }
   } catch (...) {
     Failed(step);
-    return;
+    return d;
   }
-  NodesDone = count;
+  if (!done) [[unlikely]]
+    Settle(step, false);
+  else
+    NodesDone = count;
+  // The command's errors named it from Settle on, which comes before anything that may raise one.
+  if (d.scoped) [[unlikely]]
+    *d.stepCommand = d.savedStepCommand;
+  return d;
 }
 
 // The exception under way as the run-time error of the step's node.
 void Trozkaz::Failed(const TDecodedStep *step) {
+  // StepCommand is restored however the handling ends.
+  struct RestoreStepCommand {
+    TDecodedCommand &d;
+    ~RestoreStepCommand() {
+      if (d.scoped) *d.stepCommand = d.savedStepCommand;
+    }
+  } restore{*Decoded};
   Protected([] { throw; },
             [&](const char *message) {
               Settle(step, true);  // a decoded step fails before it stores anything
@@ -513,10 +512,10 @@ void Trozkaz::Failed(const TDecodedStep *step) {
 void Trozkaz::RunDecoded() { RunDecodedInline(); }
 
 inline bool Trozkaz::RunQuietly(int32_t &next) {
-  RunDecodedInline();
   // Settle comes before every handler, error and micro-step of a decoded run.
-  if (scoped_) return false;
-  switch (Decoded.branch) {
+  const TDecodedCommand &d = RunDecodedInline();
+  if (d.scoped) return false;
+  switch (d.branch) {
     case TDecodedCommand::Link:
       next = Next;
       return true;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "language/ExprTree.h"
@@ -60,25 +61,23 @@ struct TDecodedStep {
 static_assert(std::is_trivially_copyable_v<TDecodedStep> && std::is_trivially_copyable_v<TDecodedOperand>);
 static_assert(alignof(TDecodedStep) == alignof(TwrTree *) && alignof(TDecodedOperand) == alignof(TwrTree *));
 
-// The steps, their index operands and the inner nodes lie in one block of their own, so that
-// a command not yet decoded carries only this header.
+// The decoded form of a command and the state of its current run, at the front of one block
+// that also holds the inner nodes, the steps and their index operands. A command holds only the
+// pointer: the block is made at its first run, so that a command never run costs eight bytes.
 class TDecodedCommand {
  public:
-  TDecodedCommand() = default;
+  // The header a command names before its first decoding: decoded for no variable table.
+  static TDecodedCommand *None() { return &none_; }
+  // The block for these parts; std::bad_alloc when it cannot be had.
+  static TDecodedCommand *Make(const std::vector<TDecodedStep> &steps, const std::vector<TDecodedOperand> &operands,
+                               const std::vector<TwrTree *> &innerNodes);
+  static void Free(TDecodedCommand *block) noexcept;
   TDecodedCommand(const TDecodedCommand &) = delete;
   TDecodedCommand &operator=(const TDecodedCommand &) = delete;
-  TDecodedCommand(TDecodedCommand &&o) noexcept { *this = std::move(o); }
-  TDecodedCommand &operator=(TDecodedCommand &&o) noexcept;
-  ~TDecodedCommand() { Release(); }
 
-  // Takes the decoded parts in place of the ones held.
-  void Assign(const std::vector<TDecodedStep> &steps, const std::vector<TDecodedOperand> &operands,
-              const std::vector<TwrTree *> &innerNodes);
-  void Release();
-
-  // The block holds the inner nodes (those whose values a new run of the command clears), then
-  // the steps, then the index operands; only where the steps lie is kept.
-  TwrTree *const *Inner() const { return reinterpret_cast<TwrTree *const *>(begin) - innerCount; }
+  // The block holds this header, the inner nodes (those whose values a new run of the command
+  // clears), the steps, then the index operands.
+  TwrTree *const *Inner() const { return reinterpret_cast<TwrTree *const *>(this + 1); }
   const TDecodedOperand *Indices() const { return reinterpret_cast<const TDecodedOperand *>(end); }
 
   const TDecodedStep *begin = nullptr, *end = nullptr;  // the steps, as the run reads them
@@ -98,6 +97,46 @@ class TDecodedCommand {
   // so the clearing can wait. A micro-step may write any node, so after one the run clears all;
   // before a handler or an error may see the nodes, the ones not yet stepped are cleared.
   bool dirty = true;
+  // The run under way.
+  bool settled = false;  // the nodes not yet stepped hold their reset values
+  bool scoped = false;   // StepCommand names this command (the old value saved)
+  int32_t savedStepCommand = -1;
+  int32_t *stepCommand = nullptr;  // where the old value goes back at the end of the run
+
+ private:
+  constexpr TDecodedCommand() = default;
+  static TDecodedCommand none_;
+};
+
+// The parts that follow the header keep their alignment.
+static_assert(sizeof(TDecodedCommand) % alignof(TDecodedStep) == 0);
+
+// A command's decoded block, or the shared header None() before there is one, so that the run
+// finds a header without testing for its absence. Only a block of the command's own is written.
+class TDecodedHandle {
+ public:
+  TDecodedHandle() noexcept = default;
+  TDecodedHandle(TDecodedHandle &&o) noexcept : block_(std::exchange(o.block_, TDecodedCommand::None())) {}
+  TDecodedHandle &operator=(TDecodedHandle &&) = delete;
+  ~TDecodedHandle() { TDecodedCommand::Free(block_); }
+
+  TDecodedCommand *operator->() const { return block_; }
+  TDecodedCommand &operator*() const { return *block_; }
+  void reset(TDecodedCommand *block) noexcept {
+    TDecodedCommand::Free(block_);
+    block_ = block;
+  }
+  // The next run decodes the command anew.
+  void Invalidate() {
+    if (block_ != TDecodedCommand::None()) block_->generation = 0;
+  }
+  // The nodes no longer hold only what the decoded steps stored.
+  void MarkDirty() {
+    if (block_ != TDecodedCommand::None()) block_->dirty = true;
+  }
+
+ private:
+  TDecodedCommand *block_ = TDecodedCommand::None();
 };
 
 }  // namespace quilo

@@ -20,10 +20,7 @@ Trozkaz::Trozkaz(Trozkaz &&o) noexcept
       Length(o.Length),
       Text(std::move(o.Text)),
       Owner(o.Owner),
-      Decoded(std::move(o.Decoded)),
-      savedStepCommand_(o.savedStepCommand_),
-      settled_(o.settled_),
-      scoped_(o.scoped_) {}
+      Decoded(std::move(o.Decoded)) {}
 
 TKompilatorVX::TKompilatorVX() : FallbackInstance(std::make_unique<TInstancjaZmiennej>()) {}
 

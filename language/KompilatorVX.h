@@ -95,7 +95,8 @@ class Trozkaz : public TObject {
   void Execute();
   // Execute from the decoded form, for a command not stepped part way (DecodedCommand.cpp).
   void RunDecoded();
-  [[gnu::always_inline]] inline void RunDecodedInline();
+  // Gives the command's decoded form.
+  [[gnu::always_inline]] inline const TDecodedCommand &RunDecodedInline();
   // The same in a stretch of a run where nothing outside the interpreter can act between commands:
   // true, with `next` the command that follows (-1 where the program ends), when the command kept
   // to its decoded steps; false when the general path has to finish it, because something outside
@@ -146,10 +147,7 @@ class Trozkaz : public TObject {
   // decoded steps may see them; `withOwn` includes the step's own node.
   void Settle(const TDecodedStep *step, bool withOwn);
   [[gnu::cold]] void Failed(const TDecodedStep *step);
-  TDecodedCommand Decoded;
-  int32_t savedStepCommand_ = -1;
-  bool settled_ = false;  // in this run, the nodes not yet stepped hold their reset values
-  bool scoped_ = false;   // in this run, StepCommand names this command (the old value saved)
+  TDecodedHandle Decoded;
 
   // The value of a node without copying it where it already lives (a cell or a node);
   // `scratch` holds the values computed on the spot.

@@ -61,7 +61,7 @@ bool Trozkaz::MicroStep() {
   const int32_t count = static_cast<int32_t>(Nodes.size());
   if (NodesDone < 0 || NodesDone >= count) return false;
   TwrTree *node = Nodes[static_cast<size_t>(count - 1 - NodesDone)];
-  Decoded.dirty = true;  // its nodes now hold what the micro-steps left there
+  Decoded.MarkDirty();  // its nodes now hold what the micro-steps left there
   if (!NodeNeedsStep(node, Tree)) {
     ++NodesDone;
     return true;

@@ -62,7 +62,7 @@ void AppendNodes(std::vector<TwrTree *> &order, TwrTree *node) {
 }  // namespace
 
 void Trozkaz::ClearTree() {
-  Decoded.generation = 0;
+  Decoded.Invalidate();
   NodesDone = 0;
   if (Nodes.empty()) FreeTree(Tree);  // not packed yet: a parse that broke off
   Nodes.clear();

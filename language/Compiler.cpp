@@ -1,4 +1,7 @@
 // Blocks of a flowchart -> linked commands, with the start/end checks and the extension notice.
+#include <cstdint>
+#include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "language/ExpressionParser.h"
@@ -47,16 +50,23 @@ int32_t TKompilatorVX::FirstCommandOf(int32_t blockIndex) const {
   return -1;
 }
 
+void TKompilatorVX::SetCommandText(Trozkaz &command, std::string_view text) {
+  constexpr size_t kMaxTexts = INT32_MAX;  // so that every offset and length fits its field
+  if (text.size() > kMaxTexts - CommandTexts.size()) throw std::length_error("command texts");
+  command.TextAt = static_cast<uint32_t>(CommandTexts.size());
+  command.Length = static_cast<int32_t>(text.size());
+  CommandTexts.append(text);
+}
+
 void TKompilatorVX::AddCommand(const std::string &Text, int32_t BlockKind, int32_t BlockIndex,
-                               int32_t Line, int32_t Column, int32_t Length) {
+                               int32_t Line, int32_t Column) {
   const int32_t i = CommandCount();
   Trozkaz &c = Rozkazy.emplace_back(this);
-  c.Text = Text;
+  SetCommandText(c, Text);
   c.BlockKind = BlockKind;
   c.BlockIndex = BlockIndex;
   c.Line = Line;
   c.Column = Column;
-  c.Length = Length;
   c.Next = i + 1;
   c.Jump = i + 1;
   if (!CheckBrackets(Text)) {
@@ -96,7 +106,7 @@ void TKompilatorVX::CompileBlock(const Tobj &Block, int32_t BlockIndex) {
       condition = "(" + TrimBlanks(lines[0]) + ")";
       for (size_t k = 1; k < lines.size(); ++k) condition += " and (" + TrimBlanks(lines[k]) + ")";
     }
-    AddCommand(condition, bkWarunek, BlockIndex, 1, 1, static_cast<int32_t>(condition.size()));
+    AddCommand(condition, bkWarunek, BlockIndex, 1, 1);
     return;
   }
 
@@ -106,7 +116,7 @@ void TKompilatorVX::CompileBlock(const Tobj &Block, int32_t BlockIndex) {
     const char ch = text[p];
     if (ch == kCR || ch == ';') {
       const int32_t len = static_cast<int32_t>(statement.size());
-      AddCommand(statement, Block.Kind, BlockIndex, line, static_cast<int32_t>(p + 1) - len, len);
+      AddCommand(statement, Block.Kind, BlockIndex, line, static_cast<int32_t>(p + 1) - len);
       statement.clear();
       if (ch == kCR) ++line;
     } else {
@@ -115,7 +125,7 @@ void TKompilatorVX::CompileBlock(const Tobj &Block, int32_t BlockIndex) {
   }
   if (!statement.empty()) {
     const int32_t len = static_cast<int32_t>(statement.size());
-    AddCommand(statement, Block.Kind, BlockIndex, line, static_cast<int32_t>(text.size()) - len, len);
+    AddCommand(statement, Block.Kind, BlockIndex, line, static_cast<int32_t>(text.size()) - len);
   }
 }
 
@@ -135,6 +145,8 @@ bool TKompilatorVX::Kompiluj(const TBlockArray &Bloki, const TBreakPointArray &B
   ClearVariables();
   Rozkazy.clear();
   Rozkazy.shrink_to_fit();  // allocated below at the size of this program
+  CommandTexts.clear();
+  CommandTexts.shrink_to_fit();
   Bledy.clear();
   ClearWarnings();
 
@@ -161,10 +173,14 @@ bool TKompilatorVX::Kompiluj(const TBlockArray &Bloki, const TBreakPointArray &B
     return false;
   }
 
-  size_t commands = 0;
+  size_t commands = 0, texts = 0;
   for (const Tobj &block : Bloki)
-    if (block.Kind != bkNotatka) commands += CommandsOf(block);
+    if (block.Kind != bkNotatka) {
+      commands += CommandsOf(block);
+      texts += block.Kod.size();
+    }
   Rozkazy.reserve(commands);
+  CommandTexts.reserve(texts);  // enough but for joined condition lines, and cut to size below
   CompileBlock(Bloki[start], start);
   for (int32_t b = 0; b < blockCount; ++b)
     if (b != start && Bloki[b].Kind != bkNotatka) CompileBlock(Bloki[b], b);
@@ -201,6 +217,7 @@ bool TKompilatorVX::Kompiluj(const TBlockArray &Bloki, const TBreakPointArray &B
     }
   }
 
+  CommandTexts.shrink_to_fit();
   AnnotateAll();
   ResolveAll();
   ProgramCounter = 0;

@@ -43,6 +43,8 @@ void TKompilatorVX::Clear() {
   ClearVariables();
   Rozkazy.clear();
   Rozkazy.shrink_to_fit();
+  CommandTexts.clear();
+  CommandTexts.shrink_to_fit();
   Bledy.clear();
   ClearWarnings();
   ResetSelection();

@@ -18,7 +18,7 @@ Trozkaz::Trozkaz(Trozkaz &&o) noexcept
       Line(o.Line),
       Column(o.Column),
       Length(o.Length),
-      Text(std::move(o.Text)),
+      TextAt(o.TextAt),
       Owner(o.Owner),
       Decoded(std::move(o.Decoded)) {}
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -122,9 +123,11 @@ class Trozkaz : public TObject {
   int32_t BlockIndex = 0;
   int32_t Line = 0;
   int32_t Column = 0;
-  int32_t Length = 0;
-  TNodeText Text;  // most statements are short: no allocation
+  int32_t Length = 0;  // of the statement's text
+  uint32_t TextAt = 0;  // where the text starts in the program's CommandTexts
   TKompilatorVX *Owner = nullptr;
+  // The statement as written (a condition's lines joined); empty for a command outside the program.
+  std::string_view Text() const;
 
  private:
   // The decoded form (DecodedCommand.cpp).
@@ -237,7 +240,12 @@ class TKompilatorVX : public TObject {
                 const std::vector<TPlugInEntry> &Rozszerzenia);
   void CompileBlock(const Tobj &Block, int32_t BlockIndex);
   void AddCommand(const std::string &Text, int32_t BlockKind, int32_t BlockIndex, int32_t Line,
-                  int32_t Column, int32_t Length);
+                  int32_t Column);
+  // Gives the command of this program the text, stored after the texts of the commands before it
+  // (its Length is the text's); std::length_error past 2^31 - 1 characters of the program.
+  void SetCommandText(Trozkaz &command, std::string_view text);
+  // The commands' texts one after another, without separators.
+  std::string CommandTexts;
   int32_t FirstCommandOf(int32_t blockIndex) const;
 
   // Run control (RunControl.cpp). While a step is under way (any depth) only Wstrzymaj and
@@ -353,6 +361,8 @@ class TKompilatorVX : public TObject {
   [[gnu::noinline]] void GatherVariableChange(int32_t index);
   std::vector<uint8_t> gathered_;  // by variable index: gathered since the last take
 };
+
+inline std::string_view Trozkaz::Text() const { return {Owner->CommandTexts.data() + TextAt, static_cast<size_t>(Length)}; }
 
 // Errors raised after a step has ended the run still name the step's command.
 struct TStepCommandScope {

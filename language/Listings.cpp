@@ -48,16 +48,16 @@ std::vector<std::string> TKompilatorVX::ListProgram() const {
       case bkStart: items.push_back("Start from line " + next); break;
       case bkKoniec: items.push_back("Quit"); break;
       case bkPrzetwarzanie:
-        if (c.Text == " ")
+        if (c.Text() == " ")
           items.push_back("No command, Jump to line " + next);
         else
-          items.push_back("Execute" + c.Text.str() + " then jump to line " + next);
+          items.push_back("Execute" + std::string(c.Text()) + " then jump to line " + next);
         break;
       case bkWarunek:
-        if (c.Text.empty())
+        if (c.Text().empty())
           items.push_back("No command, Jump to line" + next);
         else
-          items.push_back("If " + c.Text.str() + " then jump to line " + std::to_string(c.Jump) +
+          items.push_back("If " + std::string(c.Text()) + " then jump to line " + std::to_string(c.Jump) +
                           " otherwise jump to line " + next);
         break;
       case bkWezel: items.push_back("Node, jump to line " + next); break;

@@ -44,11 +44,12 @@ class Interpreter : public DotSeparatorTest {
   // Statements separated by ";" become one command each, annotated and resolved.
   void Load(const std::vector<std::string> &statements, int32_t blockKind = 3) {
     k.Rozkazy.clear();
+    k.CommandTexts.clear();
     k.Bledy.clear();
     k.ClearWarnings();
     for (const std::string &s : statements) {
       Trozkaz &c = k.Rozkazy.emplace_back(&k);
-      c.Text = s;
+      k.SetCommandText(c, s);
       c.BlockKind = blockKind;
       c.BlockIndex = static_cast<int32_t>(k.Rozkazy.size()) - 1;
       c.Line = 1;

@@ -76,10 +76,10 @@ TEST_P(StatementSplitting, GivesCommandsWithLinesAndColumns) {
   std::vector<int32_t> lines, columns;
   for (const Trozkaz &c : h.k.Rozkazy) {
     if (c.BlockIndex != 1) continue;
-    texts.push_back(c.Text.str());
+    texts.push_back(std::string(c.Text()));
     lines.push_back(c.Line);
     columns.push_back(c.Column);
-    EXPECT_EQ(c.Length, static_cast<int32_t>(c.Text.size()));
+    EXPECT_EQ(c.Length, static_cast<int32_t>(c.Text().size()));
   }
   EXPECT_EQ(texts, GetParam().texts);
   EXPECT_EQ(lines, GetParam().lines);
@@ -96,6 +96,43 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"a:=1\r\n b:=2", {"a:=1", " b:=2"}, {1, 2}, {1, 5}},
                       SplitCase{"x:=1", {"x:=1"}, {1}, {0}}));
 
+// The list of commands is allocated once at the program's size, and the texts lie one after
+// another in the program's CommandTexts; each compilation starts both afresh (one compiler for
+// all cases, larger programs first).
+TEST(Compiler, CommandsAndTheirTextsAreStoredAtTheProgramsSize) {
+  struct {
+    TBlockArray blocks;
+    std::vector<std::string> texts;  // of every command, in the order of the list
+  } cases[] = {
+      {{Block(bkStart, " ", 1), Block(bkWarunek, "a>0\r\nb>0\r\nc>0", 2, 3), Block(bkPrzetwarzanie, "x:=1;;", 3),
+        Block(bkNotatka, "not;a;command"), Block(bkKoniec, " ")},
+       {" ", "(a>0) and (b>0) and (c>0)", "x:=1", "", " "}},
+      {Straight("a_long_name := a_long_name + 1;b:=2"), {" ", "a_long_name := a_long_name + 1", "b:=2", " "}},
+      {Straight("a:=1\r\n\r\n"), {" ", "a:=1", "", " "}},
+      {Straight(";"), {" ", "", " "}},
+      {Straight("\r\n"), {" ", "", " "}},
+      {Straight(""), {" ", " "}},  // the block without commands fails the compilation
+      {Straight("x:=1"), {" ", "x:=1", " "}},
+  };
+  Harness h;
+  for (const auto &c : cases) {
+    h.Compile(c.blocks);
+    std::vector<std::string> texts;
+    size_t total = 0;
+    for (const Trozkaz &command : h.k.Rozkazy) {
+      texts.push_back(std::string(command.Text()));
+      EXPECT_EQ(command.TextAt, total) << texts.back();
+      total += static_cast<size_t>(command.Length);
+    }
+    EXPECT_EQ(texts, c.texts);
+    EXPECT_EQ(h.k.Rozkazy.capacity(), h.k.Rozkazy.size()) << c.texts[1];
+    EXPECT_EQ(h.k.CommandTexts.size(), total) << c.texts[1];
+  }
+  h.k.Clear();
+  EXPECT_TRUE(h.k.CommandTexts.empty());
+  EXPECT_EQ(h.k.Rozkazy.capacity(), 0u);
+}
+
 TEST(Compiler, ConditionLinesAreJoinedWithAnd) {
   struct {
     const char *kod, *condition;
@@ -107,7 +144,7 @@ TEST(Compiler, ConditionLinesAreJoinedWithAnd) {
     h.Compile({Block(bkStart, " ", 1), Block(bkWarunek, c.kod, 2, 2), Block(bkKoniec, " ")});
     ASSERT_EQ(h.k.CommandCount(), 3) << c.kod;
     const Trozkaz &cond = h.k.Rozkazy[1];
-    EXPECT_EQ(cond.Text, c.condition);
+    EXPECT_EQ(cond.Text(), c.condition);
     EXPECT_EQ(cond.Line, 1);
     EXPECT_EQ(cond.Column, 1);
     EXPECT_EQ(cond.Length, static_cast<int32_t>(std::string(c.condition).size()));

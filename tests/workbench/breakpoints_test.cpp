@@ -534,7 +534,7 @@ TEST_F(BreakpointWindowTest, HoverHintsForVariablesFunctionsAndInstructions) {
   EXPECT_EQ(hints->HintText.toStdString(), "t=" + k.GetVariableText(k.FindVariable("t")));
   // On the closing bracket, where no word follows: the instruction with its tree.
   hints->ShowAnalysisHint(b.X + 15 + fm.horizontalAdvance("x:=Sqrt(16)") - 2, line1);
-  EXPECT_EQ(hints->HintText.toStdString(), k.Rozkazy[static_cast<size_t>(k.FindCommand(1, 1))].Text);
+  EXPECT_EQ(hints->HintText.toStdString(), k.Rozkazy[static_cast<size_t>(k.FindCommand(1, 1))].Text());
   EXPECT_EQ(hints->LastHintCommand, k.FindCommand(1, 1));
   EXPECT_FALSE(hints->HintTreeBitmap.isNull());
   EXPECT_FALSE(hints->Window->Picture.isNull());
@@ -679,7 +679,7 @@ TEST_F(BreakpointWindowTest, ATreeTooLargeForTheFlowchartIsNamedNotDrawn) {
                           line1);
   EXPECT_EQ(hints->LastHintCommand, cmd);
   EXPECT_EQ(hints->HintText.toStdString(),
-            c.Text.str() +
+            std::string(c.Text()) +
                 "\n\nThe tree takes up too much space and will not be displayed.\nIf you wish to view the tree, "
                 "press Ctrl-K,\nthen go to the \"tree\" tab.");
   EXPECT_TRUE(hints->HintTreeBitmap.isNull());

@@ -391,7 +391,7 @@ TEST_F(RunControllerTest, AContinuousRunWithoutHighlightingGoesWithoutStepEvents
     EXPECT_EQ(K().IsFinished(), c.finished) << c.name;
     EXPECT_EQ(shownAsHeld(), "") << c.name;
     if (c.act == BreakPoint) {
-      EXPECT_EQ(K().Rozkazy[K().ProgramCounter].Text, "s:=s+i") << c.name;
+      EXPECT_EQ(K().Rozkazy[K().ProgramCounter].Text(), "s:=s+i") << c.name;
     }
     if (c.act == Highlight) {
       EXPECT_TRUE(stepEvents) << c.name;

@@ -498,7 +498,7 @@ void Tcode::DrawTreeTab() {
   } else {
     const Trozkaz &c = Kompilator.Rozkazy[ShownCommand];
     centred("Order of instruction execution", font, 12);
-    centred(FromCp1250(c.Text.str()), bold, 26);
+    centred(FromCp1250(c.Text()), bold, 26);
     const TTreeLayout layout = LayoutExpressionTree(c.Tree);
     int32_t minX = 0, width = 0, height = 0;
     GetExpressionTreeExtent(layout, minX, width, height);

@@ -199,7 +199,7 @@ void THoverHints::ShowAnalysisHint(int32_t X, int32_t Y) {
 
   if (cmd >= 0 && cmd < kompilator_.CommandCount()) {
     const Trozkaz &c = kompilator_.Rozkazy[static_cast<size_t>(cmd)];
-    HintText = FromCp1250(c.Text.str());
+    HintText = FromCp1250(c.Text());
     const TTreeLayout layout = LayoutExpressionTree(c.Tree);
     int32_t minX = 0, w = 0, h = 0;
     GetExpressionTreeExtent(layout, minX, w, h);

@@ -589,6 +589,8 @@ template <TokenOp Op>
   const TDecodedStep &assign = s[1];
   Put(assign.node->Value, s->node->Value);
   Put(*assign.cell, assign.node->Value);
+  if (Owner->OnVariableChange) [[unlikely]]
+    Owner->NoteVariableChange(assign.variable);
   NodesDone = Decoded.nodeCount;
   next = Next;
   return true;
@@ -609,6 +611,8 @@ template <TokenOp Op>
   const TDecodedStep &s = *Decoded.begin;
   Put(s.node->Value, *s.b.value);
   Put(*s.cell, s.node->Value);
+  if (Owner->OnVariableChange) [[unlikely]]
+    Owner->NoteVariableChange(s.variable);
   NodesDone = Decoded.nodeCount;
   next = Next;
   return true;
@@ -618,9 +622,10 @@ inline bool Trozkaz::RunQuick(int32_t &next) {
   using Q = TDecodedCommand;
   const Q::Quick quick = Decoded.quick;
   if (quick == Q::None) return RunQuietly(next);
-  // A new variable table or a change report: the general way.
+  // A new variable table or a handler to tell of a change: the general way. Changes that are
+  // only gathered are gathered here.
   const TKompilatorVX &k = *Owner;
-  if (Decoded.generation != k.VariableGeneration || k.OnVariableChange) [[unlikely]]
+  if (Decoded.generation != k.VariableGeneration || (k.OnVariableChange && !k.GatherVariableChanges)) [[unlikely]]
     return RunQuietlyApart(next);
   switch (quick) {
     case Q::None: break;

@@ -67,7 +67,7 @@ static_assert(alignof(TDecodedStep) == alignof(TwrTree *) && alignof(TDecodedOpe
 class TDecodedCommand {
  public:
   // The header a command names before its first decoding: decoded for no variable table.
-  static TDecodedCommand *None() { return &none_; }
+  static TDecodedCommand *Undecoded() { return &undecoded_; }
   // The block for these parts; std::bad_alloc when it cannot be had.
   static TDecodedCommand *Make(const std::vector<TDecodedStep> &steps, const std::vector<TDecodedOperand> &operands,
                                const std::vector<TwrTree *> &innerNodes);
@@ -92,6 +92,24 @@ class TDecodedCommand {
   // then stores (x := a + b, x := a[i]); or any number of steps one after another.
   enum Shape : uint8_t { Single, ThenAssign, Steps };
   Shape shape = Steps;
+  // The commonest commands, run without the general steps' bookkeeping: an assignment of an
+  // arithmetic operation on two fixed operands (x := a + b) or of a fixed value (x := a), and a
+  // condition that compares two fixed operands (a < b).
+  enum Quick : uint8_t {
+    None,
+    AssignAdd,
+    AssignSubtract,
+    AssignMultiply,
+    AssignValue,
+    TestLess,
+    TestLessEqual,
+    TestGreater,
+    TestGreaterEqual,
+    TestEqual,
+    TestNotEqual,
+  };
+  // Their steps write every inner node, so nodes a micro-step left need no clearing first.
+  Quick quick = None;
   // False while the inner nodes hold nothing but what the decoded steps of the last run stored
   // (or their reset values): each step stores its node's value again before anything reads it,
   // so the clearing can wait. A micro-step may write any node, so after one the run clears all;
@@ -105,18 +123,18 @@ class TDecodedCommand {
 
  private:
   constexpr TDecodedCommand() = default;
-  static TDecodedCommand none_;
+  static TDecodedCommand undecoded_;
 };
 
 // The parts that follow the header keep their alignment.
 static_assert(sizeof(TDecodedCommand) % alignof(TDecodedStep) == 0);
 
-// A command's decoded block, or the shared header None() before there is one, so that the run
+// A command's decoded block, or the shared header Undecoded() before there is one, so that the run
 // finds a header without testing for its absence. Only a block of the command's own is written.
 class TDecodedHandle {
  public:
   TDecodedHandle() noexcept = default;
-  TDecodedHandle(TDecodedHandle &&o) noexcept : block_(std::exchange(o.block_, TDecodedCommand::None())) {}
+  TDecodedHandle(TDecodedHandle &&o) noexcept : block_(std::exchange(o.block_, TDecodedCommand::Undecoded())) {}
   TDecodedHandle &operator=(TDecodedHandle &&) = delete;
   ~TDecodedHandle() { TDecodedCommand::Free(block_); }
 
@@ -128,15 +146,15 @@ class TDecodedHandle {
   }
   // The next run decodes the command anew.
   void Invalidate() {
-    if (block_ != TDecodedCommand::None()) block_->generation = 0;
+    if (block_ != TDecodedCommand::Undecoded()) block_->generation = 0;
   }
   // The nodes no longer hold only what the decoded steps stored.
   void MarkDirty() {
-    if (block_ != TDecodedCommand::None()) block_->dirty = true;
+    if (block_ != TDecodedCommand::Undecoded()) block_->dirty = true;
   }
 
  private:
-  TDecodedCommand *block_ = TDecodedCommand::None();
+  TDecodedCommand *block_ = TDecodedCommand::Undecoded();
 };
 
 }  // namespace quilo

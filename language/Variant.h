@@ -79,7 +79,6 @@ class Variant {
   const std::string &Text() const { return IsText() ? Shared()->text : NoText(); }
 
   void Clear() { Release(); bits_ = kEmpty; }
-  // Kept inline: the interpreter's hot steps store results through these.
   [[gnu::always_inline]] void SetInt(int32_t v) { Release(); bits_ = IntBits(v); }
   [[gnu::always_inline]] void SetReal(double v) { Release(); bits_ = RealBits(v); }
   [[gnu::always_inline]] void SetBool(bool v) { Release(); bits_ = Tag(VarType::Boolean) | (v ? 1u : 0u); }

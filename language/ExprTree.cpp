@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
+#include <climits>
+#include <map>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
@@ -78,59 +80,187 @@ std::string_view TokenText(TokenOp op) {
   return i < kTokenOpCount ? kTokenTexts[i] : std::string_view();
 }
 
+namespace {
+
+// The names of the few nodes that have any, by node address: a node with names moves its
+// entry along when it moves and drops it when it goes.
+struct NamesTable {
+  std::mutex lock;
+  std::map<const TwrTree *, TNodeNames> names;
+};
+NamesTable &Names() {
+  static NamesTable *table = new NamesTable;  // never destroyed: nodes may outlive statics
+  return *table;
+}
+
+// A loose tree's block: its node count, then the nodes.
+struct alignas(TwrTree) LooseHeader {
+  size_t count;
+};
+
+}  // namespace
+
+TwrTree::TwrTree(TwrTree &&o) noexcept
+    : Text(std::move(o.Text)),
+      Value(std::move(o.Value)),
+      VariableIndex(o.VariableIndex),
+      Kind(o.Kind),
+      Op(o.Op),
+      FunctionId(o.FunctionId),
+      IncDec(o.IncDec),
+      hasNames_(o.hasNames_),
+      left_(o.left_),
+      right_(o.right_) {
+  if (!hasNames_) return;
+  NamesTable &t = Names();
+  std::lock_guard<std::mutex> hold(t.lock);
+  auto entry = t.names.extract(&o);
+  entry.key() = this;
+  t.names.insert(std::move(entry));  // a map node moves in without allocating
+  o.hasNames_ = 0;
+}
+
+const TNodeNames &TwrTree::NamesOf() const {
+  NamesTable &t = Names();
+  std::lock_guard<std::mutex> hold(t.lock);
+  return t.names.find(this)->second;  // map entries stay where they are while others come and go
+}
+
+void TwrTree::SetName(std::string TNodeNames::*name, std::string value) {
+  NamesTable &t = Names();
+  std::lock_guard<std::mutex> hold(t.lock);
+  if (!hasNames_) {
+    if (value.empty()) return;
+    t.names.try_emplace(this);
+    hasNames_ = 1;
+  }
+  t.names.find(this)->second.*name = std::move(value);
+}
+
+void TwrTree::DropNames() noexcept {
+  NamesTable &t = Names();
+  std::lock_guard<std::mutex> hold(t.lock);
+  t.names.erase(this);
+  hasNames_ = 0;
+}
+
+TwrTree *TNodeChunks::Take(size_t count) {
+  if (count > kLargestShared) return nullptr;
+  if (chunks_.empty() || kChunkNodes - used_ < count) {
+    chunks_.reserve(chunks_.size() + 1);
+    chunks_.push_back(static_cast<TwrTree *>(::operator new(kChunkNodes * sizeof(TwrTree))));
+    used_ = 0;
+  }
+  TwrTree *at = chunks_.back() + used_;
+  used_ += count;
+  return at;
+}
+
+void TNodeChunks::Clear() {
+  for (TwrTree *chunk : chunks_) ::operator delete(chunk);
+  chunks_.clear();
+  chunks_.shrink_to_fit();
+  used_ = kChunkNodes;
+}
+
+int32_t TTreeBuilder::Add() {
+  if (nodes_.size() >= static_cast<size_t>(INT32_MAX)) throw std::bad_alloc();
+  nodes_.emplace_back();
+  return static_cast<int32_t>(nodes_.size()) - 1;
+}
+
+void TTreeBuilder::Reserve(size_t more) {
+  const size_t need = nodes_.size() + more;
+  if (need > nodes_.capacity()) nodes_.reserve(std::max(need, 2 * nodes_.capacity()));
+}
+
+void TTreeBuilder::AppendPreOrder(int32_t root, std::vector<int32_t> &order) const {
+  // An explicit stack: long operator chains must not exhaust the call stack.
+  if (root < 0) return;
+  std::vector<int32_t> stack{root};
+  while (!stack.empty()) {
+    const int32_t n = stack.back();
+    stack.pop_back();
+    order.push_back(n);
+    if (const int32_t r = RightOf(n); r >= 0) stack.push_back(r);
+    if (const int32_t l = LeftOf(n); l >= 0) stack.push_back(l);
+  }
+}
+
+TwrTree *TTreeBuilder::Detach(int32_t root) {
+  if (root < 0) {
+    Clear();
+    return nullptr;
+  }
+  std::vector<int32_t> order;
+  AppendPreOrder(root, order);
+  TNodeList list = TNodeList::Pack(*this, order, nullptr);
+  // The list's block becomes a loose one: its nodes move once more, behind a count.
+  const size_t n = list.size();
+  void *block = ::operator new(sizeof(LooseHeader) + n * sizeof(TwrTree));
+  static_cast<LooseHeader *>(block)->count = n;
+  auto *nodes = reinterpret_cast<TwrTree *>(static_cast<LooseHeader *>(block) + 1);
+  for (size_t i = 0; i < n; ++i) new (nodes + i) TwrTree(std::move(*list[i]));
+  Clear();
+  return nodes;
+}
+
+void TTreeBuilder::Clear() {
+  nodes_.clear();
+  // A huge expression does not keep its memory for the rest of the run.
+  if (nodes_.capacity() > (size_t{1} << 16)) std::vector<TwrTree>().swap(nodes_);
+}
+
 TNodeList &TNodeList::operator=(TNodeList &&o) noexcept {
   if (this != &o) {
     clear();
     nodes_ = o.nodes_;
     count_ = o.count_;
+    owned_ = o.owned_;
     o.nodes_ = nullptr;
     o.count_ = 0;
   }
   return *this;
 }
 
-TNodeList TNodeList::Pack(const std::vector<TwrTree *> &order) {
+TNodeList TNodeList::Pack(TTreeBuilder &builder, const std::vector<int32_t> &order, TNodeChunks *chunks) {
   TNodeList list;
   const size_t n = order.size();
   if (n == 0) return list;
-  auto *nodes = static_cast<TwrTree *>(::operator new(n * sizeof(TwrTree)));
-  for (size_t i = 0; i < n; ++i) new (nodes + i) TwrTree(std::move(*order[i]));
-  // A moved node's old place points to its new one; the children still point to old places.
-  for (size_t i = 0; i < n; ++i) order[i]->Left = nodes + i;
+  if (n > static_cast<size_t>(INT32_MAX)) throw std::bad_alloc();
+  // The new place of each listed node, by its index in the builder.
+  std::vector<int32_t> place(builder.nodes_.size(), -1);
+  for (size_t i = 0; i < n; ++i) place[static_cast<size_t>(order[i])] = static_cast<int32_t>(i);
+  TwrTree *nodes = chunks ? chunks->Take(n) : nullptr;
+  const bool owned = nodes == nullptr;
+  if (owned) nodes = static_cast<TwrTree *>(::operator new(n * sizeof(TwrTree)));
   for (size_t i = 0; i < n; ++i) {
-    TwrTree &node = nodes[i];
-    if (node.Left) node.Left = node.Left->Left;
-    if (node.Right) node.Right = node.Right->Left;
-  }
-  for (TwrTree *old : order) {
-    old->Left = old->Right = nullptr;
-    delete old;
+    const int32_t from = order[i];
+    const int32_t l = builder.LeftOf(from), r = builder.RightOf(from);
+    TwrTree *node = new (nodes + i) TwrTree(std::move(builder[from]));
+    node->left_ = l < 0 ? 0 : place[static_cast<size_t>(l)] - static_cast<int32_t>(i);
+    node->right_ = r < 0 ? 0 : place[static_cast<size_t>(r)] - static_cast<int32_t>(i);
   }
   list.nodes_ = nodes;
-  list.count_ = n;
+  list.count_ = static_cast<uint32_t>(n);
+  list.owned_ = owned;
   return list;
 }
 
 void TNodeList::clear() {
   if (!nodes_) return;
   for (size_t i = 0; i < count_; ++i) nodes_[i].~TwrTree();
-  ::operator delete(nodes_);
+  if (owned_) ::operator delete(nodes_);
   nodes_ = nullptr;
   count_ = 0;
+  owned_ = false;
 }
 
-void FreeTree(TwrTree *node) {
-  // An explicit walk: a long chain of operators would otherwise recurse once per node.
-  // A large tree is released in address order: freeing the newest nodes first makes the
-  // allocator hand memory back to the system (and fetch it again) over and over.
-  std::vector<TwrTree *> all;
-  if (node) all.push_back(node);
-  for (size_t k = 0; k < all.size(); ++k) {
-    if (all[k]->Left) all.push_back(all[k]->Left);
-    if (all[k]->Right) all.push_back(all[k]->Right);
-  }
-  if (all.size() > 256) std::sort(all.begin(), all.end(), std::less<TwrTree *>());
-  for (TwrTree *n : all) delete n;
+void FreeTree(TwrTree *root) {
+  if (!root) return;
+  auto *header = reinterpret_cast<LooseHeader *>(root) - 1;
+  for (size_t i = 0; i < header->count; ++i) root[i].~TwrTree();
+  ::operator delete(header);
 }
 
 void ResetTreeValues(TwrTree *node) {
@@ -139,12 +269,12 @@ void ResetTreeValues(TwrTree *node) {
   while (!pending.empty()) {
     TwrTree *n = pending.back();
     pending.pop_back();
-    if (n->Left || n->Right) {
+    if (n->Left() || n->Right()) {
       n->Text.clear();
       n->Value.Clear();
     }
-    if (n->Left) pending.push_back(n->Left);
-    if (n->Right) pending.push_back(n->Right);
+    if (n->Left()) pending.push_back(n->Left());
+    if (n->Right()) pending.push_back(n->Right());
   }
 }
 
@@ -169,7 +299,7 @@ std::string DescribeTree(const TwrTree *node) {
       out += '_';
       continue;
     }
-    if (!n->Left && !n->Right && (n->Kind == nkOperand || n->Kind == nkFunctionName)) {
+    if (!n->Left() && !n->Right() && (n->Kind == nkOperand || n->Kind == nkFunctionName)) {
       if (n->Op == TokenOp::PostDec || n->Op == TokenOp::PreDec || n->Op == TokenOp::PostInc ||
           n->Op == TokenOp::PreInc) {
         out += n->Token();
@@ -187,9 +317,9 @@ std::string DescribeTree(const TwrTree *node) {
     }
     out += ' ';
     pending.push_back({nullptr, ")"});
-    pending.push_back({n->Right, nullptr});
+    pending.push_back({n->Right(), nullptr});
     pending.push_back({nullptr, " "});
-    pending.push_back({n->Left, nullptr});
+    pending.push_back({n->Left(), nullptr});
   }
   return out;
 }

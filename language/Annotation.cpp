@@ -72,7 +72,7 @@ void TKompilatorVX::AnnotateTree(TwrTree *root, TwrTree *rootParent) {
     stack.pop_back();
     if (!node) continue;
     node->IncDec = 0;
-    node->VariableIndex = -1;
+    if (node->Kind != nkFunction) node->VariableIndex = -1;  // a call keeps its resolved function
     bool structureParent = IsStructure(parent);
     if (node->Kind == nkArray && !structureParent && node->Left()) {
       node->Left()->VariableIndex = DeclareVariable(node->Left()->Text.str());

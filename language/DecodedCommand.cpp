@@ -139,13 +139,13 @@ void Trozkaz::Decode() {
               s.variable = vi;
               s.elements = Elements(*k.Zmienne[static_cast<size_t>(vi)]);
             }
-          } else if (left->Op != TokenOp::Caret && left->VariableIndex != -1 && left->Kind != nkStructure) {
+          } else if (left->Op != TokenOp::Caret && left->Variable() != -1 && left->Kind != nkStructure) {
             TDecodedOperand target;
-            if (DecodeOperand(left, target) && left->VariableIndex >= 0 && target.mode == TDecodedOperand::Fixed &&
+            if (DecodeOperand(left, target) && left->Variable() >= 0 && target.mode == TDecodedOperand::Fixed &&
                 target.value != &left->Value) {
               s.code = TDecodedStep::AssignVariable;
               s.cell = const_cast<Variant *>(target.value);
-              s.variable = left->VariableIndex;
+              s.variable = left->Variable();
             }
           }
         }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <new>
 #include <utility>
 #include <vector>
@@ -82,11 +83,13 @@ std::string_view TokenText(TokenOp op) {
 
 namespace {
 
-// The names of the few nodes that have any, by node address: a node with names moves its
-// entry along when it moves and drops it when it goes.
+// The names of the few nodes that have any, and the distances to second children too far
+// for a node's eight bits (in trees of hundreds of nodes), by node address: a node moves its
+// entries along when it moves and drops them when it goes.
 struct NamesTable {
   std::mutex lock;
   std::map<const TwrTree *, TNodeNames> names;
+  std::map<const TwrTree *, int32_t> far;
 };
 NamesTable &Names() {
   static NamesTable *table = new NamesTable;  // never destroyed: nodes may outlive statics
@@ -106,18 +109,35 @@ TwrTree::TwrTree(TwrTree &&o) noexcept
       VariableIndex(o.VariableIndex),
       Kind(o.Kind),
       Op(o.Op),
-      FunctionId(o.FunctionId),
       IncDec(o.IncDec),
       hasNames_(o.hasNames_),
-      left_(o.left_),
-      right_(o.right_) {
-  if (!hasNames_) return;
+      hasLeft_(o.hasLeft_),
+      hasRight_(o.hasRight_),
+      rightFirst_(o.rightFirst_),
+      far_(o.far_),
+      second_(o.second_) {
+  if (!(hasNames_ | far_)) return;
   NamesTable &t = Names();
   std::lock_guard<std::mutex> hold(t.lock);
-  auto entry = t.names.extract(&o);
-  entry.key() = this;
-  t.names.insert(std::move(entry));  // a map node moves in without allocating
-  o.hasNames_ = 0;
+  // Map nodes move to the new key without allocating.
+  if (hasNames_) {
+    auto entry = t.names.extract(&o);
+    entry.key() = this;
+    t.names.insert(std::move(entry));
+    o.hasNames_ = 0;
+  }
+  if (far_) {
+    auto entry = t.far.extract(&o);
+    entry.key() = this;
+    t.far.insert(std::move(entry));
+    o.far_ = 0;
+  }
+}
+
+int32_t TwrTree::FarSecond() const {
+  NamesTable &t = Names();
+  std::lock_guard<std::mutex> hold(t.lock);
+  return t.far.find(this)->second;
 }
 
 const TNodeNames &TwrTree::NamesOf() const {
@@ -137,11 +157,13 @@ void TwrTree::SetName(std::string TNodeNames::*name, std::string value) {
   t.names.find(this)->second.*name = std::move(value);
 }
 
-void TwrTree::DropNames() noexcept {
+void TwrTree::DropSide() noexcept {
   NamesTable &t = Names();
   std::lock_guard<std::mutex> hold(t.lock);
-  t.names.erase(this);
+  if (hasNames_) t.names.erase(this);
+  if (far_) t.far.erase(this);
   hasNames_ = 0;
+  far_ = 0;
 }
 
 TwrTree *TNodeChunks::Take(size_t count) {
@@ -165,6 +187,7 @@ void TNodeChunks::Clear() {
 
 int32_t TTreeBuilder::Add() {
   if (nodes_.size() >= static_cast<size_t>(INT32_MAX)) throw std::bad_alloc();
+  links_.emplace_back();
   nodes_.emplace_back();
   return static_cast<int32_t>(nodes_.size()) - 1;
 }
@@ -172,6 +195,7 @@ int32_t TTreeBuilder::Add() {
 void TTreeBuilder::Reserve(size_t more) {
   const size_t need = nodes_.size() + more;
   if (need > nodes_.capacity()) nodes_.reserve(std::max(need, 2 * nodes_.capacity()));
+  if (need > links_.capacity()) links_.reserve(std::max(need, 2 * links_.capacity()));
 }
 
 void TTreeBuilder::AppendPreOrder(int32_t root, std::vector<int32_t> &order) const {
@@ -207,8 +231,12 @@ TwrTree *TTreeBuilder::Detach(int32_t root) {
 
 void TTreeBuilder::Clear() {
   nodes_.clear();
+  links_.clear();
   // A huge expression does not keep its memory for the rest of the run.
-  if (nodes_.capacity() > (size_t{1} << 16)) std::vector<TwrTree>().swap(nodes_);
+  if (nodes_.capacity() > (size_t{1} << 16)) {
+    std::vector<TwrTree>().swap(nodes_);
+    std::vector<Links>().swap(links_);
+  }
 }
 
 TNodeList &TNodeList::operator=(TNodeList &&o) noexcept {
@@ -228,18 +256,57 @@ TNodeList TNodeList::Pack(TTreeBuilder &builder, const std::vector<int32_t> &ord
   const size_t n = order.size();
   if (n == 0) return list;
   if (n > static_cast<size_t>(INT32_MAX)) throw std::bad_alloc();
-  // The new place of each listed node, by its index in the builder.
+  // The new place of each listed node, by its index in the builder; then each node's links
+  // as distances, the first child's checked to be 1, the second's kept.
   std::vector<int32_t> place(builder.nodes_.size(), -1);
   for (size_t i = 0; i < n; ++i) place[static_cast<size_t>(order[i])] = static_cast<int32_t>(i);
-  TwrTree *nodes = chunks ? chunks->Take(n) : nullptr;
-  const bool owned = nodes == nullptr;
-  if (owned) nodes = static_cast<TwrTree *>(::operator new(n * sizeof(TwrTree)));
+  struct Shape {
+    bool left, right, rightFirst;
+    int32_t second;
+  };
+  std::vector<Shape> shapes(n);
+  size_t far = 0;
   for (size_t i = 0; i < n; ++i) {
     const int32_t from = order[i];
     const int32_t l = builder.LeftOf(from), r = builder.RightOf(from);
-    TwrTree *node = new (nodes + i) TwrTree(std::move(builder[from]));
-    node->left_ = l < 0 ? 0 : place[static_cast<size_t>(l)] - static_cast<int32_t>(i);
-    node->right_ = r < 0 ? 0 : place[static_cast<size_t>(r)] - static_cast<int32_t>(i);
+    const int32_t at = static_cast<int32_t>(i);
+    const int32_t dl = l < 0 ? 0 : place[static_cast<size_t>(l)] - at;
+    const int32_t dr = r < 0 ? 0 : place[static_cast<size_t>(r)] - at;
+    Shape &s = shapes[i];
+    s = {l >= 0, r >= 0, false, 0};
+    if (s.left && s.right) {
+      s.rightFirst = dr == 1;
+      s.second = s.rightFirst ? dl : dr;
+      if ((s.rightFirst ? dr : dl) != 1 || s.second <= 1) throw std::invalid_argument("nodes out of order");
+      if (s.second > TwrTree::kNearest) ++far;
+    } else if ((s.left && dl != 1) || (s.right && dr != 1)) {
+      throw std::invalid_argument("nodes out of order");
+    }
+  }
+  TwrTree *nodes = chunks ? chunks->Take(n) : nullptr;
+  const bool owned = nodes == nullptr;
+  if (owned) nodes = static_cast<TwrTree *>(::operator new(n * sizeof(TwrTree)));
+  if (far) {
+    // The table's entries are made before any node moves: once they are in, nothing fails.
+    NamesTable &t = Names();
+    std::lock_guard<std::mutex> hold(t.lock);
+    try {
+      for (size_t i = 0; i < n; ++i)
+        if (shapes[i].second > TwrTree::kNearest) t.far[nodes + i] = shapes[i].second;
+    } catch (...) {
+      for (size_t i = 0; i < n; ++i) t.far.erase(nodes + i);
+      if (owned) ::operator delete(nodes);
+      throw;
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    TwrTree *node = new (nodes + i) TwrTree(std::move(builder[order[i]]));
+    const Shape &s = shapes[i];
+    node->hasLeft_ = s.left;
+    node->hasRight_ = s.right;
+    node->rightFirst_ = s.rightFirst;
+    node->far_ = s.second > TwrTree::kNearest;
+    node->second_ = node->far_ ? 0 : static_cast<uint16_t>(s.second);
   }
   list.nodes_ = nodes;
   list.count_ = static_cast<uint32_t>(n);

@@ -143,19 +143,22 @@ struct TNodeNames {
 class TTreeBuilder;
 class TNodeList;
 
-// A node's children are offsets from the node itself, counted in nodes (0: none): a tree
-// lies in one array (a builder's while it is parsed, then its own block or a command's
-// storage), and the links stay right when the whole array moves.
+// A packed tree lies in one array in pre-order: a node's first child follows it, and only the
+// other child's distance is kept, in eight bits (a larger one in a table beside the nodes).
+// Links stay right when the whole array moves. While a tree is built, its links are the
+// builder's (TTreeBuilder), not the nodes'.
 struct TwrTree {
   TNodeText Text;
   Variant Value;
-  int32_t VariableIndex = -1;
+  // A function call (nkFunction) has no variable: it keeps its function there instead, a
+  // built-in function's id or the index of the extension that has the function in the
+  // compiler's list (which is searched up to kMaxExtensionIndex).
+  union {
+    int32_t VariableIndex = -1;
+    int32_t FunctionId;
+  };
   uint8_t Kind = 0;
   TokenOp Op = TokenOp::None;  // set through SetToken
-  // A built-in function's id, or the index of the extension that has the function in the
-  // compiler's list (which is searched up to kMaxExtensionIndex). Kind and Op, read at every
-  // node, keep whole bytes; these share sixteen bits with the mark of kept names.
-  int16_t FunctionId : 12 = -1;
   uint16_t IncDec : 3 = 0;  // 1 x--, 2 --x, 3 x++, 4 ++x
 
   TwrTree() = default;
@@ -165,14 +168,19 @@ struct TwrTree {
   TwrTree &operator=(const TwrTree &) = delete;
   TwrTree &operator=(TwrTree &&) = delete;
   ~TwrTree() {
-    if (hasNames_) DropNames();
+    if (hasNames_ | far_) DropSide();
   }
 
-  TwrTree *Left() const { return left_ ? const_cast<TwrTree *>(this) + left_ : nullptr; }
-  TwrTree *Right() const { return right_ ? const_cast<TwrTree *>(this) + right_ : nullptr; }
-  // The child must lie in the same array as this node (null: none).
-  void SetLeft(const TwrTree *child) { left_ = child ? static_cast<int32_t>(child - this) : 0; }
-  void SetRight(const TwrTree *child) { right_ = child ? static_cast<int32_t>(child - this) : 0; }
+  TwrTree *Left() const {
+    if (!hasLeft_) return nullptr;
+    return const_cast<TwrTree *>(this) + (hasRight_ && rightFirst_ ? Second() : 1);
+  }
+  TwrTree *Right() const {
+    if (!hasRight_) return nullptr;
+    return const_cast<TwrTree *>(this) + (hasLeft_ && !rightFirst_ ? Second() : 1);
+  }
+  // The variable of a name or an element's name; -1 for a call, which keeps its function there.
+  int32_t Variable() const { return Kind == nkFunction ? -1 : VariableIndex; }
 
   std::string_view Token() const { return TokenText(Op); }
   const std::string &Target() const { return hasNames_ ? NamesOf().Target : NoName(); }
@@ -192,11 +200,18 @@ struct TwrTree {
   }
   const TNodeNames &NamesOf() const;
   void SetName(std::string TNodeNames::*name, std::string value);
-  void DropNames() noexcept;
+  void DropSide() noexcept;
+  int32_t Second() const { return far_ ? FarSecond() : second_; }
+  int32_t FarSecond() const;
 
   uint16_t hasNames_ : 1 = 0;  // the names are kept in a table beside the nodes, by address
-  int32_t left_ = 0;
-  int32_t right_ = 0;
+  uint16_t hasLeft_ : 1 = 0;
+  uint16_t hasRight_ : 1 = 0;
+  uint16_t rightFirst_ : 1 = 0;  // the right child follows the node, the left one comes later
+  uint16_t far_ : 1 = 0;         // the second child's distance is in the table beside the nodes
+  uint16_t second_ : 8 = 0;      // else here
+
+  static constexpr int32_t kNearest = 255;
 };
 
 // A program's trees in a few large chunks instead of one block per command; the chunks go
@@ -231,11 +246,11 @@ class TTreeBuilder {
   int32_t size() const { return static_cast<int32_t>(nodes_.size()); }
   // Room for `more` nodes, so that references to the nodes stay valid while they are added.
   void Reserve(size_t more);
-  // -1: no child.
-  void SetLeft(int32_t parent, int32_t child) { nodes_[static_cast<size_t>(parent)].left_ = child < 0 ? 0 : child - parent; }
-  void SetRight(int32_t parent, int32_t child) { nodes_[static_cast<size_t>(parent)].right_ = child < 0 ? 0 : child - parent; }
-  int32_t LeftOf(int32_t i) const { const int32_t d = (*this)[i].left_; return d ? i + d : -1; }
-  int32_t RightOf(int32_t i) const { const int32_t d = (*this)[i].right_; return d ? i + d : -1; }
+  // Children by index; -1: none.
+  void SetLeft(int32_t parent, int32_t child) { links_[static_cast<size_t>(parent)].left = child; }
+  void SetRight(int32_t parent, int32_t child) { links_[static_cast<size_t>(parent)].right = child; }
+  int32_t LeftOf(int32_t i) const { return links_[static_cast<size_t>(i)].left; }
+  int32_t RightOf(int32_t i) const { return links_[static_cast<size_t>(i)].right; }
   // Appends the tree under `root` in pre-order (node, left, right) to `order`.
   void AppendPreOrder(int32_t root, std::vector<int32_t> &order) const;
   // Moves the tree under `root` into a block of its own, in pre-order (the root first, at the
@@ -245,7 +260,11 @@ class TTreeBuilder {
 
  private:
   friend class TNodeList;
+  struct Links {
+    int32_t left = -1, right = -1;
+  };
   std::vector<TwrTree> nodes_;
+  std::vector<Links> links_;
 };
 
 // A command's nodes in one array, in the order of its node list (the root first): one block
@@ -289,7 +308,8 @@ class TNodeList {
   ~TNodeList() { clear(); }
 
   // Moves the builder's nodes listed in `order` into one array in that order and links them
-  // among themselves; `order` holds every node of the tree rooted at order[0], each once. The
+  // among themselves; `order` holds every node of the tree rooted at order[0], each once, and
+  // a node with children has one of them right after it (std::invalid_argument else). The
   // array is taken from `chunks` when they have room for it, else it is a block of its own.
   // When no memory can be had, nothing changes and std::bad_alloc is thrown.
   static TNodeList Pack(TTreeBuilder &builder, const std::vector<int32_t> &order, TNodeChunks *chunks = nullptr);
@@ -311,8 +331,8 @@ class TNodeList {
 };
 
 inline constexpr int32_t kMaxExtensionIndex = 2047;
-// Four words: a program's nodes lie in arrays of these.
-static_assert(sizeof(TwrTree) == 32);
+// Three words: a program's nodes lie in arrays of these.
+static_assert(sizeof(TwrTree) == 24);
 static_assert(sizeof(TNodeList) == 16);
 
 // Whether running a command's tree does any work at this node (`root` is the tree's root):

@@ -126,7 +126,7 @@ class Parser {
     b_.SetLeft(at, -1);
     b_.SetRight(at, -1);
     if (error_) {
-      MakeBlad(node);
+      MakeBlad(at);
       return;
     }
     if (scan < 0) scan = ScanRange(s, e);
@@ -158,13 +158,13 @@ class Parser {
       case nkStructure: {
         if (Role(root.row) == TRowRole::GroupMarker && !GroupIsClean(s, i, e)) {
           SetError(i - s + 1, 1);
-          MakeBlad(node);
+          MakeBlad(at);
           return;
         }
         if (root.kind == nkStructure) SetToken(node, "structure");
         if (i > s) b_.SetLeft(at, child(s, i, root.kind == nkStructure ? nkStructureLeft : nkOperand));
         if (i + len < e) b_.SetRight(at, child(i + len, e, nkOperand));
-        if (!node.Left() && !node.Right()) keepText();
+        if (b_.LeftOf(at) < 0 && b_.RightOf(at) < 0) keepText();
         return;
       }
       case nkUnary: {
@@ -224,13 +224,14 @@ class Parser {
     }
   }
 
-  static void MakeBlad(TwrTree &node) {
+  void MakeBlad(int32_t at) {
+    TwrTree &node = b_[at];
     SetToken(node, "Blad");
     node.Text = "Blad";
     node.SetTarget("Blad");
     node.Kind = nkOperand;
-    node.SetLeft(nullptr);
-    node.SetRight(nullptr);
+    b_.SetLeft(at, -1);
+    b_.SetRight(at, -1);
   }
 
   // A grouping bracket must have something inside and nothing but blanks before it,
@@ -643,8 +644,9 @@ int32_t NormaliseTree(TTreeBuilder &b, int32_t root, const MarkerLetters &letter
       continue;
     }
     TwrTree &node = b[f.node];
+    const bool inner = b.LeftOf(f.node) >= 0 || b.RightOf(f.node) >= 0;
     stack.pop_back();
-    if (node.Left() || node.Right()) {
+    if (inner) {
       node.Text.clear();
     } else {
       std::string leaf = CleanLeaf(node);

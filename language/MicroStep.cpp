@@ -226,7 +226,7 @@ bool Trozkaz::StepUnary(TwrTree *node) {
     }
     case TokenOp::At: {
       TwrTree *r = node->Right();
-      int32_t vi = r->Kind == nkArray ? (r->Left() ? r->Left()->VariableIndex : -1) : r->VariableIndex;
+      int32_t vi = r->Kind == nkArray ? (r->Left() ? r->Left()->VariableIndex : -1) : r->Variable();
       node->Value.SetInt(vi + kVariableAddressBase);
       return true;
     }
@@ -325,8 +325,8 @@ bool Trozkaz::StepAssign(TwrTree *node) {
     VariableChanged(-1);
     return true;
   }
-  if (target->VariableIndex != -1 && target->Kind != nkStructure) {
-    const int32_t vi = target->VariableIndex;
+  if (target->Variable() != -1 && target->Kind != nkStructure) {
+    const int32_t vi = target->Variable();
     const Variant &v = ValueOf(node->Right(), node, scratch);
     AssignValue(node->Value, v);
     if (ValidVariable(k, vi)) AssignValue(k.Zmienne[vi]->First()->Value(), node->Value);

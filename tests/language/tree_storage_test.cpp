@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -121,8 +122,6 @@ TEST_P(TreeShapes, ADetachedTreeReadsAsBuiltWithItsNodesInPreOrder) {
   TTreeBuilder b;
   const int32_t root = c.build(b);
   const std::string picture = c.picture();
-  EXPECT_EQ(DescribeTree(&b[root]), picture);  // links by index read right inside the builder
-
   std::vector<int32_t> order;
   b.AppendPreOrder(root, order);
   ASSERT_EQ(order.size(), c.nodes);
@@ -148,6 +147,18 @@ TEST_P(TreeShapes, ADetachedTreeReadsAsBuiltWithItsNodesInPreOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Builder, TreeShapes, ::testing::ValuesIn(kShapes), quilo::test::ByName());
+
+TEST(TreeShapes, NodesWithNoChildFollowingThemAreRefusedAndTheBuilderKeepsThem) {
+  TTreeBuilder b;
+  const int32_t a = Leaf(b, "a");
+  const int32_t root = Op(b, "+", a, Leaf(b, "b"));
+  // A child before its parent: neither child follows the root.
+  EXPECT_THROW(TNodeList::Pack(b, {a, root, a + 1}, nullptr), std::invalid_argument);
+  EXPECT_EQ(b[a].Text, "a");
+  TwrTree *tree = b.Detach(root);
+  EXPECT_EQ(DescribeTree(tree), "(+ a b)");
+  FreeTree(tree);
+}
 
 TEST(TreeNames, NamesFollowTheirNodeThroughEveryMove) {
   TTreeBuilder b;
@@ -236,8 +247,10 @@ TEST_P(ChunkTrees, SmallTreesShareChunksAndLargeOnesHaveTheirOwn) {
   std::vector<std::string> pictures;
   for (size_t size : c.trees) {
     TTreeBuilder b;
+    TwrTree *loose = b.Detach(Chain(b, size));
+    pictures.push_back(DescribeTree(loose));
+    FreeTree(loose);
     const int32_t root = Chain(b, size);
-    pictures.push_back(DescribeTree(&b[root]));
     std::vector<int32_t> order;
     b.AppendPreOrder(root, order);
     ASSERT_EQ(order.size(), size);

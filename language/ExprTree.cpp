@@ -218,13 +218,8 @@ TwrTree *TTreeBuilder::Detach(int32_t root) {
   }
   std::vector<int32_t> order;
   AppendPreOrder(root, order);
-  TNodeList list = TNodeList::Pack(*this, order, nullptr);
-  // The list's block becomes a loose one: its nodes move once more, behind a count.
-  const size_t n = list.size();
-  void *block = ::operator new(sizeof(LooseHeader) + n * sizeof(TwrTree));
-  static_cast<LooseHeader *>(block)->count = n;
-  auto *nodes = reinterpret_cast<TwrTree *>(static_cast<LooseHeader *>(block) + 1);
-  for (size_t i = 0; i < n; ++i) new (nodes + i) TwrTree(std::move(*list[i]));
+  bool owned = false;
+  TwrTree *nodes = TNodeList::MoveNodes(*this, order, nullptr, TNodeList::Room::Loose, owned);
   Clear();
   return nodes;
 }
@@ -233,7 +228,7 @@ void TTreeBuilder::Clear() {
   nodes_.clear();
   links_.clear();
   // A huge expression does not keep its memory for the rest of the run.
-  if (nodes_.capacity() > (size_t{1} << 16)) {
+  if (nodes_.capacity() > (size_t{1} << 18)) {
     std::vector<TwrTree>().swap(nodes_);
     std::vector<Links>().swap(links_);
   }
@@ -253,8 +248,17 @@ TNodeList &TNodeList::operator=(TNodeList &&o) noexcept {
 
 TNodeList TNodeList::Pack(TTreeBuilder &builder, const std::vector<int32_t> &order, TNodeChunks *chunks) {
   TNodeList list;
+  if (order.empty()) return list;
+  bool owned = false;
+  list.nodes_ = MoveNodes(builder, order, chunks, Room::List, owned);
+  list.count_ = static_cast<uint32_t>(order.size());
+  list.owned_ = owned;
+  return list;
+}
+
+TwrTree *TNodeList::MoveNodes(TTreeBuilder &builder, const std::vector<int32_t> &order, TNodeChunks *chunks,
+                              Room room, bool &owned) {
   const size_t n = order.size();
-  if (n == 0) return list;
   if (n > static_cast<size_t>(INT32_MAX)) throw std::bad_alloc();
   // The new place of each listed node, by its index in the builder; then each node's links
   // as distances, the first child's checked to be 1, the second's kept.
@@ -283,9 +287,17 @@ TNodeList TNodeList::Pack(TTreeBuilder &builder, const std::vector<int32_t> &ord
       throw std::invalid_argument("nodes out of order");
     }
   }
-  TwrTree *nodes = chunks ? chunks->Take(n) : nullptr;
-  const bool owned = nodes == nullptr;
-  if (owned) nodes = static_cast<TwrTree *>(::operator new(n * sizeof(TwrTree)));
+  TwrTree *nodes = nullptr;
+  void *block = nullptr;  // what to release if the table below cannot be had
+  if (room == Room::Loose) {
+    block = ::operator new(sizeof(LooseHeader) + n * sizeof(TwrTree));
+    static_cast<LooseHeader *>(block)->count = n;
+    nodes = reinterpret_cast<TwrTree *>(static_cast<LooseHeader *>(block) + 1);
+  } else {
+    nodes = chunks ? chunks->Take(n) : nullptr;
+    if (!nodes) block = nodes = static_cast<TwrTree *>(::operator new(n * sizeof(TwrTree)));
+  }
+  owned = block != nullptr;
   if (far) {
     // The table's entries are made before any node moves: once they are in, nothing fails.
     NamesTable &t = Names();
@@ -295,7 +307,7 @@ TNodeList TNodeList::Pack(TTreeBuilder &builder, const std::vector<int32_t> &ord
         if (shapes[i].second > TwrTree::kNearest) t.far[nodes + i] = shapes[i].second;
     } catch (...) {
       for (size_t i = 0; i < n; ++i) t.far.erase(nodes + i);
-      if (owned) ::operator delete(nodes);
+      ::operator delete(block);
       throw;
     }
   }
@@ -308,10 +320,7 @@ TNodeList TNodeList::Pack(TTreeBuilder &builder, const std::vector<int32_t> &ord
     node->far_ = s.second > TwrTree::kNearest;
     node->second_ = node->far_ ? 0 : static_cast<uint16_t>(s.second);
   }
-  list.nodes_ = nodes;
-  list.count_ = static_cast<uint32_t>(n);
-  list.owned_ = owned;
-  return list;
+  return nodes;
 }
 
 void TNodeList::clear() {

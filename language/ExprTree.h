@@ -325,6 +325,12 @@ class TNodeList {
   void clear();
 
  private:
+  friend class TTreeBuilder;
+  // Where Pack puts the nodes: the chunks or a block of the list's own, or a loose tree's block.
+  enum class Room { List, Loose };
+  static TwrTree *MoveNodes(TTreeBuilder &builder, const std::vector<int32_t> &order, TNodeChunks *chunks,
+                            Room room, bool &owned);
+
   TwrTree *nodes_ = nullptr;
   uint32_t count_ = 0;
   bool owned_ = false;

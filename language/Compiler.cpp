@@ -75,7 +75,7 @@ void TKompilatorVX::AddCommand(const std::string &Text, int32_t BlockKind, int32
   }
   TParseErrorInfo info;
   bool failed = false;
-  c.ParseStatement(Text, info, &failed);
+  c.ParseStatement(Text, info, &failed, &TreeChunks);
   if (failed) {
     // A statement the parser could not read must not run with a wrong value.
     AddError(kMsgSyntaxError, i);
@@ -147,6 +147,7 @@ bool TKompilatorVX::Kompiluj(const TBlockArray &Bloki, const TBreakPointArray &B
   Rozkazy.shrink_to_fit();  // allocated below at the size of this program
   CommandTexts.clear();
   CommandTexts.shrink_to_fit();
+  TreeChunks.Clear();
   Bledy.clear();
   ClearWarnings();
 

@@ -45,6 +45,7 @@ void TKompilatorVX::Clear() {
   Rozkazy.shrink_to_fit();
   CommandTexts.clear();
   CommandTexts.shrink_to_fit();
+  TreeChunks.Clear();
   Bledy.clear();
   ClearWarnings();
   ResetSelection();

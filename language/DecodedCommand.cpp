@@ -51,14 +51,12 @@ TDecodedCommand *TDecodedCommand::Make(const std::vector<TDecodedStep> &steps,
   const size_t innerBytes = innerNodes.size() * sizeof(TwrTree *);
   const size_t stepBytes = steps.size() * sizeof(TDecodedStep);
   const size_t indexBytes = operands.size() * sizeof(TDecodedOperand);
-  auto *block = static_cast<char *>(::operator new(sizeof(TDecodedCommand) + innerBytes + stepBytes + indexBytes));
-  auto *header = new (block) TDecodedCommand;
-  char *at = block + sizeof(TDecodedCommand);
-  if (innerBytes) std::memcpy(at, innerNodes.data(), innerBytes);
-  at += innerBytes;
+  auto *block = static_cast<char *>(::operator new(innerBytes + sizeof(TDecodedCommand) + stepBytes + indexBytes));
+  if (innerBytes) std::memcpy(block, innerNodes.data(), innerBytes);
+  auto *header = new (block + innerBytes) TDecodedCommand;
+  char *at = block + innerBytes + sizeof(TDecodedCommand);
   if (stepBytes) std::memcpy(at, steps.data(), stepBytes);
-  header->begin = reinterpret_cast<const TDecodedStep *>(at);
-  header->end = header->begin + steps.size();
+  header->end = header->Begin() + steps.size();
   at += stepBytes;
   if (indexBytes) std::memcpy(at, operands.data(), indexBytes);
   header->innerCount = static_cast<uint32_t>(innerNodes.size());
@@ -70,7 +68,7 @@ constinit TDecodedCommand TDecodedCommand::undecoded_;
 void TDecodedCommand::Free(TDecodedCommand *block) noexcept {
   if (block == Undecoded()) return;
   static_assert(std::is_trivially_destructible_v<TDecodedCommand>);
-  ::operator delete(static_cast<void *>(block));
+  ::operator delete(const_cast<TwrTree **>(block->Inner()));
 }
 
 // Mirrors ValueOf: false where reading the operand could do more than read a value.
@@ -483,7 +481,7 @@ inline const TDecodedCommand &Trozkaz::RunDecodedInline() {
       (*n)->Value.Clear();
     }
   }
-  const TDecodedStep *step = d.begin;
+  const TDecodedStep *step = d.Begin();
   const TDecodedStep *const end = d.end;
   d.scoped = false;
   bool done = true;
@@ -598,7 +596,7 @@ template <TokenOp Op>
 template <TokenOp Op>
 [[gnu::always_inline]] inline bool Trozkaz::QuickAssign(int32_t &next) {
   const TDecodedCommand &d = *Decoded;
-  const TDecodedStep *s = d.begin;
+  const TDecodedStep *s = d.Begin();
   if (!QuickNumbers<Op>(*s->a.value, *s->b.value, s->node->Value)) [[unlikely]]
     return RunQuietlyApart(next);
   const TDecodedStep &assign = s[1];
@@ -614,7 +612,7 @@ template <TokenOp Op>
 template <TokenOp Op>
 [[gnu::always_inline]] inline bool Trozkaz::QuickTest(int32_t &next) {
   const TDecodedCommand &d = *Decoded;
-  const TDecodedStep &s = *d.begin;
+  const TDecodedStep &s = *d.Begin();
   Variant &out = s.node->Value;
   if (!QuickNumbers<Op>(*s.a.value, *s.b.value, out)) [[unlikely]]
     return RunQuietlyApart(next);
@@ -625,7 +623,7 @@ template <TokenOp Op>
 
 [[gnu::always_inline]] inline bool Trozkaz::QuickValue(int32_t &next) {
   const TDecodedCommand &d = *Decoded;
-  const TDecodedStep &s = *d.begin;
+  const TDecodedStep &s = *d.Begin();
   Put(s.node->Value, *s.b.value);
   Put(*s.cell, s.node->Value);
   if (Owner->OnVariableChange) [[unlikely]]

@@ -75,12 +75,14 @@ class TDecodedCommand {
   TDecodedCommand(const TDecodedCommand &) = delete;
   TDecodedCommand &operator=(const TDecodedCommand &) = delete;
 
-  // The block holds this header, the inner nodes (those whose values a new run of the command
-  // clears), the steps, then the index operands.
-  TwrTree *const *Inner() const { return reinterpret_cast<TwrTree *const *>(this + 1); }
+  // The block holds the inner nodes (those whose values a new run of the command clears), this
+  // header, the steps, then the index operands: the steps are found from the header's address
+  // alone, so that reaching them costs the run no load.
+  TwrTree *const *Inner() const { return reinterpret_cast<TwrTree *const *>(this) - innerCount; }
+  const TDecodedStep *Begin() const { return reinterpret_cast<const TDecodedStep *>(this + 1); }
   const TDecodedOperand *Indices() const { return reinterpret_cast<const TDecodedOperand *>(end); }
 
-  const TDecodedStep *begin = nullptr, *end = nullptr;  // the steps, as the run reads them
+  const TDecodedStep *end = nullptr;  // past the steps
   uint32_t innerCount = 0;
   int32_t nodeCount = 0;  // of the command, as NodesDone counts them
   uint64_t generation = 0;  // the variable table it was decoded for; 0: none

@@ -51,8 +51,8 @@ static_assert(sizeof(TInstancjaZmiennej) == 8 && alignof(TInstancjaZmiennej) <= 
 void TCellList::Clear() {
   if (!chunks_) return;
   for (int32_t i = 0; i < count_; ++i) (*this)[i].~TInstancjaZmiennej();
-  if (adopted_) new (outside_) TInstancjaZmiennej;  // its owner still has it
-  if (first_ != One()) ::operator delete(first_);
+  if (adopted_) new (first_) TInstancjaZmiennej;  // its owner still has it
+  else if (first_ != One()) ::operator delete(first_);
   for (size_t k = 1; k < chunks_; ++k) ::operator delete(later_[k - 1]);
   std::free(later_);
   first_ = nullptr;
@@ -66,9 +66,9 @@ void TCellList::Clear() {
 
 void TCellList::Adopt(TInstancjaZmiennej *cell) {
   if (chunks_) return;
-  outside_ = cell;
   adopted_ = 1;
   first_ = cell;
+  firstBits_ = 0;  // the chunks after it hold 2, 4, 8, ... cells
   chunks_ = 1;
   count_ = 1;
 }
@@ -92,7 +92,7 @@ int TCellList::ChunkBits(int32_t n) {
 
 void TCellList::GrowTo(int32_t n, int32_t expected) {
   if (n <= count_) return;
-  if (firstBits_ == 0) {  // no chunk yet, or only the entry kept inside
+  if (firstBits_ == 0 && !adopted_) {  // no chunk yet, or only the entry kept inside
     const int32_t wanted = std::max(n, expected);
     if (!chunks_ && wanted <= 1) {
       first_ = One();
@@ -132,8 +132,8 @@ bool TCellList::Reserve(int32_t n) {
     TInstancjaZmiennej::Relocate(*new (&chunk[i]) TInstancjaZmiennej, old);
     old.~TInstancjaZmiennej();
   }
-  if (first_ != One()) ::operator delete(first_);
-  if (adopted_) new (outside_) TInstancjaZmiennej;  // emptied by the move; its owner still has it
+  if (adopted_) new (first_) TInstancjaZmiennej;  // emptied by the move; its owner still has it
+  else if (first_ != One()) ::operator delete(first_);
   first_ = chunk;
   firstBits_ = static_cast<uint8_t>(bits);
   aside_ = 0;
@@ -172,6 +172,11 @@ void Tzmienna::MakeTree() {
   tree->root.children.Adopt(&plain_);
   tree->cellCount = 1;
   tree_ = tree;
+}
+
+TCellList *Tzmienna::Elements() {
+  if (!tree_) MakeTree();
+  return tree_->hasCells ? &tree_->root.children : nullptr;
 }
 
 void Tzmienna::FreeInstances() {
@@ -351,52 +356,48 @@ uint64_t TVariableNames::Hash(std::string_view name) {
   return h ^ (h >> 29);
 }
 
-size_t TVariableNames::Slot(std::string_view name, uint64_t hash, const Table &table) const {
+size_t TVariableNames::Probe(std::string_view name, size_t s, const Table &table) const {
   const size_t mask = slots_.size() - 1;
-  for (size_t s = static_cast<size_t>(hash) & mask;; s = (s + 1) & mask) {
-    const int32_t first = slots_[s];
-    if (first < 0 || SameSpelling(table[static_cast<size_t>(first)]->Name.view(), name)) return s;
+  for (;; s = (s + 1) & mask) {
+    const int32_t index = slots_[s];
+    if (index < 0 || SameSpelling(table[static_cast<size_t>(index)]->Name.view(), name)) return s;
   }
 }
 
-int32_t TVariableNames::First(std::string_view name, const Table &table) const {
+int32_t TVariableNames::First(std::string_view name, const Table &table, size_t &at) const {
   if (slots_.empty()) return -1;
-  return slots_[Slot(name, Hash(name), table)];
+  at = Probe(name, static_cast<size_t>(Hash(name)) & (slots_.size() - 1), table);
+  return slots_[at];
+}
+
+int32_t TVariableNames::Next(std::string_view name, const Table &table, size_t &at) const {
+  at = Probe(name, (at + 1) & (slots_.size() - 1), table);
+  return slots_[at];
+}
+
+void TVariableNames::Put(int32_t index, const Table &table) {
+  const size_t mask = slots_.size() - 1;
+  size_t s = static_cast<size_t>(Hash(table[static_cast<size_t>(index)]->Name.view())) & mask;
+  while (slots_[s] >= 0) s = (s + 1) & mask;
+  slots_[s] = index;
 }
 
 void TVariableNames::Grow(const Table &table) {
-  std::vector<int32_t> slots(slots_.empty() ? 16 : slots_.size() * 2, -1);
-  const size_t mask = slots.size() - 1;
-  for (int32_t first : slots_) {
-    if (first < 0) continue;
-    size_t s = static_cast<size_t>(Hash(table[static_cast<size_t>(first)]->Name.view())) & mask;
-    while (slots[s] >= 0) s = (s + 1) & mask;
-    slots[s] = first;
-  }
-  slots_.swap(slots);
+  std::vector<int32_t>(slots_.empty() ? 16 : slots_.size() * 2, -1).swap(slots_);
+  // In table order, so that names spelt alike keep it along their run.
+  for (int32_t i = 0; i < count_; ++i) Put(i, table);
 }
 
 void TVariableNames::Add(const Table &table) {
-  const int32_t index = Count();
-  const std::string_view name = table[static_cast<size_t>(index)]->Name.view();
   // At most three slots in four in use keeps the probes short enough for a declaration.
-  if ((spellings_ + 1) * 4 > slots_.size() * 3) Grow(table);
-  next_.push_back(-1);
-  int32_t &first = slots_[Slot(name, Hash(name), table)];
-  if (first < 0) {
-    first = index;
-    ++spellings_;
-    return;
-  }
-  int32_t i = first;
-  while (next_[static_cast<size_t>(i)] >= 0) i = next_[static_cast<size_t>(i)];
-  next_[static_cast<size_t>(i)] = index;
+  if ((static_cast<size_t>(count_) + 1) * 4 > slots_.size() * 3) Grow(table);
+  Put(count_, table);
+  ++count_;
 }
 
 void TVariableNames::Clear() {
   std::vector<int32_t>().swap(slots_);
-  std::vector<int32_t>().swap(next_);
-  spellings_ = 0;
+  count_ = 0;
 }
 
 // ---- TKompilatorVX: variables ----
@@ -409,7 +410,8 @@ int32_t TKompilatorVX::DeclareVariable(const std::string &name) {
     for (int32_t i = 0; i < count; ++i) VariableNames.Add(Zmienne);
   }
   // The names that differ only in ASCII case, in table order: the only ones either rule matches.
-  for (int32_t i = VariableNames.First(name, Zmienne); i >= 0; i = VariableNames.Next(i)) {
+  size_t at = 0;
+  for (int32_t i = VariableNames.First(name, Zmienne, at); i >= 0; i = VariableNames.Next(name, Zmienne, at)) {
     if (!WielkoscLiter) return i;
     const std::string_view existing = Zmienne[i]->Name.view();
     if (existing == name) return i;

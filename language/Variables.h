@@ -33,7 +33,8 @@ class TInstancjaZmiennej;
 // list grows, its first entry stays there and the others go into chunks as in any list, the
 // first of which is then the one reached with one comparison. The pointers to the later chunks
 // take only as many places as there are chunks. The first chunk can be made as large as a DIM
-// asks for, so the elements of a dimensioned array lie in one block.
+// asks for, so the elements of a dimensioned array lie in one block. A list can also take a cell
+// that lies elsewhere as its first chunk, of one cell.
 class TCellList {
  public:
   TCellList() = default;
@@ -57,8 +58,8 @@ class TCellList {
   // Makes room for n entries in one block when the list has no other chunk yet; the cells made
   // so far then move there. True when they moved (pointers to them are stale).
   bool Reserve(int32_t n);
-  // Makes an empty list a list made for one entry whose entry is `cell`, which lies elsewhere and
-  // stays there: it remains entry 0 when the list grows, and Clear leaves it empty.
+  // Makes an empty list hold `cell`, which lies elsewhere and stays there, as its entry 0: a
+  // first chunk of one cell. It remains entry 0 when the list grows, and Clear leaves it empty.
   void Adopt(TInstancjaZmiennej *cell);
   void Clear();
 
@@ -73,7 +74,6 @@ class TCellList {
   }
   TInstancjaZmiennej &Later(uint32_t j) const;
   TInstancjaZmiennej *One() const {
-    if (adopted_) return outside_;
     return reinterpret_cast<TInstancjaZmiennej *>(const_cast<unsigned char *>(one_));
   }
   void AddChunk(size_t chunk);
@@ -86,11 +86,8 @@ class TCellList {
   uint8_t firstBits_ = 0;
   uint8_t chunks_ = 0;  // chunks made, the first included
   uint8_t aside_ = 0;   // 1 when entry 0 is One() and the chunks hold the entries after it
-  uint8_t adopted_ = 0;  // 1 when One() is an adopted cell
-  union {
-    alignas(8) unsigned char one_[8];  // the entry of a list made for one entry
-    TInstancjaZmiennej *outside_;      // or the place of the adopted one
-  };
+  uint8_t adopted_ = 0;  // 1 when first_ is an adopted cell, which the list does not free
+  alignas(8) unsigned char one_[8];  // the entry of a list made for one entry
 };
 
 // One cell: eight bytes while it has no children, so the cells of a vector cost no more than
@@ -190,10 +187,7 @@ class Tzmienna {
   }
   // The root's list of elements, null while the cells are freed. It stays where it is for as long
   // as the variable exists.
-  TCellList *Elements() {
-    if (!tree_) MakeTree();
-    return tree_->hasCells ? &tree_->root.children : nullptr;
-  }
+  TCellList *Elements();
   // For reading without making anything: true while the variable has its cells; then either
   // `root` or, for a plain variable, `only` (its one element) is set and the other is null.
   bool Cells(const TInstancjaZmiennej *&root, const TInstancjaZmiennej *&only) const {
@@ -266,32 +260,33 @@ class TVariableTable {
   size_t count_ = 0;
 };
 
-// The variables' names by their spelling with A-Z taken as a-z: each spelling leads to the
-// table indices of the names spelt so, in table order. Under either case rule a name can only
-// be found among these, so a declaration looks at them instead of the whole table. The index
-// holds numbers only: open addressing on the folded spelling, compared against the table's
-// names, and for each index the next one spelt alike.
+// The variables' names by their spelling with A-Z taken as a-z. Under either case rule a name can
+// only be found among those spelt alike, so a declaration looks at them instead of the whole
+// table. The index holds numbers only: open addressing on the folded spelling, one slot for each
+// index, compared against the table's names. The indices spelt alike lie in table order along
+// their run of slots, as each was put after the ones before it.
 class TVariableNames {
  public:
   using Table = TVariableTable;
-  // The first index of the names equal to `name` but for ASCII letter case; -1 when there are none.
-  int32_t First(std::string_view name, const Table &table) const;
-  // The next index spelt as `index` is, or -1.
-  int32_t Next(int32_t index) const { return next_[static_cast<size_t>(index)]; }
+  // The first index of the names equal to `name` but for ASCII letter case; -1 when there are
+  // none. `at` keeps the place for Next.
+  int32_t First(std::string_view name, const Table &table, size_t &at) const;
+  // The next index spelt as `name`, after the one found at `at`, or -1.
+  int32_t Next(std::string_view name, const Table &table, size_t &at) const;
   // Takes in table[Count()], the next name of the table.
   void Add(const Table &table);
   void Clear();
-  int32_t Count() const { return static_cast<int32_t>(next_.size()); }
+  int32_t Count() const { return count_; }
 
  private:
   static uint64_t Hash(std::string_view name);
-  // The slot of name's spelling: the one holding its first index, or the free one it would take.
-  size_t Slot(std::string_view name, uint64_t hash, const Table &table) const;
+  // From slot `s` on: the first slot holding an index spelt as `name`, or the free one that ends the run.
+  size_t Probe(std::string_view name, size_t s, const Table &table) const;
+  void Put(int32_t index, const Table &table);
   void Grow(const Table &table);
 
-  std::vector<int32_t> slots_;  // the first index of each spelling or -1; a power of two long
-  std::vector<int32_t> next_;   // by index
-  size_t spellings_ = 0;        // slots in use
+  std::vector<int32_t> slots_;  // indices or -1; a power of two long
+  int32_t count_ = 0;           // slots in use
 };
 
 inline TInstancjaZmiennej &TCellList::Later(uint32_t j) const {

@@ -412,9 +412,10 @@ TEST(CellList, AnAdoptedCellStaysEntryOneAndIsLeftEmpty) {
     bool withChildren;           // the adopted cell has children of its own
     bool moves;                  // expected of Reserve
   };
-  const Case cases[] = {{{1}, 0, false, false},      {{2}, 0, false, false},     {{9}, 0, true, false},
-                        {{2, 100}, 0, false, false}, {{1}, 5, true, true},       {{2}, 9, false, true},
-                        {{100}, 200, true, true},    {{2, 10}, 100, false, false}};
+  // Once it has grown the cells are in more than one chunk, so Reserve leaves them.
+  const Case cases[] = {{{1}, 0, false, false},      {{2}, 0, false, false},    {{9}, 0, true, false},
+                        {{2, 100}, 0, false, false}, {{1}, 5, true, true},      {{1}, 1, false, false},
+                        {{2}, 9, false, false},      {{100}, 200, true, false}, {{2, 10}, 100, false, false}};
   for (const Case &c : cases) {
     const int32_t grownTo = c.sizes.back();
     const std::string name = std::to_string(grownTo) + "/" + std::to_string(c.sizes.size()) + "/" +

@@ -79,9 +79,9 @@ class Variant {
   const std::string &Text() const { return IsText() ? Shared()->text : NoText(); }
 
   void Clear() { Release(); bits_ = kEmpty; }
-  void SetInt(int32_t v) { Release(); bits_ = IntBits(v); }
-  void SetReal(double v) { Release(); bits_ = RealBits(v); }
-  void SetBool(bool v) { Release(); bits_ = Tag(VarType::Boolean) | (v ? 1u : 0u); }
+  [[gnu::always_inline]] void SetInt(int32_t v) { Release(); bits_ = IntBits(v); }
+  [[gnu::always_inline]] void SetReal(double v) { Release(); bits_ = RealBits(v); }
+  [[gnu::always_inline]] void SetBool(bool v) { Release(); bits_ = Tag(VarType::Boolean) | (v ? 1u : 0u); }
   void SetText(std::string_view v) {
     if (IsText() && Shared()->refs == 1) {
       Shared()->text.assign(v.data(), v.size());  // safe when v lies in the text itself
@@ -142,7 +142,7 @@ class Variant {
   }
   SharedText *Shared() const { return reinterpret_cast<SharedText *>(static_cast<uintptr_t>(bits_ & kPayload)); }
 
-  void Release() {
+  [[gnu::always_inline]] void Release() {
     if (IsText()) {
       DropText(Shared());
       bits_ = kEmpty;

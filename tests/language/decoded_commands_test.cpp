@@ -360,6 +360,55 @@ INSTANTIATE_TEST_SUITE_P(
                         true}),
     quilo::test::ByName());
 
+// The commonest commands (a test of two values, an assignment of one operation or of one value)
+// have short ways of their own; values they cannot take on leave the command to the general steps.
+INSTANTIATE_TEST_SUITE_P(
+    ShortWays, DecodedCommandsLateFailure,
+    ::testing::Values(
+        LateFailureCase{"AddOverflows", "x:=2147483640\r\ni:=1", "i<=5", "x:=x+3\r\ni:=i+1", true},
+        LateFailureCase{"SubtractOverflows", "x:=-2147483640\r\ni:=1", "i<=5", "x:=x-3\r\ni:=i+1", true},
+        LateFailureCase{"MultiplyOverflows", "x:=3000\r\ni:=1", "i<=5", "x:=x*x\r\ni:=i+1", true},
+        LateFailureCase{"RealAndInteger", "s:=0.5\r\ni:=1", "i<=5", "s:=s+i\r\nt:=i*s\r\nu:=i-s\r\ni:=i+1", true},
+        LateFailureCase{"RealBeyondItsRange", "x:=1e100\r\ni:=1", "i<=4", "x:=x*x\r\ni:=i+1", true},
+        LateFailureCase{"OperandTurnsToText", "x:=1\r\ni:=1", "i<=4", "y:=x+i\r\nx:='a'\r\ni:=i+1", true},
+        LateFailureCase{"TestTurnsToText", "n:=3\r\ni:=1", "i<=n", "i:=i+1\r\nn:='z'", true},
+        LateFailureCase{"TestOfReals", "x:=0.25\r\ni:=1", "x<3.5", "x:=x+1\r\ni:=i+1", true},
+        LateFailureCase{"TestOfTruthValues", "b:=true\r\ni:=1", "b==true", "i:=i+1\r\nb:=i<3", true},
+        LateFailureCase{"TestLess", "i:=1", "i<5", "i:=i+1", true},
+        LateFailureCase{"TestGreater", "i:=1", "6>i", "i:=i+1", true},
+        LateFailureCase{"TestGreaterOrEqual", "i:=1", "5>=i", "i:=i+1", true},
+        LateFailureCase{"TestEqual", "i:=1\r\nc:=0", "c==0", "i:=i+1\r\nc:=i div 4", true},
+        LateFailureCase{"TestNotEqual", "i:=1", "i!=6", "l:=i<3\r\nm:=i>=4\r\ni:=i+1", true},
+        LateFailureCase{"ValueOfEveryKind", "i:=1", "i<=3", "y:='ab'\r\ny:=i\r\nz:=y\r\ny:=2.5\r\ni:=i+1", true}),
+    quilo::test::ByName());
+
+// A run that goes on after micro-steps: the commands stepped part way or written node by node
+// must not take their short ways until a run of their own has cleared their nodes.
+TEST(DecodedCommandsAfterMicroSteps, LeaveTheNodesAsTheMicroSteps) {
+  const TBlockArray blocks = {
+      Block(bkStart, " ", 1),
+      Block(bkPrzetwarzanie, "s:=0.5\r\ni:=1", 2),
+      Block(bkWarunek, "i<=6", 4, 3),
+      Block(bkPrzetwarzanie, "s:=s+i\r\ny:='ab'\r\ny:=i*2\r\ni:=i+1", 2),
+      Block(bkKoniec, " "),
+  };
+  const auto run = [&](bool decoded, int microSteps) {
+    Harness h;
+    h.k.OnVariableChange = nullptr;
+    h.k.OnStep = nullptr;
+    h.k.DecodedCommands = decoded;
+    EXPECT_TRUE(h.Prepare(blocks, {}));
+    for (int i = 0; i < microSteps && !h.k.IsFinished(); ++i) h.k.NastepnaMikroInstrukcja();
+    h.k.Uruchom();
+    std::string seen = NodeValues(h.k);
+    for (size_t i = 0; i < h.k.Zmienne.size(); ++i)
+      seen += "\n" + h.k.Zmienne[i]->Name + "=" + h.k.GetVariableText(static_cast<int32_t>(i));
+    return seen;
+  };
+  for (int microSteps = 1; microSteps <= 40; ++microSteps)
+    EXPECT_EQ(run(true, microSteps), run(false, microSteps)) << microSteps << " micro-steps first";
+}
+
 std::vector<DifferentialCase> Seeds() {
   std::vector<DifferentialCase> r;
   for (uint32_t s = 1; s <= 120; ++s) r.push_back({s});

@@ -17,6 +17,7 @@
 
 #include "WorkbenchTestSupport.h"
 #include "tests/workbench/QuietMainWindow.h"
+#include "workbench/documents/PrintAndExport.h"
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/services/MessageDialogs.h"
 #include "workbench/documents/OpenDocuments.h"
@@ -171,6 +172,30 @@ TEST_F(MainDocuments, CopyPutsAPictureOfJustTheCopiedBlocksOnTheSystemClipboard)
   EXPECT_GE(image.width(), 80);
   EXPECT_TRUE(data->hasFormat("image/svg+xml"));
   EXPECT_TRUE(ws.Schowek.size() == 1 && ws.Schowek[0].SourceIndex == 0) << "the blocks stay internal";
+}
+
+// A selection past the export limit would need a bitmap of gigabytes: only the drawing goes.
+TEST_F(MainDocuments, CopyOfAHugeSelectionPutsOnlyItsDrawingOnTheSystemClipboard) {
+  window->ActionNowySchemat->trigger();
+  TWorkbenchState &ws = window->Documents;
+  Tobj a, b;
+  a.X = 40, a.Y = 60, a.Width = 80, a.Height = 40, a.Kind = bkPrzetwarzanie;
+  b = a;
+  b.X = kMaxExportSide + 400;
+  a.Selected = b.Selected = 1;
+  ws.Bloki = {a, b};
+  ws.MultiSelection = 1;
+  ws.UpdateClipboardActions();
+  ASSERT_TRUE(window->ActionKopiuj->isEnabled());
+  QGuiApplication::clipboard()->clear();
+  window->ActionKopiuj->trigger();
+  const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_FALSE(data->hasImage());
+  const QByteArray svg = data->data("image/svg+xml");
+  EXPECT_TRUE(svg.contains("<svg"));
+  EXPECT_TRUE(svg.contains(QByteArray::number(kMaxExportSide + 400 - 40 + 80 + 1))) << "sized as the selection";
+  EXPECT_EQ(ws.Schowek.size(), 2u) << "the blocks are copied all the same";
 }
 
 TEST_F(MainDocuments, TheEditorAndNavigatorShowOnlyWhileADocumentIsOpen) {

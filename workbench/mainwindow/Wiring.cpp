@@ -17,6 +17,7 @@
 #include "workbench/canvasview/MainCanvas.h"
 #include "workbench/conversion/ConversionPanel.h"
 #include "workbench/documents/OpenDocuments.h"
+#include "workbench/documents/PrintAndExport.h"
 #include "workbench/editor/BlockEditorPanel.h"
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/services/SystemClipboard.h"
@@ -106,8 +107,14 @@ void Tmain::WireDocuments(TDocumentHooks &h) {
     TFlowchartCanvas *canvas = MainCanvas();
     if (!canvas) return;
     canvas->RenderDocument(rmSelection);
-    const QImage image = canvas->PictureImage();
-    PutPictureOnClipboard(image, [canvas](QPainter &p) { PlayPicture(p, canvas->DocumentPicture(), 0, 0, 1.0, 1.0); });
+    const TPicture &picture = canvas->DocumentPicture();
+    const auto draw = [&picture](QPainter &p) { PlayPicture(p, picture, 0, 0, 1.0, 1.0); };
+    // A selection wider or taller than an export may be goes as its drawing only: its bitmap
+    // would take gigabytes in a large document.
+    if (picture.Width > kMaxExportSide || picture.Height > kMaxExportSide)
+      PutDrawingOnClipboard(QSize(picture.Width + 1, picture.Height + 1), draw);
+    else
+      PutPictureOnClipboard(canvas->PictureImage(), draw);
   };
   h.SelectionCleared = [] { EndCanvasPress(); };
   h.DraggingEnded = [] { EndCanvasDrag(); };

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <functional>
 
 class QPainter;
@@ -12,6 +13,9 @@ namespace quilo {
 // Offers the image and an SVG of the same size drawn by drawVector (on a white background), and
 // the enhanced metafile when one is given.
 void PutPictureOnClipboard(const QImage &image, const std::function<void(QPainter &)> &drawVector,
+                           const QByteArray &emf = {});
+// The same without the image: only the SVG of the given size, and the metafile when given.
+void PutDrawingOnClipboard(const QSize &size, const std::function<void(QPainter &)> &drawVector,
                            const QByteArray &emf = {});
 
 }  // namespace quilo

@@ -402,7 +402,7 @@ TEST(DecodedCommandsAfterMicroSteps, LeaveTheNodesAsTheMicroSteps) {
     h.k.Uruchom();
     std::string seen = NodeValues(h.k);
     for (size_t i = 0; i < h.k.Zmienne.size(); ++i)
-      seen += "\n" + h.k.Zmienne[i]->Name + "=" + h.k.GetVariableText(static_cast<int32_t>(i));
+      seen += "\n" + h.k.Zmienne[i]->Name.str() + "=" + h.k.GetVariableText(static_cast<int32_t>(i));
     return seen;
   };
   for (int microSteps = 1; microSteps <= 40; ++microSteps)

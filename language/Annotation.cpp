@@ -72,10 +72,10 @@ void TKompilatorVX::AnnotateTree(TwrTree *root, TwrTree *rootParent) {
     stack.pop_back();
     if (!node) continue;
     node->IncDec = 0;
-    node->VariableIndex = -1;
+    if (node->Kind != nkFunction) node->VariableIndex = -1;  // a call keeps its resolved function
     bool structureParent = IsStructure(parent);
-    if (node->Kind == nkArray && !structureParent && node->Left) {
-      node->Left->VariableIndex = DeclareVariable(node->Left->Text.str());
+    if (node->Kind == nkArray && !structureParent && node->Left()) {
+      node->Left()->VariableIndex = DeclareVariable(node->Left()->Text.str());
     } else if (node->Kind == nkStatement && node->Op != TokenOp::Write && node->Op != TokenOp::Read) {
       node->VariableIndex = DeclareVariable(node->Target());
     } else if (node->Kind <= nkUnary && !node->Text.empty() && !structureParent) {
@@ -84,8 +84,8 @@ void TKompilatorVX::AnnotateTree(TwrTree *root, TwrTree *rootParent) {
       if (node->Value.IsEmpty()) node->VariableIndex = DeclareVariable(text);
       node->IncDec = IncDecOf(node->Op);
     }
-    stack.emplace_back(node->Right, node);
-    if (node->Kind != nkArray) stack.emplace_back(node->Left, nullptr);
+    stack.emplace_back(node->Right(), node);
+    if (node->Kind != nkArray) stack.emplace_back(node->Left(), nullptr);
   }
 }
 
@@ -112,10 +112,10 @@ void TKompilatorVX::ResolveFunctions(TwrTree *root) {
     TwrTree *node = stack.back();
     stack.pop_back();
     if (!node) continue;
-    stack.push_back(node->Right);
-    stack.push_back(node->Left);
+    stack.push_back(node->Right());
+    stack.push_back(node->Left());
     if (node->Kind != nkFunction) continue;
-    const std::string name = node->Left ? node->Left->Text.str() : std::string();
+    const std::string name = node->Left() ? node->Left()->Text.str() : std::string();
     node->FunctionId = static_cast<int16_t>(FindBuiltInFunction(name));
     if (node->FunctionId != -1) node->SetFunctionName("");
     const std::string upperName = UpperCp1250(name);

@@ -50,7 +50,7 @@ void TKompilatorVX::AddCommand(const std::string &Text, int32_t BlockKind, int32
   }
   TParseErrorInfo info;
   bool failed = false;
-  c->ParseStatement(Text, info, &failed);
+  c->ParseStatement(Text, info, &failed, &TreeChunks);
   if (failed) {
     // A statement the parser could not read must not run with a wrong value.
     AddError(kMsgSyntaxError, i);
@@ -119,6 +119,7 @@ bool TKompilatorVX::Kompiluj(const TBlockArray &Bloki, const TBreakPointArray &B
   ResetSelection();
   ClearVariables();
   Rozkazy.clear();
+  TreeChunks.Clear();
   Bledy.clear();
   ClearWarnings();
 

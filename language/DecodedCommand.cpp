@@ -97,13 +97,13 @@ bool Trozkaz::DecodeIndices(TwrTree *list, TDecodedStep &step, std::vector<TDeco
   for (;;) {
     while (node && node->Kind == nkList) {
       commas.push_back(node);
-      node = node->Left;
+      node = node->Left();
     }
     TDecodedOperand o;
     if (!DecodeOperand(node, o)) return false;
     indices.push_back(o);
     if (commas.empty()) break;
-    node = commas.back()->Right;
+    node = commas.back()->Right();
     commas.pop_back();
   }
   step.indexCount = static_cast<uint32_t>(indices.size()) - step.firstIndex;
@@ -117,7 +117,7 @@ void Trozkaz::Decode() {
   std::vector<TwrTree *> inner;
   const int32_t count = static_cast<int32_t>(Nodes.size());
   for (TwrTree *n : Nodes)
-    if (n->Left || n->Right) inner.push_back(n);
+    if (n->Left() || n->Right()) inner.push_back(n);
   for (int32_t p = 0; p < count; ++p) {
     TwrTree *node = Nodes[static_cast<size_t>(count - 1 - p)];
     if (!NodeNeedsStep(node, Tree)) continue;
@@ -125,25 +125,25 @@ void Trozkaz::Decode() {
     s.node = node;
     s.position = p;
     const size_t indexMark = indices.size();
-    TwrTree *left = node->Left, *right = node->Right;
+    TwrTree *left = node->Left(), *right = node->Right();
     if (node->Kind == nkBinary && left && right && right->IncDec == 0) {
       const TokenOp op = node->Op;
       if (op == TokenOp::Equal || op == TokenOp::ColonEqual) {
         if (DecodeOperand(right, s.b) && s.b.value != &node->Value) {
           if (left->Kind == nkArray) {
-            const int32_t vi = left->Left ? left->Left->VariableIndex : -1;
-            if (vi >= 0 && vi < static_cast<int32_t>(k.Zmienne.size()) && DecodeIndices(left->Right, s, indices)) {
+            const int32_t vi = left->Left() ? left->Left()->VariableIndex : -1;
+            if (vi >= 0 && vi < static_cast<int32_t>(k.Zmienne.size()) && DecodeIndices(left->Right(), s, indices)) {
               s.code = TDecodedStep::AssignElement;
               s.variable = vi;
               s.elements = Elements(*k.Zmienne[static_cast<size_t>(vi)]);
             }
-          } else if (left->Op != TokenOp::Caret && left->VariableIndex != -1 && left->Kind != nkStructure) {
+          } else if (left->Op != TokenOp::Caret && left->Variable() != -1 && left->Kind != nkStructure) {
             TDecodedOperand target;
-            if (DecodeOperand(left, target) && left->VariableIndex >= 0 && target.mode == TDecodedOperand::Fixed &&
+            if (DecodeOperand(left, target) && left->Variable() >= 0 && target.mode == TDecodedOperand::Fixed &&
                 target.value != &left->Value) {
               s.code = TDecodedStep::AssignVariable;
               s.cell = const_cast<Variant *>(target.value);
-              s.variable = left->VariableIndex;
+              s.variable = left->Variable();
             }
           }
         }
@@ -587,6 +587,8 @@ template <TokenOp Op>
   const TDecodedStep &assign = s[1];
   Put(assign.node->Value, s->node->Value);
   Put(*assign.cell, assign.node->Value);
+  if (Owner->OnVariableChange) [[unlikely]]
+    Owner->NoteVariableChange(assign.variable);
   NodesDone = Decoded.nodeCount;
   next = Next;
   return true;
@@ -607,6 +609,8 @@ template <TokenOp Op>
   const TDecodedStep &s = *Decoded.begin;
   Put(s.node->Value, *s.b.value);
   Put(*s.cell, s.node->Value);
+  if (Owner->OnVariableChange) [[unlikely]]
+    Owner->NoteVariableChange(s.variable);
   NodesDone = Decoded.nodeCount;
   next = Next;
   return true;
@@ -616,9 +620,10 @@ inline bool Trozkaz::RunQuick(int32_t &next) {
   using Q = TDecodedCommand;
   const Q::Quick quick = Decoded.quick;
   if (quick == Q::None) return RunQuietly(next);
-  // A new variable table or a change report: the general way.
+  // A new variable table or a handler to tell of a change: the general way. Changes that are
+  // only gathered are gathered here.
   const TKompilatorVX &k = *Owner;
-  if (Decoded.generation != k.VariableGeneration || k.OnVariableChange) [[unlikely]]
+  if (Decoded.generation != k.VariableGeneration || (k.OnVariableChange && !k.GatherVariableChanges)) [[unlikely]]
     return RunQuietlyApart(next);
   switch (quick) {
     case Q::None: break;

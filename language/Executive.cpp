@@ -42,6 +42,7 @@ void TKompilatorVX::Clear() {
     if (e.Used) DllZakonczAlgorytm(e.Handle);
   ClearVariables();
   Rozkazy.clear();
+  TreeChunks.Clear();
   Bledy.clear();
   ClearWarnings();
   ResetSelection();

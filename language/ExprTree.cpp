@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
+#include <climits>
+#include <map>
+#include <mutex>
+#include <stdexcept>
 #include <new>
 #include <utility>
 #include <vector>
@@ -78,59 +81,262 @@ std::string_view TokenText(TokenOp op) {
   return i < kTokenOpCount ? kTokenTexts[i] : std::string_view();
 }
 
+namespace {
+
+// The names of the few nodes that have any, and the distances to second children too far
+// for a node's eight bits (in trees of hundreds of nodes), by node address: a node moves its
+// entries along when it moves and drops them when it goes.
+struct NamesTable {
+  std::mutex lock;
+  std::map<const TwrTree *, TNodeNames> names;
+  std::map<const TwrTree *, int32_t> far;
+};
+NamesTable &Names() {
+  static NamesTable *table = new NamesTable;  // never destroyed: nodes may outlive statics
+  return *table;
+}
+
+// A loose tree's block: its node count, then the nodes.
+struct alignas(TwrTree) LooseHeader {
+  size_t count;
+};
+
+}  // namespace
+
+TwrTree::TwrTree(TwrTree &&o) noexcept
+    : Text(std::move(o.Text)),
+      Value(std::move(o.Value)),
+      VariableIndex(o.VariableIndex),
+      Kind(o.Kind),
+      Op(o.Op),
+      IncDec(o.IncDec),
+      hasNames_(o.hasNames_),
+      hasLeft_(o.hasLeft_),
+      hasRight_(o.hasRight_),
+      rightFirst_(o.rightFirst_),
+      far_(o.far_),
+      second_(o.second_) {
+  if (!(hasNames_ | far_)) return;
+  NamesTable &t = Names();
+  std::lock_guard<std::mutex> hold(t.lock);
+  // Map nodes move to the new key without allocating.
+  if (hasNames_) {
+    auto entry = t.names.extract(&o);
+    entry.key() = this;
+    t.names.insert(std::move(entry));
+    o.hasNames_ = 0;
+  }
+  if (far_) {
+    auto entry = t.far.extract(&o);
+    entry.key() = this;
+    t.far.insert(std::move(entry));
+    o.far_ = 0;
+  }
+}
+
+int32_t TwrTree::FarSecond() const {
+  NamesTable &t = Names();
+  std::lock_guard<std::mutex> hold(t.lock);
+  return t.far.find(this)->second;
+}
+
+const TNodeNames &TwrTree::NamesOf() const {
+  NamesTable &t = Names();
+  std::lock_guard<std::mutex> hold(t.lock);
+  return t.names.find(this)->second;  // map entries stay where they are while others come and go
+}
+
+void TwrTree::SetName(std::string TNodeNames::*name, std::string value) {
+  NamesTable &t = Names();
+  std::lock_guard<std::mutex> hold(t.lock);
+  if (!hasNames_) {
+    if (value.empty()) return;
+    t.names.try_emplace(this);
+    hasNames_ = 1;
+  }
+  t.names.find(this)->second.*name = std::move(value);
+}
+
+void TwrTree::DropSide() noexcept {
+  NamesTable &t = Names();
+  std::lock_guard<std::mutex> hold(t.lock);
+  if (hasNames_) t.names.erase(this);
+  if (far_) t.far.erase(this);
+  hasNames_ = 0;
+  far_ = 0;
+}
+
+TwrTree *TNodeChunks::Take(size_t count) {
+  if (count > kLargestShared) return nullptr;
+  if (chunks_.empty() || kChunkNodes - used_ < count) {
+    chunks_.reserve(chunks_.size() + 1);
+    chunks_.push_back(static_cast<TwrTree *>(::operator new(kChunkNodes * sizeof(TwrTree))));
+    used_ = 0;
+  }
+  TwrTree *at = chunks_.back() + used_;
+  used_ += count;
+  return at;
+}
+
+void TNodeChunks::Clear() {
+  for (TwrTree *chunk : chunks_) ::operator delete(chunk);
+  chunks_.clear();
+  chunks_.shrink_to_fit();
+  used_ = kChunkNodes;
+}
+
+int32_t TTreeBuilder::Add() {
+  if (nodes_.size() >= static_cast<size_t>(INT32_MAX)) throw std::bad_alloc();
+  links_.emplace_back();
+  nodes_.emplace_back();
+  return static_cast<int32_t>(nodes_.size()) - 1;
+}
+
+void TTreeBuilder::Reserve(size_t more) {
+  const size_t need = nodes_.size() + more;
+  if (need > nodes_.capacity()) nodes_.reserve(std::max(need, 2 * nodes_.capacity()));
+  if (need > links_.capacity()) links_.reserve(std::max(need, 2 * links_.capacity()));
+}
+
+void TTreeBuilder::AppendPreOrder(int32_t root, std::vector<int32_t> &order) const {
+  // An explicit stack: long operator chains must not exhaust the call stack.
+  if (root < 0) return;
+  std::vector<int32_t> stack{root};
+  while (!stack.empty()) {
+    const int32_t n = stack.back();
+    stack.pop_back();
+    order.push_back(n);
+    if (const int32_t r = RightOf(n); r >= 0) stack.push_back(r);
+    if (const int32_t l = LeftOf(n); l >= 0) stack.push_back(l);
+  }
+}
+
+TwrTree *TTreeBuilder::Detach(int32_t root) {
+  if (root < 0) {
+    Clear();
+    return nullptr;
+  }
+  std::vector<int32_t> order;
+  AppendPreOrder(root, order);
+  bool owned = false;
+  TwrTree *nodes = TNodeList::MoveNodes(*this, order, nullptr, TNodeList::Room::Loose, owned);
+  Clear();
+  return nodes;
+}
+
+void TTreeBuilder::Clear() {
+  nodes_.clear();
+  links_.clear();
+  // A huge expression does not keep its memory for the rest of the run.
+  if (nodes_.capacity() > (size_t{1} << 18)) {
+    std::vector<TwrTree>().swap(nodes_);
+    std::vector<Links>().swap(links_);
+  }
+}
+
 TNodeList &TNodeList::operator=(TNodeList &&o) noexcept {
   if (this != &o) {
     clear();
     nodes_ = o.nodes_;
     count_ = o.count_;
+    owned_ = o.owned_;
     o.nodes_ = nullptr;
     o.count_ = 0;
   }
   return *this;
 }
 
-TNodeList TNodeList::Pack(const std::vector<TwrTree *> &order) {
+TNodeList TNodeList::Pack(TTreeBuilder &builder, const std::vector<int32_t> &order, TNodeChunks *chunks) {
   TNodeList list;
-  const size_t n = order.size();
-  if (n == 0) return list;
-  auto *nodes = static_cast<TwrTree *>(::operator new(n * sizeof(TwrTree)));
-  for (size_t i = 0; i < n; ++i) new (nodes + i) TwrTree(std::move(*order[i]));
-  // A moved node's old place points to its new one; the children still point to old places.
-  for (size_t i = 0; i < n; ++i) order[i]->Left = nodes + i;
-  for (size_t i = 0; i < n; ++i) {
-    TwrTree &node = nodes[i];
-    if (node.Left) node.Left = node.Left->Left;
-    if (node.Right) node.Right = node.Right->Left;
-  }
-  for (TwrTree *old : order) {
-    old->Left = old->Right = nullptr;
-    delete old;
-  }
-  list.nodes_ = nodes;
-  list.count_ = n;
+  if (order.empty()) return list;
+  bool owned = false;
+  list.nodes_ = MoveNodes(builder, order, chunks, Room::List, owned);
+  list.count_ = static_cast<uint32_t>(order.size());
+  list.owned_ = owned;
   return list;
+}
+
+TwrTree *TNodeList::MoveNodes(TTreeBuilder &builder, const std::vector<int32_t> &order, TNodeChunks *chunks,
+                              Room room, bool &owned) {
+  const size_t n = order.size();
+  if (n > static_cast<size_t>(INT32_MAX)) throw std::bad_alloc();
+  // The new place of each listed node, by its index in the builder; then each node's links
+  // as distances, the first child's checked to be 1, the second's kept.
+  std::vector<int32_t> place(builder.nodes_.size(), -1);
+  for (size_t i = 0; i < n; ++i) place[static_cast<size_t>(order[i])] = static_cast<int32_t>(i);
+  struct Shape {
+    bool left, right, rightFirst;
+    int32_t second;
+  };
+  std::vector<Shape> shapes(n);
+  size_t far = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t from = order[i];
+    const int32_t l = builder.LeftOf(from), r = builder.RightOf(from);
+    const int32_t at = static_cast<int32_t>(i);
+    const int32_t dl = l < 0 ? 0 : place[static_cast<size_t>(l)] - at;
+    const int32_t dr = r < 0 ? 0 : place[static_cast<size_t>(r)] - at;
+    Shape &s = shapes[i];
+    s = {l >= 0, r >= 0, false, 0};
+    if (s.left && s.right) {
+      s.rightFirst = dr == 1;
+      s.second = s.rightFirst ? dl : dr;
+      if ((s.rightFirst ? dr : dl) != 1 || s.second <= 1) throw std::invalid_argument("nodes out of order");
+      if (s.second > TwrTree::kNearest) ++far;
+    } else if ((s.left && dl != 1) || (s.right && dr != 1)) {
+      throw std::invalid_argument("nodes out of order");
+    }
+  }
+  TwrTree *nodes = nullptr;
+  void *block = nullptr;  // what to release if the table below cannot be had
+  if (room == Room::Loose) {
+    block = ::operator new(sizeof(LooseHeader) + n * sizeof(TwrTree));
+    static_cast<LooseHeader *>(block)->count = n;
+    nodes = reinterpret_cast<TwrTree *>(static_cast<LooseHeader *>(block) + 1);
+  } else {
+    nodes = chunks ? chunks->Take(n) : nullptr;
+    if (!nodes) block = nodes = static_cast<TwrTree *>(::operator new(n * sizeof(TwrTree)));
+  }
+  owned = block != nullptr;
+  if (far) {
+    // The table's entries are made before any node moves: once they are in, nothing fails.
+    NamesTable &t = Names();
+    std::lock_guard<std::mutex> hold(t.lock);
+    try {
+      for (size_t i = 0; i < n; ++i)
+        if (shapes[i].second > TwrTree::kNearest) t.far[nodes + i] = shapes[i].second;
+    } catch (...) {
+      for (size_t i = 0; i < n; ++i) t.far.erase(nodes + i);
+      ::operator delete(block);
+      throw;
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    TwrTree *node = new (nodes + i) TwrTree(std::move(builder[order[i]]));
+    const Shape &s = shapes[i];
+    node->hasLeft_ = s.left;
+    node->hasRight_ = s.right;
+    node->rightFirst_ = s.rightFirst;
+    node->far_ = s.second > TwrTree::kNearest;
+    node->second_ = node->far_ ? 0 : static_cast<uint16_t>(s.second);
+  }
+  return nodes;
 }
 
 void TNodeList::clear() {
   if (!nodes_) return;
   for (size_t i = 0; i < count_; ++i) nodes_[i].~TwrTree();
-  ::operator delete(nodes_);
+  if (owned_) ::operator delete(nodes_);
   nodes_ = nullptr;
   count_ = 0;
+  owned_ = false;
 }
 
-void FreeTree(TwrTree *node) {
-  // An explicit walk: a long chain of operators would otherwise recurse once per node.
-  // A large tree is released in address order: freeing the newest nodes first makes the
-  // allocator hand memory back to the system (and fetch it again) over and over.
-  std::vector<TwrTree *> all;
-  if (node) all.push_back(node);
-  for (size_t k = 0; k < all.size(); ++k) {
-    if (all[k]->Left) all.push_back(all[k]->Left);
-    if (all[k]->Right) all.push_back(all[k]->Right);
-  }
-  if (all.size() > 256) std::sort(all.begin(), all.end(), std::less<TwrTree *>());
-  for (TwrTree *n : all) delete n;
+void FreeTree(TwrTree *root) {
+  if (!root) return;
+  auto *header = reinterpret_cast<LooseHeader *>(root) - 1;
+  for (size_t i = 0; i < header->count; ++i) root[i].~TwrTree();
+  ::operator delete(header);
 }
 
 void ResetTreeValues(TwrTree *node) {
@@ -139,12 +345,12 @@ void ResetTreeValues(TwrTree *node) {
   while (!pending.empty()) {
     TwrTree *n = pending.back();
     pending.pop_back();
-    if (n->Left || n->Right) {
+    if (n->Left() || n->Right()) {
       n->Text.clear();
       n->Value.Clear();
     }
-    if (n->Left) pending.push_back(n->Left);
-    if (n->Right) pending.push_back(n->Right);
+    if (n->Left()) pending.push_back(n->Left());
+    if (n->Right()) pending.push_back(n->Right());
   }
 }
 
@@ -169,7 +375,7 @@ std::string DescribeTree(const TwrTree *node) {
       out += '_';
       continue;
     }
-    if (!n->Left && !n->Right && (n->Kind == nkOperand || n->Kind == nkFunctionName)) {
+    if (!n->Left() && !n->Right() && (n->Kind == nkOperand || n->Kind == nkFunctionName)) {
       if (n->Op == TokenOp::PostDec || n->Op == TokenOp::PreDec || n->Op == TokenOp::PostInc ||
           n->Op == TokenOp::PreInc) {
         out += n->Token();
@@ -187,9 +393,9 @@ std::string DescribeTree(const TwrTree *node) {
     }
     out += ' ';
     pending.push_back({nullptr, ")"});
-    pending.push_back({n->Right, nullptr});
+    pending.push_back({n->Right(), nullptr});
     pending.push_back({nullptr, " "});
-    pending.push_back({n->Left, nullptr});
+    pending.push_back({n->Left(), nullptr});
   }
   return out;
 }

@@ -65,26 +65,24 @@ struct RootChoice {
 
 class Parser {
  public:
-  explicit Parser(std::string text) : t_(std::move(text)) { Precompute(); }
+  Parser(std::string text, TTreeBuilder &nodes) : t_(std::move(text)), b_(nodes) { Precompute(); }
 
-  TwrTree *Run(bool startWithError) {
+  // The root's index in the builder.
+  int32_t Run(bool startWithError) {
     error_ = startWithError;
-    auto *root = new TwrTree;
+    const int32_t root = b_.Add();
     std::vector<Work> &stack = stack_;
     stack.push_back({root, 0, static_cast<int>(t_.size()), true, -1});
     std::vector<Work> &children = children_;
-    try {
-      while (!stack.empty()) {
-        Work w = stack.back();
-        stack.pop_back();
-        children.clear();
-        Split(*w.node, w.s, w.e, w.isRoot, w.scan, children);
-        // Left side first, as a recursive split would go.
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
-      }
-    } catch (...) {
-      FreeTree(root);  // every node made so far hangs in the tree
-      throw;
+    while (!stack.empty()) {
+      Work w = stack.back();
+      stack.pop_back();
+      children.clear();
+      // A split adds two nodes at most: the node's reference stays valid meanwhile.
+      b_.Reserve(2);
+      Split(w.node, w.s, w.e, w.isRoot, w.scan, children);
+      // Left side first, as a recursive split would go.
+      for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
     }
     return root;
   }
@@ -117,16 +115,18 @@ class Parser {
     int runsBegin, runsEnd;  // in runs_, rows descending
   };
   struct Work {
-    TwrTree *node;
+    int32_t node;
     int s, e;
     bool isRoot;
     int scan;  // index of a scan of [s, end) with end >= e, or -1
   };
 
-  void Split(TwrTree &node, int s, int e, bool isRoot, int scan, std::vector<Work> &children) {
-    node.Left = node.Right = nullptr;
+  void Split(int32_t at, int s, int e, bool isRoot, int scan, std::vector<Work> &children) {
+    TwrTree &node = b_[at];
+    b_.SetLeft(at, -1);
+    b_.SetRight(at, -1);
     if (error_) {
-      MakeBlad(node);
+      MakeBlad(at);
       return;
     }
     if (scan < 0) scan = ScanRange(s, e);
@@ -147,8 +147,8 @@ class Parser {
       if (!isRoot) node.Text.assign(t_, static_cast<size_t>(s), static_cast<size_t>(e - s));
     };
     auto child = [&](int cs, int ce, uint8_t kind) {
-      auto *c = new TwrTree;
-      c->Kind = kind;
+      const int32_t c = b_.Add();
+      b_[c].Kind = kind;
       children.push_back({c, cs, ce, false, cs == s ? scan : -1});
       return c;
     };
@@ -158,13 +158,13 @@ class Parser {
       case nkStructure: {
         if (Role(root.row) == TRowRole::GroupMarker && !GroupIsClean(s, i, e)) {
           SetError(i - s + 1, 1);
-          MakeBlad(node);
+          MakeBlad(at);
           return;
         }
         if (root.kind == nkStructure) SetToken(node, "structure");
-        if (i > s) node.Left = child(s, i, root.kind == nkStructure ? nkStructureLeft : nkOperand);
-        if (i + len < e) node.Right = child(i + len, e, nkOperand);
-        if (!node.Left && !node.Right) keepText();
+        if (i > s) b_.SetLeft(at, child(s, i, root.kind == nkStructure ? nkStructureLeft : nkOperand));
+        if (i + len < e) b_.SetRight(at, child(i + len, e, nkOperand));
+        if (b_.LeftOf(at) < 0 && b_.RightOf(at) < 0) keepText();
         return;
       }
       case nkUnary: {
@@ -174,7 +174,7 @@ class Parser {
           return;
         }
         if (i + len < e) {
-          node.Right = child(i + len, e, nkOperand);
+          b_.SetRight(at, child(i + len, e, nkOperand));
           if (len == 1) {
             int j = i + 1;
             while (j < e && t_[static_cast<size_t>(j)] == ' ') ++j;
@@ -211,11 +211,11 @@ class Parser {
           }
           if (strayFrom < strayTo) SetError(strayFrom - s + 1, strayTo - strayFrom);
         }
-        auto *name = new TwrTree;
-        name->Kind = root.kind == nkFunction ? nkFunctionName : nkOperand;
-        name->Text.assign(t_, static_cast<size_t>(nameStart), static_cast<size_t>(i - nameStart));
-        node.Left = name;
-        node.Right = child(i, end < 0 ? e : end, nkOperand);
+        const int32_t name = b_.Add();
+        b_[name].Kind = root.kind == nkFunction ? nkFunctionName : nkOperand;
+        b_[name].Text.assign(t_, static_cast<size_t>(nameStart), static_cast<size_t>(i - nameStart));
+        b_.SetLeft(at, name);
+        b_.SetRight(at, child(i, end < 0 ? e : end, nkOperand));
         return;
       }
       default:
@@ -224,12 +224,14 @@ class Parser {
     }
   }
 
-  static void MakeBlad(TwrTree &node) {
+  void MakeBlad(int32_t at) {
+    TwrTree &node = b_[at];
     SetToken(node, "Blad");
     node.Text = "Blad";
     node.SetTarget("Blad");
     node.Kind = nkOperand;
-    node.Left = node.Right = nullptr;
+    b_.SetLeft(at, -1);
+    b_.SetRight(at, -1);
   }
 
   // A grouping bracket must have something inside and nothing but blanks before it,
@@ -482,6 +484,7 @@ class Parser {
   }
 
   std::string t_;
+  TTreeBuilder &b_;
   bool error_ = false;
   int32_t position_ = 0;
   int32_t length_ = 0;
@@ -610,44 +613,45 @@ class MarkerLetters {
   bool used_ = false;
 };
 
-// Unwraps group-marker nodes, empties the text of inner nodes and cleans the leaves.
-TwrTree *NormaliseTree(TwrTree *root, const MarkerLetters &letters) {
+// Unwraps group-marker nodes, empties the text of inner nodes and cleans the leaves. An
+// unwrapped node stays behind in the builder, out of the tree. Returns the root.
+int32_t NormaliseTree(TTreeBuilder &b, int32_t root, const MarkerLetters &letters) {
   struct Frame {
-    TwrTree **slot;
+    int32_t parent;  // -1: the root
+    bool right;
     bool expanded;
+    int32_t node;
   };
   std::vector<Frame> stack;
-  stack.push_back({&root, false});
+  stack.push_back({-1, false, false, root});
   while (!stack.empty()) {
     Frame &f = stack.back();
     if (!f.expanded) {
-      TwrTree *node = *f.slot;
-      while (node && node->Op == TokenOp::GroupMarker) {
-        TwrTree *replacement = node->Right;
-        FreeTree(node->Left);
-        delete node;
-        node = replacement;
-      }
-      *f.slot = node;
-      if (!node) {
+      int32_t node = f.node;
+      while (node >= 0 && b[node].Op == TokenOp::GroupMarker) node = b.RightOf(node);
+      if (f.parent < 0) root = node;
+      else if (f.right) b.SetRight(f.parent, node);
+      else b.SetLeft(f.parent, node);
+      if (node < 0) {
         stack.pop_back();
         continue;
       }
+      f.node = node;
       f.expanded = true;
-      TwrTree **right = &node->Right;
-      TwrTree **left = &node->Left;
-      stack.push_back({right, false});
-      stack.push_back({left, false});
+      const int32_t right = b.RightOf(node), left = b.LeftOf(node);
+      stack.push_back({node, true, false, right});
+      stack.push_back({node, false, false, left});
       continue;
     }
-    TwrTree *node = *f.slot;
+    TwrTree &node = b[f.node];
+    const bool inner = b.LeftOf(f.node) >= 0 || b.RightOf(f.node) >= 0;
     stack.pop_back();
-    if (node->Left || node->Right) {
-      node->Text.clear();
+    if (inner) {
+      node.Text.clear();
     } else {
-      std::string leaf = CleanLeaf(*node);
+      std::string leaf = CleanLeaf(node);
       letters.Restore(leaf);
-      node->Text = leaf;
+      node.Text = leaf;
     }
   }
   return root;
@@ -767,7 +771,7 @@ std::string WrapMinus(std::string_view text) {
 
 int64_t LastParseScanWork() { return gScanWork; }
 
-TwrTree *ParseExpression(std::string_view text, TParseErrorInfo &errorInfo) {
+int32_t ParseExpressionInto(TTreeBuilder &nodes, std::string_view text, TParseErrorInfo &errorInfo) {
   gScanWork = 0;
   MarkerLetters letters;
   std::string hidden;
@@ -777,13 +781,13 @@ TwrTree *ParseExpression(std::string_view text, TParseErrorInfo &errorInfo) {
       // No stand-in left (the text holds nearly every byte value): refused, not misread.
       size_t k = 0;
       while (!MarkerLetters::IsMarker(hidden[k])) ++k;
-      Parser parser(std::string{});
+      Parser parser(std::string{}, nodes);
       parser.SetError(static_cast<int32_t>(k) + 1, 1);
-      TwrTree *root = parser.Run(true);
+      const int32_t root = parser.Run(true);
       gLastErrorPosition = parser.position();
       gLastErrorLength = parser.length();
       errorInfo = {1, gLastErrorPosition, gLastErrorLength};
-      return NormaliseTree(root, letters);
+      return NormaliseTree(nodes, root, letters);
     }
     text = hidden;
   }
@@ -799,9 +803,9 @@ TwrTree *ParseExpression(std::string_view text, TParseErrorInfo &errorInfo) {
     if (IsClose(c) && depth > 0) --depth;
   }
   if (tooDeepAt == 0) marked = WrapMinus(marked);
-  Parser parser(std::move(marked));
+  Parser parser(std::move(marked), nodes);
   if (tooDeepAt) parser.SetError(tooDeepAt, 1);
-  TwrTree *root = parser.Run(tooDeepAt != 0);
+  const int32_t root = parser.Run(tooDeepAt != 0);
   if (parser.failed()) {
     gLastErrorPosition = parser.position();
     gLastErrorLength = parser.length();
@@ -809,7 +813,14 @@ TwrTree *ParseExpression(std::string_view text, TParseErrorInfo &errorInfo) {
   errorInfo.Failed = parser.failed() ? 1 : 0;
   errorInfo.Position = gLastErrorPosition;
   errorInfo.Length = gLastErrorLength;
-  return NormaliseTree(root, letters);
+  return NormaliseTree(nodes, root, letters);
+}
+
+TwrTree *ParseExpression(std::string_view text, TParseErrorInfo &errorInfo) {
+  thread_local TTreeBuilder nodes;
+  nodes.Clear();
+  const int32_t root = ParseExpressionInto(nodes, text, errorInfo);
+  return nodes.Detach(root);
 }
 
 }  // namespace quilo

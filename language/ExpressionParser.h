@@ -28,6 +28,8 @@ inline constexpr int kMaxBracketNesting = 256;
 // Never returns null; the caller owns the tree (FreeTree). After a failed parse the tree
 // still frees cleanly; nodes built after the error are "Blad" operands.
 TwrTree *ParseExpression(std::string_view text, TParseErrorInfo &errorInfo);
+// The same parse into `nodes` (which may hold other trees): the root's index.
+int32_t ParseExpressionInto(TTreeBuilder &nodes, std::string_view text, TParseErrorInfo &errorInfo);
 
 // Characters examined by the operator scans of this thread's last ParseExpression: the
 // parser's work, which tests hold in proportion to the length of the text.

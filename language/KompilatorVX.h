@@ -79,9 +79,11 @@ class Trozkaz : public TObject {
   Trozkaz &operator=(const Trozkaz &) = delete;
 
   // Statement parser. The report is the first item's for READ and WRITE; anyFailed, when
-  // given, tells whether any expression of the statement failed to parse.
-  void ParseStatement(const std::string &text, TParseErrorInfo &errorInfo, bool *anyFailed = nullptr);
-  // Frees the tree: its packed nodes, or the parser's nodes of a statement whose parse broke off.
+  // given, tells whether any expression of the statement failed to parse. The nodes go into
+  // `chunks` when given (a program's storage), else into a block of the command's own.
+  void ParseStatement(const std::string &text, TParseErrorInfo &errorInfo, bool *anyFailed = nullptr,
+                      TNodeChunks *chunks = nullptr);
+  // Frees the tree's nodes.
   void ClearTree();
 
   // Evaluation.
@@ -310,6 +312,8 @@ class TKompilatorVX : public TObject {
   TVariableTable Zmienne;
   TVariableNames VariableNames;  // the names of Zmienne, for DeclareVariable
   std::unique_ptr<TInstancjaZmiennej> FallbackInstance;
+  // The compiled commands' trees; it goes after them (and is cleared only once they are gone).
+  TNodeChunks TreeChunks;
   std::vector<std::unique_ptr<Trozkaz>> Rozkazy;
   std::vector<TBlad> Bledy;
   std::vector<TOstrzezenie> Ostrzezenia;

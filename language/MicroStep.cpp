@@ -173,7 +173,7 @@ bool Trozkaz::StepRead(TwrTree *node) {
   }
   ClearIndicesOnExit clear{k.Indices};
   k.Indices.clear();
-  if (node->Right && node->Right->Kind == nkArray) CollectIndices(node->Right->Right);
+  if (node->Right() && node->Right()->Kind == nkArray) CollectIndices(node->Right()->Right());
   if (!k.CheckIndices()) {
     k.RunTimeError("Array reference error. ");
     return false;
@@ -198,7 +198,7 @@ bool Trozkaz::StepWrite(TwrTree *node) {
     text = k.GetVariableText(vi);
   } else {
     Variant scratch;
-    text = ValueToText(ValueOf(node->Right, node, scratch));
+    text = ValueToText(ValueOf(node->Right(), node, scratch));
   }
   bool flag = false;
   std::string answer;
@@ -210,7 +210,7 @@ bool Trozkaz::StepWrite(TwrTree *node) {
 
 bool Trozkaz::StepUnary(TwrTree *node) {
   TKompilatorVX &k = *Owner;
-  if (!node->Right) {
+  if (!node->Right()) {
     k.RunTimeError("Operator \"" + std::string(node->Token()) + kJednegoArgumentow);
     return false;
   }
@@ -218,15 +218,15 @@ bool Trozkaz::StepUnary(TwrTree *node) {
     case TokenOp::Bang:
     case TokenOp::NotWord: {
       Variant scratch;
-      const Variant &v = ValueOf(node->Right, node, scratch);
+      const Variant &v = ValueOf(node->Right(), node, scratch);
       Variant result;
       NotOperation(v, result);
       node->Value = std::move(result);
       return true;
     }
     case TokenOp::At: {
-      TwrTree *r = node->Right;
-      int32_t vi = r->Kind == nkArray ? (r->Left ? r->Left->VariableIndex : -1) : r->VariableIndex;
+      TwrTree *r = node->Right();
+      int32_t vi = r->Kind == nkArray ? (r->Left() ? r->Left()->VariableIndex : -1) : r->Variable();
       node->Value.SetInt(vi + kVariableAddressBase);
       return true;
     }
@@ -238,8 +238,8 @@ bool Trozkaz::StepUnary(TwrTree *node) {
 bool Trozkaz::StepBinary(TwrTree *node) {
   TKompilatorVX &k = *Owner;
   const TokenOp op = node->Op;
-  TwrTree *left = node->Left;
-  TwrTree *right = node->Right;
+  TwrTree *left = node->Left();
+  TwrTree *right = node->Right();
   if (!left || !right) {
     if (op == TokenOp::Minus) {
       if (!right) {
@@ -289,16 +289,16 @@ bool Trozkaz::StepBinary(TwrTree *node) {
 
 bool Trozkaz::StepAssign(TwrTree *node) {
   TKompilatorVX &k = *Owner;
-  TwrTree *target = node->Left;
+  TwrTree *target = node->Left();
   Variant scratch;
   if (target->Kind == nkArray) {
     ClearIndicesOnExit clear{k.Indices};
-    CollectIndices(target->Right);
+    CollectIndices(target->Right());
     if (!k.CheckIndices()) return false;
     IndexCopy path(k.Indices);
-    const Variant &v = ValueOf(node->Right, node, scratch);
+    const Variant &v = ValueOf(node->Right(), node, scratch);
     AssignValue(node->Value, v);
-    int32_t vi = target->Left ? target->Left->VariableIndex : -1;
+    int32_t vi = target->Left() ? target->Left()->VariableIndex : -1;
     if (!ValidVariable(k, vi)) {
       k.RunTimeError("Assignment error. Cannot assign value to value.");
       return false;
@@ -319,15 +319,15 @@ bool Trozkaz::StepAssign(TwrTree *node) {
       k.RunTimeError("Invalid variable address: " + std::to_string(read ? number : 0));
       return false;
     }
-    const Variant &v = ValueOf(node->Right, node, scratch);
+    const Variant &v = ValueOf(node->Right(), node, scratch);
     AssignValue(node->Value, v);
     AssignValue(k.Zmienne[number]->First()->Value(), node->Value);
     VariableChanged(-1);
     return true;
   }
-  if (target->VariableIndex != -1 && target->Kind != nkStructure) {
-    const int32_t vi = target->VariableIndex;
-    const Variant &v = ValueOf(node->Right, node, scratch);
+  if (target->Variable() != -1 && target->Kind != nkStructure) {
+    const int32_t vi = target->Variable();
+    const Variant &v = ValueOf(node->Right(), node, scratch);
     AssignValue(node->Value, v);
     if (ValidVariable(k, vi)) AssignValue(k.Zmienne[vi]->First()->Value(), node->Value);
     VariableChanged(vi);
@@ -339,7 +339,7 @@ bool Trozkaz::StepAssign(TwrTree *node) {
       return false;
     }
     // Structures have no storage: the value stays the assignment's own and nothing is stored.
-    const Variant &v = ValueOf(node->Right, node, scratch);
+    const Variant &v = ValueOf(node->Right(), node, scratch);
     AssignValue(node->Value, v);
     return true;
   }

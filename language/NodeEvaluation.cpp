@@ -48,12 +48,12 @@ void ForEachItem(TwrTree *list, F &&f) {
     while (node && node->Kind == nkList) {
       commas.Push(node);
       parent = node;
-      node = node->Left;
+      node = node->Left();
     }
     f(node, parent);
     if (commas.Empty()) return;
     parent = commas.Pop();
-    node = parent->Right;
+    node = parent->Right();
   }
 }
 
@@ -75,7 +75,7 @@ void Trozkaz::ResetValues() {
   NodesDone = 0;
   // Nodes holds every node of the tree, so no walk of the tree is needed.
   for (TwrTree *n : Nodes)
-    if (n->Left || n->Right) {
+    if (n->Left() || n->Right()) {
       n->Text.clear();
       n->Value.Clear();
     }
@@ -122,13 +122,13 @@ const Variant &Trozkaz::EvaluateArrayElement(TwrTree *node) {
   if (!node->Value.IsEmpty()) return node->Value;  // already accessed in this run of the command
   TKompilatorVX &k = *Owner;
   ClearOnExit clear{k.Indices};
-  CollectIndices(node->Right);
+  CollectIndices(node->Right());
   if (!k.CheckIndices()) {
     k.RunTimeError("Array reference error. ");
     node->Value.SetInt(0);
     return node->Value;
   }
-  int32_t vi = node->Left ? node->Left->VariableIndex : -1;
+  int32_t vi = node->Left() ? node->Left()->VariableIndex : -1;
   if (vi < 0 || vi >= static_cast<int32_t>(k.Zmienne.size())) return node->Value;
   TInstancjaZmiennej *cell = k.Zmienne[vi]->GetInstance(k.Indices);
   AssignValue(node->Value, cell->Value());
@@ -141,7 +141,7 @@ const Variant &Trozkaz::EvaluateCall(TwrTree *node) {
   // A call evaluated while another collects its arguments works above that one's list.
   const size_t start = args.size();
   TruncateOnExit truncate{args, start};
-  ForEachItem(node->Right, [&](TwrTree *item, TwrTree *comma) {
+  ForEachItem(node->Right(), [&](TwrTree *item, TwrTree *comma) {
     Variant scratch;
     const Variant &v = ValueOf(item, comma, scratch);
     args.emplace_back();
@@ -169,7 +169,7 @@ void Trozkaz::CallExtension(TwrTree *node, const Variant *args, int32_t count, V
 
 const Variant &Trozkaz::ValueOf(TwrTree *node, TwrTree *parent, Variant &scratch) {
   if (!node) {
-    bool negation = parent && parent->Op == TokenOp::Minus && !parent->Left;
+    bool negation = parent && parent->Op == TokenOp::Minus && !parent->Left();
     if (!negation) Owner->AddWarning("Lack of argument for operator.", Owner->ProgramCounter);
     scratch.SetInt(0);
     return scratch;

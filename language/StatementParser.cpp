@@ -37,26 +37,12 @@ std::string RemoveBlanksOutsideQuotes(std::string_view text) {
   return out;
 }
 
-TwrTree *KeywordNode(std::string_view token) {
-  auto *node = new TwrTree;
-  SetToken(*node, token);
-  node->Kind = nkStatement;
-  node->VariableIndex = -1;
-  return node;
-}
-
-// Appends the nodes of a tree in pre-order, with an explicit stack: long operator chains must
-// not exhaust the stack.
-void AppendNodes(std::vector<TwrTree *> &order, TwrTree *node) {
-  if (!node) return;
-  std::vector<TwrTree *> stack{node};
-  while (!stack.empty()) {
-    TwrTree *n = stack.back();
-    stack.pop_back();
-    order.push_back(n);
-    if (n->Right) stack.push_back(n->Right);
-    if (n->Left) stack.push_back(n->Left);
-  }
+int32_t KeywordNode(TTreeBuilder &b, std::string_view token) {
+  const int32_t i = b.Add();
+  SetToken(b[i], token);
+  b[i].Kind = nkStatement;
+  b[i].VariableIndex = -1;
+  return i;
 }
 
 }  // namespace
@@ -64,22 +50,26 @@ void AppendNodes(std::vector<TwrTree *> &order, TwrTree *node) {
 void Trozkaz::ClearTree() {
   Decoded.generation = 0;
   NodesDone = 0;
-  if (Nodes.empty()) FreeTree(Tree);  // not packed yet: a parse that broke off
   Nodes.clear();
   Tree = nullptr;
 }
 
-void Trozkaz::ParseStatement(const std::string &textIn, TParseErrorInfo &errorInfo, bool *anyFailed) {
+void Trozkaz::ParseStatement(const std::string &textIn, TParseErrorInfo &errorInfo, bool *anyFailed,
+                             TNodeChunks *chunks) {
   if (anyFailed) *anyFailed = false;
   size_t lead = 0;
   while (lead < textIn.size() && textIn[lead] == ' ') ++lead;
   const std::string text = textIn.substr(lead);
   ClearTree();
+  // The statement's nodes are built in one array for this thread's parses, then packed.
+  thread_local TTreeBuilder b;
+  b.Clear();
   // The node list in the order a run steps it backwards (the root first), packed at the end.
-  std::vector<TwrTree *> order;
+  std::vector<int32_t> order;
   auto pack = [&] {
-    Nodes = TNodeList::Pack(order);
+    Nodes = TNodeList::Pack(b, order, chunks);
     Tree = Nodes.empty() ? nullptr : Nodes[0];
+    b.Clear();
   };
 
   if (StartsWithKeyword(text, "DIM ")) {
@@ -99,7 +89,7 @@ void Trozkaz::ParseStatement(const std::string &textIn, TParseErrorInfo &errorIn
         item += c;
       }
     }
-    TwrTree *previous = nullptr;
+    int32_t previous = -1;
     for (const std::string &it : items) {
       std::string name = it, bounds = "1";
       size_t open = it.find('[');
@@ -112,15 +102,15 @@ void Trozkaz::ParseStatement(const std::string &textIn, TParseErrorInfo &errorIn
           bounds.clear();
         }
       }
-      TwrTree *node = KeywordNode("dim");
-      node->Text = "[" + bounds + "]";
-      node->SetTarget(name);
-      node->SetBounds(bounds);
-      node->Value = Variant::FromText(node->Text.view());
-      order.push_back(node);
-      if (previous) previous->Left = node;
-      else Tree = node;
-      previous = node;
+      const int32_t at = KeywordNode(b, "dim");
+      TwrTree &node = b[at];
+      node.Text = "[" + bounds + "]";
+      node.SetTarget(name);
+      node.SetBounds(bounds);
+      node.Value = Variant::FromText(node.Text.view());
+      order.push_back(at);
+      if (previous >= 0) b.SetLeft(previous, at);
+      previous = at;
     }
     pack();
     return;
@@ -129,18 +119,18 @@ void Trozkaz::ParseStatement(const std::string &textIn, TParseErrorInfo &errorIn
   if (StartsWithKeyword(text, "SET ")) {
     errorInfo = TParseErrorInfo{};
     std::string body = RemoveBlanksOutsideQuotes(std::string_view(text).substr(4));
-    TwrTree *node = KeywordNode("set");
+    const int32_t at = KeywordNode(b, "set");
+    TwrTree &node = b[at];
     size_t eq = body.find('=');
     if (eq == std::string::npos) {
-      node->Text = body.empty() ? std::string() : body.substr(1);
+      node.Text = body.empty() ? std::string() : body.substr(1);
     } else {
       std::string target = body.substr(0, eq);
       if (!target.empty() && target.back() == ':') target.pop_back();
-      node->SetTarget(std::move(target));
-      node->Text = body.substr(eq + 1);
+      node.SetTarget(std::move(target));
+      node.Text = body.substr(eq + 1);
     }
-    Tree = node;
-    order.push_back(node);
+    order.push_back(at);
     pack();
     return;
   }
@@ -166,26 +156,26 @@ void Trozkaz::ParseStatement(const std::string &textIn, TParseErrorInfo &errorIn
       }
     }
     items.push_back(std::move(item));
-    TwrTree *following = nullptr;
+    int32_t following = -1;
     for (size_t i = items.size(); i-- > 0;) {
-      TwrTree *node = KeywordNode(keyword);
-      node->Text = items[i];
-      node->SetTarget(items[i]);
-      node->Right = ParseExpression(items[i], errorInfo);
+      const int32_t at = KeywordNode(b, keyword);
+      b[at].Text = items[i];
+      b[at].SetTarget(items[i]);
+      const int32_t right = ParseExpressionInto(b, items[i], errorInfo);
+      b.SetRight(at, right);
       if (errorInfo.Failed && anyFailed) *anyFailed = true;
-      order.push_back(node);
-      AppendNodes(order, node->Right);
-      if (following) following->Left = node;
-      else Tree = node;
-      following = node;
+      order.push_back(at);
+      b.AppendPreOrder(right, order);
+      if (following >= 0) b.SetLeft(following, at);
+      following = at;
     }
     pack();
     return;
   }
 
-  Tree = ParseExpression(text, errorInfo);
+  const int32_t root = ParseExpressionInto(b, text, errorInfo);
   if (errorInfo.Failed && anyFailed) *anyFailed = true;
-  AppendNodes(order, Tree);
+  b.AppendPreOrder(root, order);
   pack();
 }
 

@@ -44,7 +44,7 @@ TEST_F(CoreReview, StatementNodeLists) {
   ASSERT_EQ(c.Nodes.size(), 2u);
   EXPECT_EQ(c.Nodes[0]->Target(), "a");
   EXPECT_EQ(c.Nodes[1]->Target(), "b");  // taken from the end: b is dimensioned first
-  EXPECT_EQ(c.Nodes[0]->Left, c.Nodes[1]);
+  EXPECT_EQ(c.Nodes[0]->Left(), c.Nodes[1]);
   EXPECT_EQ(c.Nodes[0]->Value.Text(), "[2,3]");
   EXPECT_EQ(c.Nodes[1]->Text, "[1]");
 
@@ -64,12 +64,12 @@ TEST_F(CoreReview, StatementNodeLists) {
   EXPECT_EQ(c.Nodes[2]->Target(), "a");
   EXPECT_EQ(c.Nodes[3]->Text, "a");
   EXPECT_EQ(c.Tree, c.Nodes[0]);
-  EXPECT_EQ(c.Tree->Left, c.Nodes[2]);
-  EXPECT_EQ(c.Nodes[2]->Left, nullptr);
+  EXPECT_EQ(c.Tree->Left(), c.Nodes[2]);
+  EXPECT_EQ(c.Nodes[2]->Left(), nullptr);
 
   c.ParseStatement("WRITE a,,b", info);
   int items = 0;
-  for (const TwrTree *n = c.Tree; n; n = n->Left) ++items;
+  for (const TwrTree *n = c.Tree; n; n = n->Left()) ++items;
   EXPECT_EQ(items, 3);
 }
 

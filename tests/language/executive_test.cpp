@@ -629,6 +629,28 @@ TEST(Executive, GatheredChangesNameEachChangedVariableOnce) {
   }
 }
 
+// Gathered changes taken while a run goes on (as the workbench does at each poll) are gathered
+// anew: every kind of assignment, also the commonest ones, which run a short way of their own
+// once decoded, names its variable again after a take.
+TEST(Executive, ChangesGatheredAfterATakeNameEveryKindOfAssignment) {
+  const TBlockArray loop = Loop("i:=0", "i<200", "u:=i*2\r\nw:=i-1\r\nv:=7\r\nz:=i+1\r\ni:=z");
+  std::vector<std::vector<int32_t>> takes[2];
+  for (const bool decoded : {true, false}) {
+    Harness h;
+    h.k.DecodedCommands = decoded;
+    ASSERT_TRUE(h.Prepare(loop)) << h.k.ListErrors().front();
+    h.k.OnStep = nullptr;
+    h.k.GatherVariableChanges = true;
+    h.k.OnPoll = [&](TObject *) {
+      takes[decoded].push_back(h.k.TakeChangedVariables());
+    };
+    h.k.Uruchom();
+  }
+  ASSERT_GE(takes[false].size(), 5u);
+  EXPECT_EQ(takes[true], takes[false]);
+  EXPECT_EQ(takes[true][3].size(), 5u);
+}
+
 }  // namespace
 }  // namespace quilo
 

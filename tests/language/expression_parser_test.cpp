@@ -135,17 +135,17 @@ TEST(ExpressionParser, NodesCarryKindsMarksAndTokenCodes) {
   EXPECT_EQ(root->Token(), "+");
   EXPECT_EQ(root->Kind, 1);
   EXPECT_TRUE(root->Text.empty());
-  const TwrTree *call = root->Left;
+  const TwrTree *call = root->Left();
   EXPECT_EQ(call->Op, TokenOp::Function);
   EXPECT_EQ(call->Kind, 4);
-  EXPECT_EQ(call->Left->Kind, 5);
-  EXPECT_EQ(call->Left->Text, "f");
-  const TwrTree *times = root->Right;
+  EXPECT_EQ(call->Left()->Kind, 5);
+  EXPECT_EQ(call->Left()->Text, "f");
+  const TwrTree *times = root->Right();
   EXPECT_EQ(times->Op, TokenOp::Star);
-  EXPECT_EQ(times->Left->Kind, 6);
-  EXPECT_EQ(times->Left->Left->Kind, 0);
-  EXPECT_EQ(times->Right->Kind, 9);
-  EXPECT_EQ(times->Right->Token(), "structure");
+  EXPECT_EQ(times->Left()->Kind, 6);
+  EXPECT_EQ(times->Left()->Left()->Kind, 0);
+  EXPECT_EQ(times->Right()->Kind, 9);
+  EXPECT_EQ(times->Right()->Token(), "structure");
   // every node: built by the parser, Op in step with Token
   std::vector<const TwrTree *> all{root};
   while (!all.empty()) {
@@ -153,8 +153,8 @@ TEST(ExpressionParser, NodesCarryKindsMarksAndTokenCodes) {
     all.pop_back();
     EXPECT_EQ(n->Op, TokenOpOf(n->Token())) << n->Token();
     EXPECT_TRUE(n->Value.IsEmpty());
-    if (n->Left) all.push_back(n->Left);
-    if (n->Right) all.push_back(n->Right);
+    if (n->Left()) all.push_back(n->Left());
+    if (n->Right()) all.push_back(n->Right());
   }
   FreeTree(root);
 }
@@ -220,8 +220,8 @@ TEST(ExpressionParser, PrefixChainsTakeLinearWork) {
     EXPECT_EQ(info.Failed, 0) << unit;
     EXPECT_LE(LastParseScanWork(), 4 * static_cast<int64_t>(text.size())) << unit;
     int depth = 0;
-    const TwrTree *n = root->Left;
-    for (; n && n->Kind == 3; n = n->Right) ++depth;
+    const TwrTree *n = root->Left();
+    for (; n && n->Kind == 3; n = n->Right()) ++depth;
     EXPECT_EQ(depth, static_cast<int>(text.size() - std::count(text.begin(), text.end(), ' ') - 3)) << unit;
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->Text, "a");
@@ -236,7 +236,7 @@ TEST(ExpressionParser, LongChainsDoNotExhaustTheStack) {
   TwrTree *root = ParseExpression(text, info);
   EXPECT_EQ(info.Failed, 0);
   int depth = 0;
-  for (const TwrTree *n = root; n; n = n->Left) ++depth;
+  for (const TwrTree *n = root; n; n = n->Left()) ++depth;
   EXPECT_EQ(depth, 20001);
   EXPECT_FALSE(DescribeTree(root).empty());
   FreeTree(root);

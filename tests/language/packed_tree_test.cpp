@@ -66,8 +66,8 @@ TEST_P(PackedTree, LinksStayInsideTheArrayAndTheTreeReadsAsParsed) {
     stack.pop_back();
     ASSERT_TRUE(inside(n));
     ASSERT_TRUE(reached.insert(n).second) << "a node is reached twice";
-    if (n->Left) stack.push_back(n->Left);
-    if (n->Right) stack.push_back(n->Right);
+    if (n->Left()) stack.push_back(n->Left());
+    if (n->Right()) stack.push_back(n->Right());
   }
   EXPECT_EQ(reached.size(), nodes.size());
   size_t walked = 0;

@@ -11,21 +11,30 @@
 namespace quilo {
 namespace {
 
-TwrTree *Leaf(const std::string &text) {
-  auto *n = new TwrTree;
-  n->Text = text;
+// Trees are built in one builder, by index, and detached into a block of their own.
+TTreeBuilder &Nodes() {
+  static TTreeBuilder nodes;
+  return nodes;
+}
+
+int32_t Leaf(const std::string &text) {
+  const int32_t n = Nodes().Add();
+  Nodes()[n].Text = text;
   return n;
 }
 
-TwrTree *Op(const std::string &token, TwrTree *l, TwrTree *r) {
-  auto *n = new TwrTree;
-  SetToken(*n, token);
-  n->Left = l;
-  n->Right = r;
+int32_t Op(const std::string &token, int32_t l, int32_t r) {
+  const int32_t n = Nodes().Add();
+  SetToken(Nodes()[n], token);
+  Nodes().SetLeft(n, l);
+  Nodes().SetRight(n, r);
   return n;
 }
 
 struct Tree {
+  explicit Tree(int32_t at) : root(Nodes().Detach(at)) {}
+  Tree(const Tree &) = delete;
+  Tree &operator=(const Tree &) = delete;
   TwrTree *root;
   ~Tree() { FreeTree(root); }
 };
@@ -48,13 +57,13 @@ TEST(ExpressionTreeLayout, OffsetsDoubleWithTheSubtreeAndShrinkForAShortInnerCha
   // (a+b)*c
   Tree t{Op("*", Op("+", Leaf("a"), Leaf("b")), Leaf("c"))};
   const TTreeLayout layout = LayoutExpressionTree(t.root);
-  TwrTree *plus = t.root->Left;
+  TwrTree *plus = t.root->Left();
   EXPECT_EQ(layout.at(plus).X, -40);
   EXPECT_EQ(layout.at(plus).Y, 35);
-  EXPECT_EQ(layout.at(t.root->Right).X, 20);
-  EXPECT_EQ(layout.at(plus->Left).X, -60);
-  EXPECT_EQ(layout.at(plus->Right).X, -20);
-  EXPECT_EQ(layout.at(plus->Right).Y, 70);
+  EXPECT_EQ(layout.at(t.root->Right()).X, 20);
+  EXPECT_EQ(layout.at(plus->Left()).X, -60);
+  EXPECT_EQ(layout.at(plus->Right()).X, -20);
+  EXPECT_EQ(layout.at(plus->Right()).Y, 70);
   int32_t minX = 0, w = 0, h = 0;
   GetExpressionTreeExtent(layout, minX, w, h);
   EXPECT_EQ(minX, -80);
@@ -65,13 +74,13 @@ TEST(ExpressionTreeLayout, OffsetsDoubleWithTheSubtreeAndShrinkForAShortInnerCha
   Tree u{Op("-", Leaf("a"), Op("*", Leaf("b"), Op("+", Leaf("c"), Leaf("d"))))};
   const TTreeLayout second = LayoutExpressionTree(u.root);
   // height 2, left chain 1: a = 80, b = 80 -> 80.
-  EXPECT_EQ(second.at(u.root->Right).X, 80);
+  EXPECT_EQ(second.at(u.root->Right()).X, 80);
   // its right child '+' has height 1 and a left chain of 1: 40.
-  EXPECT_EQ(second.at(u.root->Right->Right).X, 120);
+  EXPECT_EQ(second.at(u.root->Right()->Right()).X, 120);
 }
 
 TEST(ExpressionTreeLayout, DeepTreesStayBoundedAndDrawWithoutHarm) {
-  TwrTree *root = Leaf("x");
+  int32_t root = Leaf("x");
   for (int i = 0; i < 5000; ++i) root = Op("+", root, Leaf("1"));
   Tree t{root};
   const TTreeLayout layout = LayoutExpressionTree(t.root);
@@ -100,7 +109,7 @@ TEST(ExpressionTreeDrawing, ValueTextsLabelsCurrentNodeAndShadow) {
   image.fill(Qt::white);
   {
     QPainter p(&image);
-    DrawExpressionTree(p, 100, 10, t.root, layout, t.root->Left, 3, 0xE8FFFE);
+    DrawExpressionTree(p, 100, 10, t.root, layout, t.root->Left(), 3, 0xE8FFFE);
   }
   // The current node (left leaf at x 80) is framed in green.
   EXPECT_EQ(image.pixelColor(80 - 17, 45 + 5), QColor(0, 0x80, 0));

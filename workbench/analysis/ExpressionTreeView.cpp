@@ -41,14 +41,14 @@ std::unordered_map<const TwrTree *, int64_t> Heights(const TwrTree *root) {
     stack.pop_back();
     if (visited) {
       int64_t v = 0;
-      if (n->Left) v = std::max(v, h[n->Left] + 1);
-      if (n->Right) v = std::max(v, h[n->Right] + 1);
+      if (n->Left()) v = std::max(v, h[n->Left()] + 1);
+      if (n->Right()) v = std::max(v, h[n->Right()] + 1);
       h[n] = v;
       continue;
     }
     stack.push_back({n, true});
-    if (n->Left) stack.push_back({n->Left, false});
-    if (n->Right) stack.push_back({n->Right, false});
+    if (n->Left()) stack.push_back({n->Left(), false});
+    if (n->Right()) stack.push_back({n->Right(), false});
   }
   return h;
 }
@@ -112,7 +112,7 @@ void DrawNode(DrawContext &c, const TwrTree *n) {
   p.setPen(Qt::blue);
   p.drawText(cx - fm.horizontalAdvance(text) / 2, cy + fm.ascent(), text);
 
-  for (const TwrTree *child : {n->Left, n->Right}) {
+  for (const TwrTree *child : {n->Left(), n->Right()}) {
     if (!child) continue;
     const TTreePoint to = PlaceOf(c, child);
     if (!Drawable(to)) continue;
@@ -155,14 +155,14 @@ TTreeLayout LayoutExpressionTree(const TwrTree *Tree) {
     stack.pop_back();
     layout[it.node] = {ToStored(it.x), ToStored(it.y)};
     const int64_t y = Clamp64(it.y + TreeLevelHeight);
-    if (const TwrTree *l = it.node->Left) {
+    if (const TwrTree *l = it.node->Left()) {
       int64_t chain = 0;
-      for (const TwrTree *r = l->Right; r; r = r->Right) ++chain;
+      for (const TwrTree *r = l->Right(); r; r = r->Right()) ++chain;
       stack.push_back({l, Clamp64(it.x - Offset(heights.at(l), chain)), y});
     }
-    if (const TwrTree *r = it.node->Right) {
+    if (const TwrTree *r = it.node->Right()) {
       int64_t chain = 0;
-      for (const TwrTree *l = r->Left; l; l = l->Left) ++chain;
+      for (const TwrTree *l = r->Left(); l; l = l->Left()) ++chain;
       stack.push_back({r, Clamp64(it.x + Offset(heights.at(r), chain)), y});
     }
   }

@@ -37,11 +37,9 @@ inline bool ReadIndex(const Variant &v, int32_t &out) {
   return out >= 1;
 }
 
-// A variable keeps its root cell, and the root its child list, for as long as it exists;
-// dropping variables renews the decoded form.
-TCellList *Elements(Tzmienna &variable) {
-  return variable.Root ? variable.Root->ChildList() : nullptr;
-}
+// A variable keeps its list of elements for as long as it exists; dropping variables renews the
+// decoded form.
+TCellList *Elements(Tzmienna &variable) { return variable.Elements(); }
 
 }  // namespace
 
@@ -87,7 +85,7 @@ bool Trozkaz::DecodeOperand(TwrTree *node, TDecodedOperand &out) {
     return true;
   }
   if (node->IncDec != 0) return false;
-  TInstancjaZmiennej *first = k.Zmienne[vi]->Root ? k.Zmienne[vi]->Root->Child(0) : nullptr;
+  TInstancjaZmiennej *first = k.Zmienne[vi]->FirstCell();
   if (!first) return false;
   out.value = &first->Value();
   out.mode = TDecodedOperand::Fixed;

@@ -319,7 +319,7 @@ class TKompilatorVX : public TObject {
   std::vector<int32_t> TakeChangedVariables();
   int32_t AnnotatedCommand = 0;
   bool BreakPointHit = false;
-  std::vector<std::unique_ptr<Tzmienna>> Zmienne;
+  TVariableTable Zmienne;
   TVariableNames VariableNames;  // the names of Zmienne, for DeclareVariable
   std::unique_ptr<TInstancjaZmiennej> FallbackInstance;
   // The compiled commands' trees; it goes after them (and is cleared only once they are gone).

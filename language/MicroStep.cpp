@@ -153,7 +153,7 @@ bool Trozkaz::StepRead(TwrTree *node) {
   int32_t vi = k.FindVariable(node->Target());
   if (vi != -1) {
     if (node->VariableIndex == -1) node->VariableIndex = vi;
-    k.OnInputOutput(&k, std::string(), k.Zmienne[vi]->Name, false, flag, answer);
+    k.OnInputOutput(&k, std::string(), k.Zmienne[vi]->Name.str(), false, flag, answer);
     std::string text;
     text.reserve(answer.size() + 2);
     if (answer.empty() || answer.front() != '(') text += '(';
@@ -179,7 +179,7 @@ bool Trozkaz::StepRead(TwrTree *node) {
     return false;
   }
   IndexCopy path(k.Indices);
-  k.OnInputOutput(&k, std::string(), k.Zmienne[ai]->Name, false, flag, answer);
+  k.OnInputOutput(&k, std::string(), k.Zmienne[ai]->Name.str(), false, flag, answer);
   CheckTextLength(answer.size());
   node->Text = answer;
   // The input handler may have ended the run or cleared the table meanwhile.

@@ -51,7 +51,8 @@ static_assert(sizeof(TInstancjaZmiennej) == 8 && alignof(TInstancjaZmiennej) <= 
 void TCellList::Clear() {
   if (!chunks_) return;
   for (int32_t i = 0; i < count_; ++i) (*this)[i].~TInstancjaZmiennej();
-  if (first_ != One()) ::operator delete(first_);
+  if (adopted_) new (first_) TInstancjaZmiennej;  // its owner still has it
+  else if (first_ != One()) ::operator delete(first_);
   for (size_t k = 1; k < chunks_; ++k) ::operator delete(later_[k - 1]);
   std::free(later_);
   first_ = nullptr;
@@ -60,6 +61,16 @@ void TCellList::Clear() {
   firstBits_ = 0;
   chunks_ = 0;
   aside_ = 0;
+  adopted_ = 0;
+}
+
+void TCellList::Adopt(TInstancjaZmiennej *cell) {
+  if (chunks_) return;
+  adopted_ = 1;
+  first_ = cell;
+  firstBits_ = 0;  // the chunks after it hold 2, 4, 8, ... cells
+  chunks_ = 1;
+  count_ = 1;
 }
 
 TInstancjaZmiennej *TCellList::NewChunk(int bits) {
@@ -81,7 +92,7 @@ int TCellList::ChunkBits(int32_t n) {
 
 void TCellList::GrowTo(int32_t n, int32_t expected) {
   if (n <= count_) return;
-  if (firstBits_ == 0) {  // no chunk yet, or only the entry kept inside
+  if (firstBits_ == 0 && !adopted_) {  // no chunk yet, or only the entry kept inside
     const int32_t wanted = std::max(n, expected);
     if (!chunks_ && wanted <= 1) {
       first_ = One();
@@ -121,10 +132,12 @@ bool TCellList::Reserve(int32_t n) {
     TInstancjaZmiennej::Relocate(*new (&chunk[i]) TInstancjaZmiennej, old);
     old.~TInstancjaZmiennej();
   }
-  if (first_ != One()) ::operator delete(first_);
+  if (adopted_) new (first_) TInstancjaZmiennej;  // emptied by the move; its owner still has it
+  else if (first_ != One()) ::operator delete(first_);
   first_ = chunk;
   firstBits_ = static_cast<uint8_t>(bits);
   aside_ = 0;
+  adopted_ = 0;
   return true;
 }
 
@@ -147,21 +160,39 @@ const TCellList &TInstancjaZmiennej::NoChildren() {
 
 // ---- Tzmienna ----
 
-Tzmienna::Tzmienna(TKompilatorVX *owner) : Root(&rootCell_), Owner(owner) { rootCell_.Borrow(&rootInner_); }
+Tzmienna::~Tzmienna() {
+  if (!tree_) return;
+  tree_->rootCell.GiveBack();
+  delete tree_;  // its list leaves plain_ empty
+}
 
-Tzmienna::~Tzmienna() { rootCell_.GiveBack(); }
+void Tzmienna::MakeTree() {
+  auto *tree = new Tree;
+  tree->rootCell.Borrow(&tree->root);
+  tree->root.children.Adopt(&plain_);
+  tree->cellCount = 1;
+  tree_ = tree;
+}
+
+TCellList *Tzmienna::Elements() {
+  if (!tree_) MakeTree();
+  return tree_->hasCells ? &tree_->root.children : nullptr;
+}
 
 void Tzmienna::FreeInstances() {
-  rootInner_.children.Clear();
-  rootInner_.value.Clear();
-  Root = nullptr;
-  CellCount = 0;
+  if (!tree_) MakeTree();
+  tree_->root.children.Clear();
+  tree_->root.value.Clear();
+  tree_->hasCells = false;
+  tree_->cellCount = 0;
   if (Owner) ++Owner->VariableGeneration;
 }
 
-TInstancjaZmiennej *Tzmienna::GetInstance(const int32_t *path, int32_t last, const int32_t *expected) {
-  if (!Root) Root = &rootCell_;
-  TInstancjaZmiennej *cell = Root;
+TInstancjaZmiennej *Tzmienna::GetInTree(const int32_t *path, int32_t last, const int32_t *expected) {
+  if (!tree_) MakeTree();
+  tree_->hasCells = true;
+  int64_t &cellCount = tree_->cellCount;
+  TInstancjaZmiennej *cell = &tree_->rootCell;
   for (int32_t k = 0; k <= last; ++k) {
     int32_t i = path[k];
     if (i < 1) return Owner->FallbackInstance.get();  // callers reject these first
@@ -173,7 +204,7 @@ TInstancjaZmiennej *Tzmienna::GetInstance(const int32_t *path, int32_t last, con
         return Owner->FallbackInstance.get();
       }
       int64_t added = int64_t{i} - count;
-      if (CellCount + added > kMaxCellsPerVariable) {
+      if (cellCount + added > kMaxCellsPerVariable) {
         Owner->RunTimeError(kMsgArrayTooLarge);
         return Owner->FallbackInstance.get();
       }
@@ -186,7 +217,7 @@ TInstancjaZmiennej *Tzmienna::GetInstance(const int32_t *path, int32_t last, con
         ++Owner->VariableGeneration;
       }
       list->GrowTo(i, expected ? expected[k] : 0);
-      CellCount += added;
+      cellCount += added;
     }
     cell = &(*list)[i - 1];
   }
@@ -233,14 +264,32 @@ bool AppendCellText(std::string &out, const TInstancjaZmiennej *cell, size_t lim
   return true;
 }
 
-// One real on every level: its regional decimal comma does not make it an array, so the outer
-// brackets go as they do with a decimal point.
-bool SingleReal(const TInstancjaZmiennej *root) {
-  if (!root || root->Children().Count() != 1) return false;
-  const TInstancjaZmiennej *leaf = &root->Children()[0];
+// One element on every level below `element`, and a real at the bottom.
+bool SingleReal(const TInstancjaZmiennej *element) {
+  const TInstancjaZmiennej *leaf = element;
   for (; !leaf->Children().Empty(); leaf = &leaf->Children()[0])
     if (leaf->Children().Count() != 1) return false;
   return leaf->Value().IsReal();
+}
+
+// A variable's cells as AppendCellText writes a root; a plain variable's one cell stands as the
+// root's only element. `singleReal`: one real on every level, whose regional decimal comma does
+// not make it an array, so the outer brackets go as they do with a decimal point.
+bool AppendVariableText(std::string &out, const Tzmienna &var, size_t limit, bool &singleReal) {
+  const TInstancjaZmiennej *root, *only;
+  singleReal = false;
+  if (!var.Cells(root, only)) return true;
+  if (root) {
+    singleReal = root->Children().Count() == 1 && SingleReal(&root->Children()[0]);
+    return AppendCellText(out, root, limit);
+  }
+  singleReal = SingleReal(only);
+  if (out.size() >= limit) return false;
+  out += '(';
+  if (!AppendCellText(out, only, limit)) return false;
+  if (out.size() >= limit) return false;
+  out += ')';
+  return true;
 }
 
 }  // namespace
@@ -261,6 +310,28 @@ std::string ValueText(const TInstancjaZmiennej *cell) noexcept {
     }
   }
   return out;
+}
+
+// ---- TVariableTable ----
+
+Tzmienna &TVariableTable::Add(TKompilatorVX *owner) {
+  size_t chunk, offset;
+  Locate(count_, chunk, offset);
+  if (chunk == chunks_.size()) {
+    chunks_.reserve(chunk + 1);  // a failed allocation leaves the table as it was
+    const size_t n = size_t{1} << (kFirstBits + static_cast<int>(std::min(chunk, kDoublings)));
+    chunks_.push_back(static_cast<Tzmienna *>(::operator new(n * sizeof(Tzmienna))));
+  }
+  Tzmienna *v = new (&chunks_[chunk][offset]) Tzmienna(owner);
+  ++count_;
+  return *v;
+}
+
+void TVariableTable::clear() {
+  for (size_t i = count_; i-- > 0;) (*this)[i]->~Tzmienna();
+  count_ = 0;
+  for (Tzmienna *chunk : chunks_) ::operator delete(chunk);
+  std::vector<Tzmienna *>().swap(chunks_);
 }
 
 // ---- TVariableNames ----
@@ -285,52 +356,48 @@ uint64_t TVariableNames::Hash(std::string_view name) {
   return h ^ (h >> 29);
 }
 
-size_t TVariableNames::Slot(std::string_view name, uint64_t hash, const Table &table) const {
+size_t TVariableNames::Probe(std::string_view name, size_t s, const Table &table) const {
   const size_t mask = slots_.size() - 1;
-  for (size_t s = static_cast<size_t>(hash) & mask;; s = (s + 1) & mask) {
-    const int32_t first = slots_[s];
-    if (first < 0 || SameSpelling(table[static_cast<size_t>(first)]->Name, name)) return s;
+  for (;; s = (s + 1) & mask) {
+    const int32_t index = slots_[s];
+    if (index < 0 || SameSpelling(table[static_cast<size_t>(index)]->Name.view(), name)) return s;
   }
 }
 
-int32_t TVariableNames::First(std::string_view name, const Table &table) const {
+int32_t TVariableNames::First(std::string_view name, const Table &table, size_t &at) const {
   if (slots_.empty()) return -1;
-  return slots_[Slot(name, Hash(name), table)];
+  at = Probe(name, static_cast<size_t>(Hash(name)) & (slots_.size() - 1), table);
+  return slots_[at];
+}
+
+int32_t TVariableNames::Next(std::string_view name, const Table &table, size_t &at) const {
+  at = Probe(name, (at + 1) & (slots_.size() - 1), table);
+  return slots_[at];
+}
+
+void TVariableNames::Put(int32_t index, const Table &table) {
+  const size_t mask = slots_.size() - 1;
+  size_t s = static_cast<size_t>(Hash(table[static_cast<size_t>(index)]->Name.view())) & mask;
+  while (slots_[s] >= 0) s = (s + 1) & mask;
+  slots_[s] = index;
 }
 
 void TVariableNames::Grow(const Table &table) {
-  std::vector<int32_t> slots(slots_.empty() ? 16 : slots_.size() * 2, -1);
-  const size_t mask = slots.size() - 1;
-  for (int32_t first : slots_) {
-    if (first < 0) continue;
-    size_t s = static_cast<size_t>(Hash(table[static_cast<size_t>(first)]->Name)) & mask;
-    while (slots[s] >= 0) s = (s + 1) & mask;
-    slots[s] = first;
-  }
-  slots_.swap(slots);
+  std::vector<int32_t>(slots_.empty() ? 16 : slots_.size() * 2, -1).swap(slots_);
+  // In table order, so that names spelt alike keep it along their run.
+  for (int32_t i = 0; i < count_; ++i) Put(i, table);
 }
 
 void TVariableNames::Add(const Table &table) {
-  const int32_t index = Count();
-  const std::string &name = table[static_cast<size_t>(index)]->Name;
-  // At most half the slots in use keeps the probes short.
-  if ((spellings_ + 1) * 2 > slots_.size()) Grow(table);
-  next_.push_back(-1);
-  int32_t &first = slots_[Slot(name, Hash(name), table)];
-  if (first < 0) {
-    first = index;
-    ++spellings_;
-    return;
-  }
-  int32_t i = first;
-  while (next_[static_cast<size_t>(i)] >= 0) i = next_[static_cast<size_t>(i)];
-  next_[static_cast<size_t>(i)] = index;
+  // At most three slots in four in use keeps the probes short enough for a declaration.
+  if ((static_cast<size_t>(count_) + 1) * 4 > slots_.size() * 3) Grow(table);
+  Put(count_, table);
+  ++count_;
 }
 
 void TVariableNames::Clear() {
-  slots_.clear();
-  next_.clear();
-  spellings_ = 0;
+  std::vector<int32_t>().swap(slots_);
+  count_ = 0;
 }
 
 // ---- TKompilatorVX: variables ----
@@ -343,14 +410,15 @@ int32_t TKompilatorVX::DeclareVariable(const std::string &name) {
     for (int32_t i = 0; i < count; ++i) VariableNames.Add(Zmienne);
   }
   // The names that differ only in ASCII case, in table order: the only ones either rule matches.
-  for (int32_t i = VariableNames.First(name, Zmienne); i >= 0; i = VariableNames.Next(i)) {
+  size_t at = 0;
+  for (int32_t i = VariableNames.First(name, Zmienne, at); i >= 0; i = VariableNames.Next(name, Zmienne, at)) {
     if (!WielkoscLiter) return i;
-    const std::string &existing = Zmienne[i]->Name;
+    const std::string_view existing = Zmienne[i]->Name.view();
     if (existing == name) return i;
     if (WarningListFull())
       ++WarningsNotListed;
     else
-      AddWarning("A variable with a similar name already exists \"" + name + "\", o nazwie \"" + existing +
+      AddWarning("A variable with a similar name already exists \"" + name + "\", o nazwie \"" + std::string(existing) +
                      "\". Because variable name is case sensitive",
                  AnnotatedCommand);
   }
@@ -358,14 +426,10 @@ int32_t TKompilatorVX::DeclareVariable(const std::string &name) {
     AddError("Variable " + name + "\" nie jest zadeklarowana!", AnnotatedCommand);
     return -1;
   }
-  auto v = std::make_unique<Tzmienna>(this);
-  v->Name = name;
-  bool dynamic = DynamiczneTablice;
-  DynamiczneTablice = true;
-  static const int32_t one = 1;
-  v->GetInstance(&one, 0)->Value().Clear();
-  DynamiczneTablice = dynamic;
-  Zmienne.push_back(std::move(v));
+  TNodeText spelling(name);
+  Zmienne.Add(this).Name = std::move(spelling);  // with its one empty cell
+  // Decoded commands took indices beyond the table for no variable.
+  ++VariableGeneration;
   VariableNames.Add(Zmienne);
   return count;
 }
@@ -373,7 +437,7 @@ int32_t TKompilatorVX::DeclareVariable(const std::string &name) {
 int32_t TKompilatorVX::FindVariable(const std::string &name) const {
   int32_t count = static_cast<int32_t>(Zmienne.size());
   for (int32_t i = 0; i < count; ++i) {
-    const std::string &existing = Zmienne[i]->Name;
+    const std::string_view existing = Zmienne[i]->Name.view();
     if (WielkoscLiter ? existing == name : SameTextCp1250(existing, name)) return i;
   }
   return -1;
@@ -395,7 +459,7 @@ void TKompilatorVX::DimInit(int32_t variableIndex, const std::vector<int32_t> &b
     }
   }
   // The elements in one block: a DIM usually follows the declaration's single cell.
-  if (TCellList *list = var.Root ? var.Root->ChildList() : nullptr; list && list->Reserve(bounds[0]))
+  if (TCellList *list = var.Elements(); list && list->Reserve(bounds[0]))
     ++VariableGeneration;
   std::vector<int32_t> counter(bounds.size(), 1);
   const int32_t last = static_cast<int32_t>(bounds.size()) - 1;
@@ -430,7 +494,7 @@ void TKompilatorVX::AssignList(int32_t variableIndex, const std::string &textIn)
     text += c;
   }
   Tzmienna *var = variableIndex >= 0 && variableIndex < static_cast<int32_t>(Zmienne.size())
-                      ? Zmienne[variableIndex].get()
+                      ? Zmienne[static_cast<size_t>(variableIndex)]
                       : nullptr;
   int32_t depth = 0;
   int32_t quotes = 0;
@@ -497,8 +561,9 @@ std::string TKompilatorVX::GetVariableText(int32_t index) const noexcept {
   if (index < 0 || index >= static_cast<int32_t>(Zmienne.size())) return std::string();
   try {
     std::string text;
-    AppendCellText(text, Zmienne[index]->Root, std::string::npos);
-    if (SingleReal(Zmienne[index]->Root) || text.find(',') == std::string::npos) {
+    bool singleReal;
+    AppendVariableText(text, *Zmienne[static_cast<size_t>(index)], std::string::npos, singleReal);
+    if (singleReal || text.find(',') == std::string::npos) {
       if (text.size() >= 2) text = text.substr(1, text.size() - 2);
       else text.clear();
     }
@@ -524,8 +589,9 @@ std::string TKompilatorVX::GetVariableText(int32_t index, size_t maxLength, bool
     std::string text;
     // Room for the outer brackets, which are usually dropped.
     const size_t limit = maxLength > std::string::npos - 2 ? std::string::npos : maxLength + 2;
-    cut = !AppendCellText(text, Zmienne[index]->Root, limit);
-    if (SingleReal(Zmienne[index]->Root) || text.find(',') == std::string::npos) {
+    bool singleReal;
+    cut = !AppendVariableText(text, *Zmienne[static_cast<size_t>(index)], limit, singleReal);
+    if (singleReal || text.find(',') == std::string::npos) {
       if (!cut) text = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string();
       else if (!text.empty() && text[0] == '(') text.erase(0, 1);
     }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "language/NodeText.h"
 #include "language/Variant.h"
 
 namespace quilo {
@@ -32,7 +33,8 @@ class TInstancjaZmiennej;
 // list grows, its first entry stays there and the others go into chunks as in any list, the
 // first of which is then the one reached with one comparison. The pointers to the later chunks
 // take only as many places as there are chunks. The first chunk can be made as large as a DIM
-// asks for, so the elements of a dimensioned array lie in one block.
+// asks for, so the elements of a dimensioned array lie in one block. A list can also take a cell
+// that lies elsewhere as its first chunk, of one cell.
 class TCellList {
  public:
   TCellList() = default;
@@ -56,6 +58,9 @@ class TCellList {
   // Makes room for n entries in one block when the list has no other chunk yet; the cells made
   // so far then move there. True when they moved (pointers to them are stale).
   bool Reserve(int32_t n);
+  // Makes an empty list hold `cell`, which lies elsewhere and stays there, as its entry 0: a
+  // first chunk of one cell. It remains entry 0 when the list grows, and Clear leaves it empty.
+  void Adopt(TInstancjaZmiennej *cell);
   void Clear();
 
  private:
@@ -81,6 +86,7 @@ class TCellList {
   uint8_t firstBits_ = 0;
   uint8_t chunks_ = 0;  // chunks made, the first included
   uint8_t aside_ = 0;   // 1 when entry 0 is One() and the chunks hold the entries after it
+  uint8_t adopted_ = 0;  // 1 when first_ is an adopted cell, which the list does not free
   alignas(8) unsigned char one_[8];  // the entry of a list made for one entry
 };
 
@@ -136,11 +142,14 @@ class TInstancjaZmiennej {
 
 static_assert(sizeof(TInstancjaZmiennej) == sizeof(Variant));
 
-// A variable: its name and its tree of cells. The root cell and its list of elements live in the
-// variable itself, so a plain variable is one allocation.
+// A variable: its name and its tree of cells. A plain variable is its name and its one cell: the
+// root, its list of elements and the cell count are made the first time the variable needs more
+// (another element, an element's children, its root), and the list then takes the plain cell as
+// its element 1 where it lies. So element 1 and the list of elements never move for as long as
+// the variable exists, apart from the moves the owner's VariableGeneration tells of.
 class Tzmienna {
  public:
-  explicit Tzmienna(TKompilatorVX *owner);
+  explicit Tzmienna(TKompilatorVX *owner) noexcept : Owner(owner) {}
   ~Tzmienna();
   Tzmienna(const Tzmienna &) = delete;
   Tzmienna &operator=(const Tzmienna &) = delete;
@@ -148,7 +157,10 @@ class Tzmienna {
   // The cell named by Path[0..Last]; grows arrays when dynamic arrays are on, otherwise
   // reports the index beyond the end and hands out the owner's spare cell. `expected`, when
   // given, holds for each level the size a new list there is going to reach.
-  TInstancjaZmiennej *GetInstance(const int32_t *path, int32_t last, const int32_t *expected = nullptr);
+  TInstancjaZmiennej *GetInstance(const int32_t *path, int32_t last, const int32_t *expected = nullptr) {
+    if (!tree_ && last == 0 && path[0] == 1) return &plain_;
+    return GetInTree(path, last, expected);
+  }
   TInstancjaZmiennej *GetInstance(const std::vector<int32_t> &path) {
     return GetInstance(path.data(), static_cast<int32_t>(path.size()) - 1);
   }
@@ -159,50 +171,122 @@ class Tzmienna {
   }
   // Element 1, the cell that a plain use of the name stands for.
   TInstancjaZmiennej *First() {
-    if (TInstancjaZmiennej *first = Root ? rootInner_.children.Find(0) : nullptr) return first;
+    if (TInstancjaZmiennej *first = FirstCell()) return first;
     static const int32_t one = 1;
     return GetInstance(&one, 0);
   }
-  // Frees the whole cell tree; Root is null until the next GetInstance starts a new one. Decoded
-  // commands keep a variable's root cell, so they are told through the owner's generation.
+  // Element 1 when it exists; makes nothing.
+  TInstancjaZmiennej *FirstCell() {
+    if (!tree_) return &plain_;
+    return tree_->hasCells ? tree_->root.children.Find(0) : nullptr;
+  }
+  // The root cell while the variable has its cells, otherwise null.
+  TInstancjaZmiennej *Root() {
+    if (!tree_) MakeTree();
+    return tree_->hasCells ? &tree_->rootCell : nullptr;
+  }
+  // The root's list of elements, null while the cells are freed. It stays where it is for as long
+  // as the variable exists.
+  TCellList *Elements();
+  // For reading without making anything: true while the variable has its cells; then either
+  // `root` or, for a plain variable, `only` (its one element) is set and the other is null.
+  bool Cells(const TInstancjaZmiennej *&root, const TInstancjaZmiennej *&only) const {
+    root = tree_ && tree_->hasCells ? &tree_->rootCell : nullptr;
+    only = tree_ ? nullptr : &plain_;
+    return root || only;
+  }
+  // Cells below the root.
+  int64_t CellCount() const { return tree_ ? tree_->cellCount : 1; }
+  // Frees the whole cell tree; Root() is null until the next GetInstance starts a new one.
+  // Decoded commands keep a variable's cells, so they are told through the owner's generation.
   void FreeInstances();
 
-  std::string Name;
-  TInstancjaZmiennej *Root = nullptr;  // the root cell while the variable has its cells
+  TNodeText Name;
   TKompilatorVX *Owner = nullptr;
-  int64_t CellCount = 0;  // cells below Root
 
  private:
-  TInstancjaZmiennej rootCell_;  // always leads to rootInner_
-  TInstancjaZmiennej::InnerCell rootInner_;
+  struct Tree {
+    TInstancjaZmiennej rootCell;  // always leads to root
+    TInstancjaZmiennej::InnerCell root;
+    int64_t cellCount = 0;
+    bool hasCells = true;
+  };
+  void MakeTree();
+  TInstancjaZmiennej *GetInTree(const int32_t *path, int32_t last, const int32_t *expected);
+
+  TInstancjaZmiennej plain_;  // element 1, adopted by the tree's list once there is one
+  Tree *tree_ = nullptr;
 };
 
-// The variables' names by their spelling with A-Z taken as a-z: each spelling leads to the
-// table indices of the names spelt so, in table order. Under either case rule a name can only
-// be found among these, so a declaration looks at them instead of the whole table. The index
-// holds numbers only: open addressing on the folded spelling, compared against the table's
-// names, and for each index the next one spelt alike.
+// The variables by index. They lie in chunks that never move, so a variable and its cells keep
+// their places for as long as the table holds it. The first chunks double in size, from 16
+// variables to 4096, and the later ones all hold 4096.
+class TVariableTable {
+ public:
+  TVariableTable() = default;
+  TVariableTable(const TVariableTable &) = delete;
+  TVariableTable &operator=(const TVariableTable &) = delete;
+  ~TVariableTable() { clear(); }
+
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  // The caller keeps i < size().
+  Tzmienna *operator[](size_t i) const {
+    size_t chunk, offset;
+    Locate(i, chunk, offset);
+    return &chunks_[chunk][offset];
+  }
+  Tzmienna *back() const { return (*this)[count_ - 1]; }
+  // A new variable at the end, with its one empty cell.
+  Tzmienna &Add(TKompilatorVX *owner);
+  void clear();
+
+ private:
+  static constexpr int kFirstBits = 4;
+  static constexpr size_t kDoublings = 8;  // chunks 0..8 double, the later ones are as chunk 8
+  static constexpr size_t kDoubled = ((size_t{2} << kDoublings) - 1) << kFirstBits;  // their entries
+  static constexpr int kLastBits = kFirstBits + static_cast<int>(kDoublings);
+  static void Locate(size_t i, size_t &chunk, size_t &offset) {
+    if (i < kDoubled) [[likely]] {
+      chunk = static_cast<size_t>(std::bit_width((i >> kFirstBits) + 1) - 1);
+      offset = i - (((size_t{1} << chunk) - 1) << kFirstBits);
+    } else {
+      chunk = kDoublings + 1 + ((i - kDoubled) >> kLastBits);
+      offset = (i - kDoubled) & ((size_t{1} << kLastBits) - 1);
+    }
+  }
+
+  std::vector<Tzmienna *> chunks_;
+  size_t count_ = 0;
+};
+
+// The variables' names by their spelling with A-Z taken as a-z. Under either case rule a name can
+// only be found among those spelt alike, so a declaration looks at them instead of the whole
+// table. The index holds numbers only: open addressing on the folded spelling, one slot for each
+// index, compared against the table's names. The indices spelt alike lie in table order along
+// their run of slots, as each was put after the ones before it.
 class TVariableNames {
  public:
-  using Table = std::vector<std::unique_ptr<Tzmienna>>;
-  // The first index of the names equal to `name` but for ASCII letter case; -1 when there are none.
-  int32_t First(std::string_view name, const Table &table) const;
-  // The next index spelt as `index` is, or -1.
-  int32_t Next(int32_t index) const { return next_[static_cast<size_t>(index)]; }
+  using Table = TVariableTable;
+  // The first index of the names equal to `name` but for ASCII letter case; -1 when there are
+  // none. `at` keeps the place for Next.
+  int32_t First(std::string_view name, const Table &table, size_t &at) const;
+  // The next index spelt as `name`, after the one found at `at`, or -1.
+  int32_t Next(std::string_view name, const Table &table, size_t &at) const;
   // Takes in table[Count()], the next name of the table.
   void Add(const Table &table);
   void Clear();
-  int32_t Count() const { return static_cast<int32_t>(next_.size()); }
+  int32_t Count() const { return count_; }
 
  private:
   static uint64_t Hash(std::string_view name);
-  // The slot of name's spelling: the one holding its first index, or the free one it would take.
-  size_t Slot(std::string_view name, uint64_t hash, const Table &table) const;
+  // From slot `s` on: the first slot holding an index spelt as `name`, or the free one that ends the run.
+  size_t Probe(std::string_view name, size_t s, const Table &table) const;
+  void Put(int32_t index, const Table &table);
   void Grow(const Table &table);
 
-  std::vector<int32_t> slots_;  // the first index of each spelling or -1; a power of two long
-  std::vector<int32_t> next_;   // by index
-  size_t spellings_ = 0;        // slots in use
+  std::vector<int32_t> slots_;  // indices or -1; a power of two long
+  int32_t count_ = 0;           // slots in use
 };
 
 inline TInstancjaZmiennej &TCellList::Later(uint32_t j) const {

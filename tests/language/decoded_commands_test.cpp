@@ -217,7 +217,7 @@ std::vector<std::string> Record(const TBlockArray &blocks, const std::vector<TBr
   for (const std::string &e : h.k.ListErrors()) seen.push_back("error " + e);
   for (const TOstrzezenie &w : h.k.Ostrzezenia) seen.push_back("warning " + w.Message);
   for (size_t i = 0; i < h.k.Zmienne.size(); ++i)
-    seen.push_back(h.k.Zmienne[i]->Name + "=" + h.k.GetVariableText(static_cast<int32_t>(i)));
+    seen.push_back(h.k.Zmienne[i]->Name.str() + "=" + h.k.GetVariableText(static_cast<int32_t>(i)));
   for (const std::string &line : h.output) seen.push_back("output " + line);
   for (const std::string &name : h.asked) seen.push_back("asked " + name);
   if (o.mode != Mode::MicroInstructions) {
@@ -402,7 +402,7 @@ TEST(DecodedCommandsAfterMicroSteps, LeaveTheNodesAsTheMicroSteps) {
     h.k.Uruchom();
     std::string seen = NodeValues(h.k);
     for (size_t i = 0; i < h.k.Zmienne.size(); ++i)
-      seen += "\n" + h.k.Zmienne[i]->Name + "=" + h.k.GetVariableText(static_cast<int32_t>(i));
+      seen += "\n" + h.k.Zmienne[i]->Name.str() + "=" + h.k.GetVariableText(static_cast<int32_t>(i));
     return seen;
   };
   for (int microSteps = 1; microSteps <= 40; ++microSteps)

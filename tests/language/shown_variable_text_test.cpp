@@ -12,7 +12,7 @@ namespace {
 class ShownVariableText : public testing_support::Interpreter {
  protected:
   void SetText(const std::string &variable, int32_t element, std::string text) {
-    k.Zmienne[k.FindVariable(variable)]->Root->Child(element - 1)->Value().SetText(std::move(text));
+    k.Zmienne[k.FindVariable(variable)]->Root()->Child(element - 1)->Value().SetText(std::move(text));
   }
   std::string Shown(const std::string &variable, size_t limit, bool &cut) {
     return k.GetVariableText(k.FindVariable(variable), limit, cut);

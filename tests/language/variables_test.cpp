@@ -109,13 +109,13 @@ TEST_F(VariablesTest, CellsKeepTheirAddressesWhileArraysGrow) {
   std::vector<int32_t> path{1000};
   a.GetInstance(path)->Value() = Variant::FromInt(7);
   EXPECT_EQ(a.First(), first);
-  EXPECT_EQ(a.Root->Children().Count(), 1000);
-  EXPECT_EQ(a.CellCount, 1000);
+  EXPECT_EQ(a.Root()->Children().Count(), 1000);
+  EXPECT_EQ(a.CellCount(), 1000);
   EXPECT_EQ(first->Value().Int(), 42);
   path = {3, 2};
   a.GetInstance(path)->Value() = Variant::FromInt(9);
-  EXPECT_EQ(a.Root->Children()[2].Children().Count(), 2);
-  EXPECT_EQ(a.CellCount, 1002);
+  EXPECT_EQ(a.Root()->Children()[2].Children().Count(), 2);
+  EXPECT_EQ(a.CellCount(), 1002);
 }
 
 // A cell holds a value and children at once; its first child moves its value, so whoever
@@ -140,7 +140,7 @@ TEST_F(VariablesTest, ACellKeepsItsValueWhenItGetsChildren) {
   EXPECT_EQ(a.GetInstance(path, 1)->Value().Int(), 5);
   // Freeing the cells leaves a variable that starts afresh, and decoded commands let go of it.
   a.FreeInstances();
-  EXPECT_EQ(a.Root, nullptr);
+  EXPECT_EQ(a.Root(), nullptr);
   EXPECT_NE(k.VariableGeneration, grown);
   EXPECT_EQ(k.GetVariableText(0), "");
   EXPECT_TRUE(a.First()->Value().IsEmpty());
@@ -208,7 +208,7 @@ TEST_F(VariablesTest, DeclarationFindsWhatAScanOfTheTableFinds) {
   // A cleared table starts a new index; a variable put into the table directly is found too.
   k.ClearVariables();
   EXPECT_EQ(k.DeclareVariable("AB"), 0);
-  k.Zmienne.push_back(std::make_unique<Tzmienna>(&k));
+  k.Zmienne.Add(&k);
   k.Zmienne.back()->Name = "direct";
   EXPECT_EQ(k.DeclareVariable("direct"), 1);
   EXPECT_EQ(k.DeclareVariable("ab"), 2);
@@ -298,8 +298,8 @@ TEST_F(VariablesTest, FillingALargeArrayInALoop) {
     }
   }
   Tzmienna &a = *k.Zmienne[k.FindVariable("a")];
-  EXPECT_EQ(a.Root->Children().Count(), 100000);
-  EXPECT_EQ(a.Root->Children()[99999].Value().Int(), 100000);
+  EXPECT_EQ(a.Root()->Children().Count(), 100000);
+  EXPECT_EQ(a.Root()->Children()[99999].Value().Int(), 100000);
   std::string text = Var("a");
   EXPECT_EQ(text.substr(0, 8), "(1,2,3,4");
   EXPECT_EQ(text.substr(text.size() - 7), "100000)");
@@ -403,22 +403,166 @@ TEST(CellList, ReserveMovesTheCellsOnlyWhileTheyAreInOneChunk) {
   }
 }
 
+// A list given a cell from elsewhere keeps it as entry 0 wherever it grows; clearing the list
+// leaves the cell empty for its owner, and moving the cells into one block empties it too.
+TEST(CellList, AnAdoptedCellStaysEntryOneAndIsLeftEmpty) {
+  struct Case {
+    std::vector<int32_t> sizes;  // GrowTo one after another, after adopting
+    int32_t reserved;            // 0: no Reserve
+    bool withChildren;           // the adopted cell has children of its own
+    bool moves;                  // expected of Reserve
+  };
+  // Once it has grown the cells are in more than one chunk, so Reserve leaves them.
+  const Case cases[] = {{{1}, 0, false, false},      {{2}, 0, false, false},    {{9}, 0, true, false},
+                        {{2, 100}, 0, false, false}, {{1}, 5, true, true},      {{1}, 1, false, false},
+                        {{2}, 9, false, false},      {{100}, 200, true, false}, {{2, 10}, 100, false, false}};
+  for (const Case &c : cases) {
+    const int32_t grownTo = c.sizes.back();
+    const std::string name = std::to_string(grownTo) + "/" + std::to_string(c.sizes.size()) + "/" +
+                             std::to_string(c.reserved);
+    TInstancjaZmiennej outside;
+    outside.Value().SetText("adopted");
+    if (c.withChildren) {
+      bool moved;
+      outside.MakeChildren(moved).GrowTo(4);
+    }
+    {
+      TCellList list;
+      list.Adopt(&outside);
+      ASSERT_EQ(list.Count(), 1) << name;
+      EXPECT_EQ(&list[0], &outside) << name;
+      for (const int32_t n : c.sizes) list.GrowTo(n);
+      for (int32_t i = 1; i < grownTo; ++i) list[i].Value() = Variant::FromInt(i);
+      EXPECT_EQ(&list[0], &outside) << name;
+      EXPECT_EQ(list.Find(0), &outside) << name;
+      const bool moves = c.reserved && list.Reserve(c.reserved);
+      EXPECT_EQ(moves, c.moves) << name;
+      if (moves) {
+        EXPECT_NE(&list[0], &outside) << name;
+        EXPECT_TRUE(outside.Value().IsEmpty()) << name;
+        EXPECT_TRUE(outside.Children().Empty()) << name;
+      }
+      EXPECT_EQ(list[0].Value().Text(), "adopted") << name;
+      EXPECT_EQ(list[0].Children().Count(), c.withChildren ? 4 : 0) << name;
+      for (int32_t i = 1; i < grownTo; ++i) EXPECT_EQ(list[i].Value().Int(), i) << name;
+      list.GrowTo(grownTo + 20);
+      EXPECT_EQ(list[0].Value().Text(), "adopted") << name;
+      list.Clear();
+      EXPECT_TRUE(list.Empty()) << name;
+      EXPECT_TRUE(outside.Value().IsEmpty()) << name;
+      EXPECT_TRUE(outside.Children().Empty()) << name;
+      list.GrowTo(2);  // a cleared list starts afresh with cells of its own
+      EXPECT_NE(&list[0], &outside) << name;
+      outside.Value().SetText("again");
+      list.Adopt(&outside);  // only an empty list adopts
+      EXPECT_EQ(list.Count(), 2) << name;
+      EXPECT_TRUE(list[0].Value().IsEmpty()) << name;
+    }
+    EXPECT_EQ(outside.Value().Text(), "again") << name;  // the list's end leaves it alone
+  }
+}
+
+// Variables keep their places however many the table holds, across the borders of its chunks.
+TEST(VariableTable, VariablesKeepTheirPlacesAndIndices) {
+  for (const size_t n : {size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{48}, size_t{49}, size_t{8175},
+                         size_t{8176}, size_t{8177}, size_t{8176 + 4096}, size_t{8176 + 4097}, size_t{20000}}) {
+    TVariableTable table;
+    EXPECT_TRUE(table.empty());
+    std::vector<Tzmienna *> made;
+    for (size_t i = 0; i < n; ++i) {
+      Tzmienna &v = table.Add(nullptr);
+      v.Name = "v" + std::to_string(i);
+      v.First()->Value() = Variant::FromInt(static_cast<int32_t>(i));
+      made.push_back(&v);
+      ASSERT_EQ(table.back(), &v) << n;
+    }
+    ASSERT_EQ(table.size(), n);
+    for (size_t i = 0; i < n; ++i) {
+      ASSERT_EQ(table[i], made[i]) << n << " " << i;
+      ASSERT_EQ(table[i]->Name, "v" + std::to_string(i)) << n << " " << i;
+      ASSERT_EQ(table[i]->First()->Value().Int(), static_cast<int32_t>(i)) << n << " " << i;
+    }
+    std::sort(made.begin(), made.end());
+    for (size_t i = 1; i < n; ++i) ASSERT_GE(made[i] - made[i - 1], 1) << n;
+    table.clear();
+    EXPECT_TRUE(table.empty());
+    table.Add(nullptr).Name = "again";
+    EXPECT_EQ(table[0]->Name, "again");
+  }
+}
+
+// A plain variable is its one cell until it needs more; whatever makes the rest, element 1 and
+// the list of elements stay where they were, and the variable reads as it did.
+TEST_F(VariablesTest, APlainVariableGrowsWithoutMovingItsFirstCell) {
+  struct Case {
+    const char *value;
+    const char *text;  // while it has one element
+    std::vector<int32_t> grow;  // the path that makes more
+    const char *grown;  // the text afterwards
+    int64_t cells;
+  };
+  const Case cases[] = {
+      {"5", "5", {2}, "(5,?)", 2},
+      {"2.5", "2.5000", {3}, "(2.5000,?,?)", 3},
+      {"'a,b'", "(a,b)", {2}, "(a,b,?)", 2},
+      {"0", "0", {1, 2}, "((?,?))", 3},  // element 1 gets children: its value moves
+      {"7", "7", {2, 2}, "(7,(?,?))", 4},
+  };
+  for (const Case &c : cases) {
+    Run({std::string("a := ") + c.value});
+    Tzmienna &a = *k.Zmienne[static_cast<size_t>(k.FindVariable("a"))];
+    TInstancjaZmiennej *first = a.FirstCell();
+    ASSERT_NE(first, nullptr) << c.value;
+    EXPECT_EQ(a.First(), first) << c.value;
+    EXPECT_EQ(a.CellCount(), 1) << c.value;
+    EXPECT_EQ(Var("a"), c.text) << c.value;
+    SetDecimalSeparator(',');
+    const std::string comma = Var("a");
+    SetDecimalSeparator('.');
+    TCellList *elements = a.Elements();  // made now, around the cell as it lies
+    ASSERT_NE(elements, nullptr) << c.value;
+    EXPECT_EQ(elements->Count(), 1) << c.value;
+    EXPECT_EQ(&(*elements)[0], first) << c.value;
+    EXPECT_EQ(a.Root()->ChildList(), elements) << c.value;
+    EXPECT_EQ(Var("a"), c.text) << c.value;
+    SetDecimalSeparator(',');
+    EXPECT_EQ(Var("a"), comma) << c.value;
+    SetDecimalSeparator('.');
+    a.GetInstance(c.grow);
+    EXPECT_EQ(a.Elements(), elements) << c.value;
+    EXPECT_EQ(a.First(), first) << c.value;
+    EXPECT_EQ(a.CellCount(), c.cells) << c.value;
+    EXPECT_EQ(Var("a"), c.grown) << c.value;
+  }
+  // A plain variable whose cells go reads as empty; its next cell is a fresh one.
+  Run({"b := 3"});
+  Tzmienna &b = *k.Zmienne[static_cast<size_t>(k.FindVariable("b"))];
+  b.FreeInstances();
+  EXPECT_EQ(b.FirstCell(), nullptr);
+  EXPECT_EQ(b.Elements(), nullptr);
+  EXPECT_EQ(b.CellCount(), 0);
+  EXPECT_EQ(Var("b"), "");
+  EXPECT_TRUE(b.First()->Value().IsEmpty());
+  EXPECT_EQ(b.CellCount(), 1);
+  EXPECT_EQ(Var("b"), "?");
+}
+
 // A variable whose cells were freed starts a new tree; decoded commands made meanwhile learn of
 // its first cell through the generation.
 TEST_F(VariablesTest, FreedVariableStartsAgain) {
   Load({"a := 1"});
   Tzmienna &a = *k.Zmienne[0];
   a.GetInstance(std::vector<int32_t>{3, 2})->Value() = Variant::FromInt(4);
-  EXPECT_EQ(a.CellCount, 5);
+  EXPECT_EQ(a.CellCount(), 5);
   a.FreeInstances();
-  EXPECT_EQ(a.Root, nullptr);
-  EXPECT_EQ(a.CellCount, 0);
+  EXPECT_EQ(a.Root(), nullptr);
+  EXPECT_EQ(a.CellCount(), 0);
   const uint64_t generation = k.VariableGeneration;
   a.First()->Value() = Variant::FromInt(6);
   EXPECT_NE(k.VariableGeneration, generation);
-  ASSERT_NE(a.Root, nullptr);
-  EXPECT_EQ(a.Root->Children().Count(), 1);
-  EXPECT_EQ(a.CellCount, 1);
+  ASSERT_NE(a.Root(), nullptr);
+  EXPECT_EQ(a.Root()->Children().Count(), 1);
+  EXPECT_EQ(a.CellCount(), 1);
   EXPECT_EQ(k.GetVariableText(0), "6");
   a.GetInstance(std::vector<int32_t>{2, 2})->Value() = Variant::FromInt(7);
   EXPECT_EQ(k.GetVariableText(0), "(6,(?,7))");
@@ -445,7 +589,7 @@ TEST_F(VariablesTest, ManyDeclarationsFindWhatAScanFinds) {
     for (const std::string &name : names) {
       int32_t scanned = -1;
       for (size_t i = 0; i < k.Zmienne.size() && scanned < 0; ++i)
-        if (caseSensitive ? k.Zmienne[i]->Name == name : LowerAscii(k.Zmienne[i]->Name) == LowerAscii(name))
+        if (caseSensitive ? k.Zmienne[i]->Name == name : LowerAscii(k.Zmienne[i]->Name.view()) == LowerAscii(name))
           scanned = static_cast<int32_t>(i);
       const size_t count = k.Zmienne.size();
       const int32_t index = k.DeclareVariable(name);

@@ -337,7 +337,7 @@ TEST_F(RunControllerTest, AContinuousRunWithoutHighlightingGoesWithoutStepEvents
     std::string wrong;
     if (w->ValueListEditor->rowCount() != static_cast<int>(K().Zmienne.size())) wrong = "rows";
     for (int i = 0; i < w->ValueListEditor->rowCount(); ++i)
-      if (Variable(i) != K().Zmienne[i]->Name + "=" + K().GetVariableText(i)) wrong += " " + Variable(i);
+      if (Variable(i) != K().Zmienne[i]->Name.str() + "=" + K().GetVariableText(i)) wrong += " " + Variable(i);
     return wrong;
   };
   for (const Case c : {Case{"nothing", Nothing, "Algorithm completed.", true},

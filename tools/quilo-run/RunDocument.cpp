@@ -190,7 +190,7 @@ int RunDocument(const RunOptions &options, std::ostream &out, std::ostream &err)
 
       if (options.vars)
         for (size_t i = 0; i < k.Zmienne.size(); ++i)
-          out << Cp1250ToUtf8(k.Zmienne[i]->Name) << '=' << VariableLine(k, static_cast<int32_t>(i)) << '\n';
+          out << Cp1250ToUtf8(k.Zmienne[i]->Name.view()) << '=' << VariableLine(k, static_cast<int32_t>(i)) << '\n';
       for (const std::string &expr : options.evals) {
         const TImmediateResult r = EvaluateImmediately(k, Utf8ToCp1250(expr), true);
         if (!r.Errors.empty()) {

@@ -178,7 +178,7 @@ void Trun::KompilatorVariableChange(TObject *, int32_t Index) {
     dirtyVariables_.clear();
     dirtyMark_.assign(static_cast<size_t>(count), 0);
     for (int32_t i = 0; i < count; ++i) {
-      const QString name = FromCp1250(Kompilator.Zmienne[i]->Name);
+      const QString name = FromCp1250(Kompilator.Zmienne[i]->Name.view());
       QTableWidgetItem *item = list->item(i, 0);
       if (!item) {
         list->setItem(i, 0, new QTableWidgetItem(name));
@@ -220,7 +220,7 @@ void Trun::FlushVariableList() {
     if (i >= count) continue;
     // A variable declared during the run gets its row here.
     if (list->rowCount() <= i) list->setRowCount(i + 1);
-    if (!list->item(i, 0)) list->setItem(i, 0, new QTableWidgetItem(FromCp1250(Kompilator.Zmienne[i]->Name)));
+    if (!list->item(i, 0)) list->setItem(i, 0, new QTableWidgetItem(FromCp1250(Kompilator.Zmienne[i]->Name.view())));
     // A text of hundreds of megabytes is shown in part, so the list stays quick.
     bool cut = false;
     QString text = FromCp1250(Kompilator.GetVariableText(i, kShownVariableTextLimit, cut));

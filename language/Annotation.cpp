@@ -95,7 +95,7 @@ void TKompilatorVX::AnnotateAll() {
   for (int32_t i = 0; i < CommandCount(); ++i) {
     AnnotatedCommand = i;
     try {
-      AnnotateTree(Rozkazy[i].Tree, nullptr);
+      AnnotateTree(Rozkazy[i].Tree(), nullptr);
     } catch (const ERunTime &) {  // a literal that does not convert
       AddError("Syntax error. ", i);
       ZakonczWykonywanie();
@@ -140,7 +140,7 @@ void TKompilatorVX::ResolveFunctions(TwrTree *root) {
 void TKompilatorVX::ResolveAll() {
   for (int32_t i = 0; i < CommandCount(); ++i) {
     ProgramCounter = i;
-    ResolveFunctions(Rozkazy[i].Tree);
+    ResolveFunctions(Rozkazy[i].Tree());
   }
 }
 

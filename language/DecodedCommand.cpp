@@ -124,7 +124,7 @@ void Trozkaz::Decode() {
     if (n->Left() || n->Right()) inner.push_back(n);
   for (int32_t p = 0; p < count; ++p) {
     TwrTree *node = Nodes[static_cast<size_t>(count - 1 - p)];
-    if (!NodeNeedsStep(node, Tree)) continue;
+    if (!NodeNeedsStep(node, Tree())) continue;
     TDecodedStep s;
     s.node = node;
     s.position = p;
@@ -212,7 +212,7 @@ TDecodedCommand::Quick Trozkaz::QuickKind(const std::vector<TDecodedStep> &steps
       default: return Q::None;
     }
   }
-  if (Decoded->shape == Q::Single && Decoded->branch == Q::Truth && s.node == Tree) {
+  if (Decoded->shape == Q::Single && Decoded->branch == Q::Truth && s.node == Tree()) {
     switch (s.code) {
       case TDecodedStep::Less: return Q::TestLess;
       case TDecodedStep::LessEqual: return Q::TestLessEqual;
@@ -547,8 +547,8 @@ inline bool Trozkaz::RunQuietly(int32_t &next) {
       next = Next;
       return true;
     case TDecodedCommand::Truth:
-      if (!Tree->Value.IsBool()) return false;
-      next = Tree->Value.Bool() ? Jump : Next;
+      if (!Nodes.front()->Value.IsBool()) return false;
+      next = Nodes.front()->Value.Bool() ? Jump : Next;
       return true;
     case TDecodedCommand::Evaluate:
       break;
@@ -759,8 +759,8 @@ void TKompilatorVX::RunDecodedStream(bool &stop, bool &slow) {
     int32_t next;
     if (c.BlockKind != bkWarunek) {
       next = c.Next;
-    } else if (c.RootHoldsItsValue() && c.Tree->Value.IsBool()) {
-      next = c.Tree->Value.Bool() ? c.Jump : c.Next;
+    } else if (c.RootHoldsItsValue() && c.Tree()->Value.IsBool()) {
+      next = c.Tree()->Value.Bool() ? c.Jump : c.Next;
     } else {
       AdvancePc();
       next = ProgramCounter;

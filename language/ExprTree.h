@@ -332,8 +332,9 @@ class TNodeList {
                             Room room, bool &owned);
 
   TwrTree *nodes_ = nullptr;
-  uint32_t count_ = 0;
-  bool owned_ = false;
+  // Twelve bytes in all, so that a command's next fields fill the rest of the eight-byte word.
+  uint32_t count_ : 31 = 0;
+  uint32_t owned_ : 1 = 0;
 };
 
 inline constexpr int32_t kMaxExtensionIndex = 2047;

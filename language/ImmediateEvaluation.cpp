@@ -55,15 +55,15 @@ void Stage(TKompilatorVX &k, F &&body) {
 
 // Annotation, resolution, execution and the result of a parsed statement.
 Variant RunParsed(TKompilatorVX &k, Trozkaz &command) {
-  Stage(k, [&] { k.AnnotateTree(command.Tree, nullptr); });
+  Stage(k, [&] { k.AnnotateTree(command.Tree(), nullptr); });
   Stage(k, [&] {
     if (k.AutoDeclare && k.OnVariableChange) k.OnVariableChange(&k, -1);
   });
-  Stage(k, [&] { k.ResolveFunctions(command.Tree); });
+  Stage(k, [&] { k.ResolveFunctions(command.Tree()); });
   Stage(k, [&] { command.Execute(); });
   Variant result;
   Stage(k, [&] {
-    if (command.Tree) command.EvaluateNode(command.Tree, nullptr, result);
+    if (command.Tree()) command.EvaluateNode(command.Tree(), nullptr, result);
   });
   if (!k.ExpressionErrors.empty()) result = Variant::FromText("Error!");
   return result;

@@ -8,7 +8,6 @@ Trozkaz::~Trozkaz() { ClearTree(); }
 
 Trozkaz::Trozkaz(Trozkaz &&o) noexcept
     : TObject(),
-      Tree(std::exchange(o.Tree, nullptr)),
       Nodes(std::move(o.Nodes)),
       NodesDone(o.NodesDone),
       Next(o.Next),

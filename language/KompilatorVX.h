@@ -75,7 +75,7 @@ inline constexpr int32_t kVariableAddressBase = 64000;
 class Trozkaz : public TObject {
  public:
   explicit Trozkaz(TKompilatorVX *owner) : Owner(owner) {}
-  ~Trozkaz() override;
+  ~Trozkaz();
   Trozkaz(const Trozkaz &) = delete;
   Trozkaz &operator=(const Trozkaz &) = delete;
   // Nothing refers to a command by its address between two runs: the program's list may move
@@ -115,12 +115,15 @@ class Trozkaz : public TObject {
   // Whether the root's value is the one its own step stored (an operator's), so that a
   // condition need not evaluate it again.
   bool RootHoldsItsValue() const {
-    return Tree && Tree->VariableIndex == -1 && Tree->Kind != nkFunction && Tree->Kind != nkArray;
+    const TwrTree *root = Tree();
+    return root && root->VariableIndex == -1 && root->Kind != nkFunction && root->Kind != nkArray;
   }
 
   // Fields ordered so that none needs padding: a document holds one command per statement.
-  TwrTree *Tree = nullptr;  // owned: Nodes[0] once the statement is parsed
-  TNodeList Nodes;
+  // The root: Nodes[0] once the statement is parsed.
+  TwrTree *Tree() const { return Nodes.empty() ? nullptr : Nodes.front(); }
+  // The fields that follow may sit in the list's tail: a document holds one command per statement.
+  [[no_unique_address]] TNodeList Nodes;
   int32_t NodesDone = 0;
   int32_t Next = 0;
   int32_t Jump = 0;
@@ -200,7 +203,7 @@ class TOstrzezenie {
 class TKompilatorVX : public TObject {
  public:
   TKompilatorVX();
-  ~TKompilatorVX() override;
+  ~TKompilatorVX();
   TKompilatorVX(const TKompilatorVX &) = delete;
   TKompilatorVX &operator=(const TKompilatorVX &) = delete;
 

@@ -62,7 +62,7 @@ bool Trozkaz::MicroStep() {
   if (NodesDone < 0 || NodesDone >= count) return false;
   TwrTree *node = Nodes[static_cast<size_t>(count - 1 - NodesDone)];
   Decoded.MarkDirty();  // its nodes now hold what the micro-steps left there
-  if (!NodeNeedsStep(node, Tree)) {
+  if (!NodeNeedsStep(node, Tree())) {
     ++NodesDone;
     return true;
   }
@@ -104,7 +104,7 @@ bool Trozkaz::StepNode(TwrTree *node) {
     default:
       // A statement made of x++ alone (or x--, ++x, --x) must change x, but nothing asks for
       // the value of a statement's root. Conditions and immediate evaluation do ask.
-      if (node == Tree && node->IncDec != 0 && node->VariableIndex != -1 && BlockKind != bkWarunek &&
+      if (node == Tree() && node->IncDec != 0 && node->VariableIndex != -1 && BlockKind != bkWarunek &&
           !Owner->ExpressionMode) {
         Variant scratch;
         ValueOf(node, nullptr, scratch);

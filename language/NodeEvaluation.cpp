@@ -92,7 +92,7 @@ void Trozkaz::Execute() {
   // without a dispatch.
   const int32_t count = static_cast<int32_t>(Nodes.size());
   while (NodesDone >= 0 && NodesDone < count) {
-    if (!NodeNeedsStep(Nodes[static_cast<size_t>(count - 1 - NodesDone)], Tree)) {
+    if (!NodeNeedsStep(Nodes[static_cast<size_t>(count - 1 - NodesDone)], Tree())) {
       ++NodesDone;
       continue;
     }

@@ -55,11 +55,11 @@ void TKompilatorVX::AdvancePc() {
   if (c.BlockKind == bkWarunek) {
     bool yes;
     if (c.RootHoldsItsValue()) {
-      const Variant &value = c.Tree->Value;
+      const Variant &value = c.Tree()->Value;
       yes = value.IsBool() ? value.Bool() : ReadBoolean(value);
     } else {
       Variant v;
-      c.EvaluateNode(c.Tree, nullptr, v);
+      c.EvaluateNode(c.Tree(), nullptr, v);
       yes = ReadBoolean(v);
     }
     next = yes ? c.Jump : c.Next;
@@ -151,7 +151,7 @@ void TKompilatorVX::Reset() {
   ZakonczWykonywanie();
   ProgramCounter = 0;
   for (Trozkaz &c : Rozkazy) {
-    ResetTreeValues(c.Tree);
+    ResetTreeValues(c.Tree());
     c.ResetValues();
   }
   // Warnings are recorded again by the annotation; keeping the old ones would double them.

@@ -51,7 +51,6 @@ void Trozkaz::ClearTree() {
   Decoded.Invalidate();
   NodesDone = 0;
   Nodes.clear();
-  Tree = nullptr;
 }
 
 void Trozkaz::ParseStatement(const std::string &textIn, TParseErrorInfo &errorInfo, bool *anyFailed,
@@ -68,7 +67,6 @@ void Trozkaz::ParseStatement(const std::string &textIn, TParseErrorInfo &errorIn
   std::vector<int32_t> order;
   auto pack = [&] {
     Nodes = TNodeList::Pack(b, order, chunks);
-    Tree = Nodes.empty() ? nullptr : Nodes[0];
     b.Clear();
   };
 

@@ -17,9 +17,11 @@ namespace quilo {
 class TKompilatorVX;
 
 // The base of the objects that events name as their sender.
+// What a handler is told sent an event: only ever compared, never deleted through, so it adds
+// nothing to a command's size.
 class TObject {
- public:
-  virtual ~TObject() = default;
+ protected:
+  ~TObject() = default;
 };
 
 // At most this many cells in one variable; a larger index or DIM is a run-time error.

@@ -41,7 +41,7 @@ TEST_F(CompilerWithExtension, UsedExtensionsHearOfEveryCompilationThatResolvedTh
     EXPECT_EQ(k.Rozszerzenia.size(), 1u);
     EXPECT_EQ(k.Rozszerzenia[0].Used, 1);
     EXPECT_EQ(entry.Used, 0);  // only the compiler's copy
-    const TwrTree *call = k.Rozkazy[1].Tree->Right();
+    const TwrTree *call = k.Rozkazy[1].Tree()->Right();
     EXPECT_EQ(call->FunctionId, 0);
     EXPECT_EQ(call->FunctionName(), "Echo");
     // Other errors make it fail, and the library still hears of it.
@@ -83,7 +83,7 @@ TEST_F(CompilerWithExtension, TheListIsSearchedUpToTheLastIndexACallHolds) {
     list.push_back(entry);
     TKompilatorVX k;
     EXPECT_EQ(k.Kompiluj(Straight("x:=Echo(5)"), MakeBreakPointArray(), list), c.found) << c.before;
-    const TwrTree *call = k.Rozkazy[1].Tree->Right();
+    const TwrTree *call = k.Rozkazy[1].Tree()->Right();
     if (c.found) {
       EXPECT_EQ(call->FunctionId, kMaxExtensionIndex);
       k.Reset();

@@ -81,7 +81,7 @@ class Interpreter : public DotSeparatorTest {
     Variant v;
     if (!k.Bledy.empty()) return v;  // a failed call would be made again
     Trozkaz &last = k.Rozkazy.back();
-    last.EvaluateNode(last.Tree, nullptr, v);
+    last.EvaluateNode(last.Tree(), nullptr, v);
     return v;
   }
 

@@ -199,11 +199,11 @@ TEST(Compiler, CompileErrorsAccumulate) {
                           Block(bkKoniec, " ")}));
   EXPECT_EQ(h.k.ListErrors(), (std::vector<std::string>{"Error: Brackets do not match1 Line 1",
                                                         "Error: Unknown function name:Foo1 Line 2"}));
-  EXPECT_EQ(h.k.Rozkazy[1].Tree, nullptr);
-  const TwrTree *call = h.k.Rozkazy[2].Tree->Right();
+  EXPECT_EQ(h.k.Rozkazy[1].Tree(), nullptr);
+  const TwrTree *call = h.k.Rozkazy[2].Tree()->Right();
   ASSERT_NE(call, nullptr);
   EXPECT_EQ(call->FunctionId, -1);
-  const TwrTree *sin = h.k.Rozkazy[3].Tree->Right();
+  const TwrTree *sin = h.k.Rozkazy[3].Tree()->Right();
   ASSERT_NE(sin, nullptr);
   EXPECT_EQ(sin->FunctionId, 27);
 }

@@ -49,12 +49,12 @@ TEST_F(CoreReview, StatementNodeLists) {
   EXPECT_EQ(c.Nodes[1]->Text, "[1]");
 
   c.ParseStatement("DIM = a[3]", info);
-  ASSERT_NE(c.Tree, nullptr);
-  EXPECT_EQ(c.Tree->Target(), "a");
-  EXPECT_EQ(c.Tree->Bounds(), "3");
+  ASSERT_NE(c.Tree(), nullptr);
+  EXPECT_EQ(c.Tree()->Target(), "a");
+  EXPECT_EQ(c.Tree()->Bounds(), "3");
 
   c.ParseStatement("DIM a[2]x", info);  // text after the bracket stays part of the name
-  EXPECT_EQ(c.Tree->Target(), "ax");
+  EXPECT_EQ(c.Tree()->Target(), "ax");
 
   c.ParseStatement("READ a, b", info);
   ASSERT_EQ(c.Nodes.size(), 4u);
@@ -63,13 +63,13 @@ TEST_F(CoreReview, StatementNodeLists) {
   EXPECT_EQ(c.Nodes[1]->Text, "b");
   EXPECT_EQ(c.Nodes[2]->Target(), "a");
   EXPECT_EQ(c.Nodes[3]->Text, "a");
-  EXPECT_EQ(c.Tree, c.Nodes[0]);
-  EXPECT_EQ(c.Tree->Left(), c.Nodes[2]);
+  EXPECT_EQ(c.Tree(), c.Nodes[0]);
+  EXPECT_EQ(c.Tree()->Left(), c.Nodes[2]);
   EXPECT_EQ(c.Nodes[2]->Left(), nullptr);
 
   c.ParseStatement("WRITE a,,b", info);
   int items = 0;
-  for (const TwrTree *n = c.Tree; n; n = n->Left()) ++items;
+  for (const TwrTree *n = c.Tree(); n; n = n->Left()) ++items;
   EXPECT_EQ(items, 3);
 }
 

@@ -313,44 +313,44 @@ TEST_F(InterpreterTest, StatementTrees) {
   TParseErrorInfo info;
   Trozkaz c(&k);
   c.ParseStatement("  dim a[2,3], b", info);
-  ASSERT_NE(c.Tree, nullptr);
-  EXPECT_EQ(c.Tree->Token(), "dim");
-  EXPECT_EQ(c.Tree->Target(), "a");
-  EXPECT_EQ(c.Tree->Bounds(), "2,3");
-  EXPECT_EQ(c.Tree->Text, "[2,3]");
-  ASSERT_NE(c.Tree->Left(), nullptr);
-  EXPECT_EQ(c.Tree->Left()->Target(), "b");
-  EXPECT_EQ(c.Tree->Left()->Bounds(), "1");
+  ASSERT_NE(c.Tree(), nullptr);
+  EXPECT_EQ(c.Tree()->Token(), "dim");
+  EXPECT_EQ(c.Tree()->Target(), "a");
+  EXPECT_EQ(c.Tree()->Bounds(), "2,3");
+  EXPECT_EQ(c.Tree()->Text, "[2,3]");
+  ASSERT_NE(c.Tree()->Left(), nullptr);
+  EXPECT_EQ(c.Tree()->Left()->Target(), "b");
+  EXPECT_EQ(c.Tree()->Left()->Bounds(), "1");
   EXPECT_EQ(c.Nodes.size(), 2u);
 
   c.ParseStatement("DIMx[5]", info);
-  EXPECT_NE(c.Tree->Token(), "dim");
+  EXPECT_NE(c.Tree()->Token(), "dim");
 
   for (const char *set : {"SET a := (1, 2, 3)", "set a = (1,2,3)"}) {
     c.ParseStatement(set, info);
-    EXPECT_EQ(c.Tree->Token(), "set");
-    EXPECT_EQ(c.Tree->Target(), "a");
-    EXPECT_EQ(c.Tree->Text, "(1,2,3)");
+    EXPECT_EQ(c.Tree()->Token(), "set");
+    EXPECT_EQ(c.Tree()->Target(), "a");
+    EXPECT_EQ(c.Tree()->Text, "(1,2,3)");
   }
   c.ParseStatement("SET abc", info);
-  EXPECT_EQ(c.Tree->Target(), "");
-  EXPECT_EQ(c.Tree->Text, "bc");
+  EXPECT_EQ(c.Tree()->Target(), "");
+  EXPECT_EQ(c.Tree()->Text, "bc");
 
   c.ParseStatement("WRITE x, y[1,2]", info);
-  EXPECT_EQ(c.Tree->Target(), "y[1,2]");
-  ASSERT_NE(c.Tree->Left(), nullptr);
-  EXPECT_EQ(c.Tree->Left()->Target(), "x");
+  EXPECT_EQ(c.Tree()->Target(), "y[1,2]");
+  ASSERT_NE(c.Tree()->Left(), nullptr);
+  EXPECT_EQ(c.Tree()->Left()->Target(), "x");
   // Nodes: y's keyword node and tree, then x's
-  EXPECT_EQ(c.Nodes.front(), c.Tree);
+  EXPECT_EQ(c.Nodes.front(), c.Tree());
   EXPECT_EQ(c.Nodes.back()->Text, "x");
 
   c.ParseStatement("WRITE Power(2,3)", info);
-  EXPECT_EQ(c.Tree->Target(), "3)");  // parentheses do not group the items
-  EXPECT_EQ(c.Tree->Left()->Target(), "Power(2");
+  EXPECT_EQ(c.Tree()->Target(), "3)");  // parentheses do not group the items
+  EXPECT_EQ(c.Tree()->Left()->Target(), "Power(2");
 
   c.ParseStatement("READ 'a,b'", info);
-  EXPECT_EQ(c.Tree->Target(), "'a,b'");
-  EXPECT_EQ(c.Tree->Left(), nullptr);
+  EXPECT_EQ(c.Tree()->Target(), "'a,b'");
+  EXPECT_EQ(c.Tree()->Left(), nullptr);
 }
 
 class InputOutput : public Interpreter {

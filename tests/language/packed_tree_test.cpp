@@ -54,13 +54,13 @@ TEST_P(PackedTree, LinksStayInsideTheArrayAndTheTreeReadsAsParsed) {
   } else {
     ASSERT_EQ(nodes.size(), c.nodes);
   }
-  ASSERT_EQ(command.Tree, nodes[0]);
+  ASSERT_EQ(command.Tree(), nodes[0]);
   ASSERT_EQ(nodes.front(), nodes[0]);
   ASSERT_EQ(nodes.back(), nodes[nodes.size() - 1]);
 
   auto inside = [&](const TwrTree *n) { return n >= nodes[0] && n <= nodes.back(); };
   std::set<const TwrTree *> reached;
-  std::vector<const TwrTree *> stack{command.Tree};
+  std::vector<const TwrTree *> stack{command.Tree()};
   while (!stack.empty()) {
     const TwrTree *n = stack.back();
     stack.pop_back();
@@ -78,8 +78,8 @@ TEST_P(PackedTree, LinksStayInsideTheArrayAndTheTreeReadsAsParsed) {
   EXPECT_EQ(walked, nodes.size());
 
   // The same text parsed into loose nodes reads the same.
-  const std::string described = DescribeTree(command.Tree);
-  if (command.Tree->Kind != nkStatement) {
+  const std::string described = DescribeTree(command.Tree());
+  if (command.Tree()->Kind != nkStatement) {
     TParseErrorInfo again;
     TwrTree *loose = ParseExpression(c.text, again);
     EXPECT_EQ(described, DescribeTree(loose));
@@ -88,10 +88,10 @@ TEST_P(PackedTree, LinksStayInsideTheArrayAndTheTreeReadsAsParsed) {
 
   // Parsing anew replaces the array; clearing leaves nothing behind.
   command.ParseStatement(c.text, info);
-  EXPECT_EQ(DescribeTree(command.Tree), described);
+  EXPECT_EQ(DescribeTree(command.Tree()), described);
   command.ClearTree();
   EXPECT_TRUE(command.Nodes.empty());
-  EXPECT_EQ(command.Tree, nullptr);
+  EXPECT_EQ(command.Tree(), nullptr);
   command.ClearTree();
 }
 
@@ -101,7 +101,7 @@ TEST(PackedTree, ListsMoveTheirNodes) {
   Trozkaz command(nullptr);
   TParseErrorInfo info;
   command.ParseStatement("x := a + b", info);
-  TwrTree *root = command.Tree;
+  TwrTree *root = command.Tree();
   TNodeList taken = std::move(command.Nodes);
   EXPECT_TRUE(command.Nodes.empty());  // NOLINT(bugprone-use-after-move)
   ASSERT_EQ(taken.size(), 5u);
@@ -110,7 +110,6 @@ TEST(PackedTree, ListsMoveTheirNodes) {
   other = std::move(taken);
   EXPECT_EQ(other[0], root);
   EXPECT_TRUE(taken.empty());  // NOLINT(bugprone-use-after-move)
-  command.Tree = nullptr;      // `other` frees the nodes
 }
 
 }  // namespace

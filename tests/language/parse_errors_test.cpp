@@ -54,7 +54,7 @@ TEST_P(CompiledParseErrors, FailTheCompilationForThatCommand) {
   EXPECT_EQ(h.k.Bledy[0].CommandIndex, 2);
   EXPECT_EQ(h.k.Bledy[0].BlockIndex, 1);
   // nothing of it is left to run, and no variable "Blad" appears
-  EXPECT_EQ(h.k.Rozkazy[2].Tree, nullptr);
+  EXPECT_EQ(h.k.Rozkazy[2].Tree(), nullptr);
   EXPECT_TRUE(h.k.Rozkazy[2].Nodes.empty());
   EXPECT_EQ(h.k.FindVariable("Blad"), -1);
 }

@@ -90,7 +90,7 @@ TEST_F(VariablesTest, DynamicArraysOffUsesTheSpareCell) {
   Run({"x := a[5]", "y := 1"});
   EXPECT_EQ(Errors(), "Array index out of bound (dynamic arrays are turned off)");
   // The element's node holds the spare cell's value, but the run ended before the assignment.
-  EXPECT_EQ(Describe(k.Rozkazy[0].Tree->Right()->Value), "int 77");
+  EXPECT_EQ(Describe(k.Rozkazy[0].Tree()->Right()->Value), "int 77");
   EXPECT_EQ(Var("x"), "?");
   EXPECT_EQ(Var("y"), "?");
   EXPECT_EQ(k.ProgramCounter, kProgramEnded);

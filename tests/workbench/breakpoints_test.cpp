@@ -671,7 +671,7 @@ TEST_F(BreakpointWindowTest, ATreeTooLargeForTheFlowchartIsNamedNotDrawn) {
   ASSERT_GE(cmd, 0);
   const Trozkaz &c = k.Rozkazy[static_cast<size_t>(cmd)];
   int32_t minX = 0, width = 0, height = 0;
-  GetExpressionTreeExtent(LayoutExpressionTree(c.Tree), minX, width, height);
+  GetExpressionTreeExtent(LayoutExpressionTree(c.Tree()), minX, width, height);
   ASSERT_GE(width, MainCanvas()->width() / 2);
 
   // Past the closing bracket no word follows: the instruction's hint.

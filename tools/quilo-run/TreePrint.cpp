@@ -12,8 +12,8 @@ int PrintTree(const std::string &exprUtf8, std::ostream &out) {
   // DIM, SET, READ and WRITE are statements: their keyword chain is the tree a command holds.
   Trozkaz statement(nullptr);
   statement.ParseStatement(text, info, &failed);
-  if (statement.Tree && statement.Tree->Kind == nkStatement) {
-    out << Cp1250ToUtf8(DescribeTree(statement.Tree)) << '\n';
+  if (statement.Tree() && statement.Tree()->Kind == nkStatement) {
+    out << Cp1250ToUtf8(DescribeTree(statement.Tree())) << '\n';
   } else {
     info = TParseErrorInfo{};
     TwrTree *root = ParseExpression(text, info);

@@ -499,12 +499,12 @@ void Tcode::DrawTreeTab() {
     const Trozkaz &c = Kompilator.Rozkazy[ShownCommand];
     centred("Order of instruction execution", font, 12);
     centred(FromCp1250(c.Text()), bold, 26);
-    const TTreeLayout layout = LayoutExpressionTree(c.Tree);
+    const TTreeLayout layout = LayoutExpressionTree(c.Tree());
     int32_t minX = 0, width = 0, height = 0;
     GetExpressionTreeExtent(layout, minX, width, height);
     const int32_t x0 = image.width() < width ? 10 - minX + TreePanX : image.width() / 2 + TreePanX;
     const int32_t y0 = TreePanY + 50;
-    DrawExpressionTree(p, x0, y0, c.Tree, layout, Kompilator.CurrentMicroNode(), 0, kTreeFill);
+    DrawExpressionTree(p, x0, y0, c.Tree(), layout, Kompilator.CurrentMicroNode(), 0, kTreeFill);
     TreeWidth = width;
     TreeHeight = height;
   }
@@ -541,7 +541,7 @@ void Tcode::PaintBoxMouseUp() { TreeDragging = 0; }
 
 QImage Tcode::TreeClipboardImage() const {
   if (ShownCommand < 0 || ShownCommand >= Kompilator.CommandCount()) return {};
-  const TwrTree *tree = Kompilator.Rozkazy[ShownCommand].Tree;
+  const TwrTree *tree = Kompilator.Rozkazy[ShownCommand].Tree();
   const TTreeLayout layout = LayoutExpressionTree(tree);
   int32_t minX = 0, width = 0, height = 0;
   GetExpressionTreeExtent(layout, minX, width, height);
@@ -560,7 +560,7 @@ void Tcode::BitBtn1Click() {
   }
   const QImage image = TreeClipboardImage();
   if (image.isNull()) return;
-  const TwrTree *tree = Kompilator.Rozkazy[ShownCommand].Tree;
+  const TwrTree *tree = Kompilator.Rozkazy[ShownCommand].Tree();
   PutPictureOnClipboard(image, [&](QPainter &p) {
     const TTreeLayout layout = LayoutExpressionTree(tree);
     int32_t minX = 0, width = 0, height = 0;

@@ -200,16 +200,16 @@ void THoverHints::ShowAnalysisHint(int32_t X, int32_t Y) {
   if (cmd >= 0 && cmd < kompilator_.CommandCount()) {
     const Trozkaz &c = kompilator_.Rozkazy[static_cast<size_t>(cmd)];
     HintText = FromCp1250(c.Text());
-    const TTreeLayout layout = LayoutExpressionTree(c.Tree);
+    const TTreeLayout layout = LayoutExpressionTree(c.Tree());
     int32_t minX = 0, w = 0, h = 0;
     GetExpressionTreeExtent(layout, minX, w, h);
     h += 5;
     const int32_t cw = canvas_ ? canvas_->width() : 0, ch = canvas_ ? canvas_->height() : 0;
-    if (c.Tree && w > 0 && w < cw / 2 && h < ch / 2) {
+    if (c.Tree() && w > 0 && w < cw / 2 && h < ch / 2) {
       HintTreeBitmap = QImage(w, h, QImage::Format_RGB32);
       HintTreeBitmap.fill(Window->palette().color(QPalette::ToolTipBase));
       QPainter p(&HintTreeBitmap);
-      DrawExpressionTree(p, -minX, 2, c.Tree, layout, kompilator_.CurrentMicroNode(), 3, 0xFFFFFF);
+      DrawExpressionTree(p, -minX, 2, c.Tree(), layout, kompilator_.CurrentMicroNode(), 3, 0xFFFFFF);
     } else {
       HintTreeBitmap = QImage();
       HintText += "\n\nThe tree takes up too much space and will not be displayed.\nIf you wish to view the tree, "

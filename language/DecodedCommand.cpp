@@ -192,38 +192,7 @@ void Trozkaz::Decode() {
   Decoded->branch = BlockKind != bkWarunek ? TDecodedCommand::Link
                    : RootHoldsItsValue()   ? TDecodedCommand::Truth
                                            : TDecodedCommand::Evaluate;
-  Decoded->quick = QuickKind(steps);
   Decoded->dirty = true;
-}
-
-TDecodedCommand::Quick Trozkaz::QuickKind(const std::vector<TDecodedStep> &steps) const {
-  using Q = TDecodedCommand;
-  if (steps.empty()) return Q::None;
-  const TDecodedStep &s = steps[0];
-  if (Decoded->shape == Q::Single && Decoded->branch == Q::Link && s.code == TDecodedStep::AssignVariable &&
-      s.b.mode == TDecodedOperand::Fixed)
-    return Q::AssignValue;
-  if (!s.fixed) return Q::None;
-  if (Decoded->shape == Q::ThenAssign && Decoded->branch == Q::Link && steps[1].b.value == &s.node->Value) {
-    switch (s.code) {
-      case TDecodedStep::Add: return Q::AssignAdd;
-      case TDecodedStep::Subtract: return Q::AssignSubtract;
-      case TDecodedStep::Multiply: return Q::AssignMultiply;
-      default: return Q::None;
-    }
-  }
-  if (Decoded->shape == Q::Single && Decoded->branch == Q::Truth && s.node == Tree()) {
-    switch (s.code) {
-      case TDecodedStep::Less: return Q::TestLess;
-      case TDecodedStep::LessEqual: return Q::TestLessEqual;
-      case TDecodedStep::Greater: return Q::TestGreater;
-      case TDecodedStep::GreaterEqual: return Q::TestGreaterEqual;
-      case TDecodedStep::Equal: return Q::TestEqual;
-      case TDecodedStep::NotEqual: return Q::TestNotEqual;
-      default: return Q::None;
-    }
-  }
-  return Q::None;
 }
 
 // The cell of an element when it exists already; null when reaching it would grow the array
@@ -558,107 +527,6 @@ inline bool Trozkaz::RunQuietly(int32_t &next) {
 
 namespace {
 
-// The operator of the code on two integers or on numbers of which one is real, as BinaryStep
-// gives it; false, with `out` untouched, where the general path has to decide.
-template <TokenOp Op>
-[[gnu::always_inline]] inline bool QuickNumbers(const Variant &a, const Variant &b, Variant &out) {
-  if (a.IsInt() && b.IsInt()) {
-    const int32_t x = a.Int(), y = b.Int();
-    if (CompareNumbers(Op, x, y, out)) return true;
-    int32_t r;
-    const bool overflow = Op == TokenOp::Plus    ? __builtin_add_overflow(x, y, &r)
-                          : Op == TokenOp::Minus ? __builtin_sub_overflow(x, y, &r)
-                                                 : __builtin_mul_overflow(x, y, &r);
-    if (overflow) return false;
-    out.SetInt(r);
-    return true;
-  }
-  if (!(a.IsReal() || a.IsInt()) || !(b.IsReal() || b.IsInt())) return false;
-  const double x = a.IsReal() ? a.Real() : a.Int();
-  const double y = b.IsReal() ? b.Real() : b.Int();
-  if (std::isnan(x) || std::isnan(y)) return false;
-  if (CompareNumbers(Op, x, y, out)) return true;
-  const double r = Op == TokenOp::Plus ? x + y : Op == TokenOp::Minus ? x - y : x * y;
-  if (!std::isfinite(r)) return false;
-  out.SetReal(r);
-  return true;
-}
-
-}  // namespace
-
-// Out of line, so that the quick commands do not each carry a copy.
-[[gnu::noinline]] bool Trozkaz::RunQuietlyApart(int32_t &next) { return RunQuietly(next); }
-
-// These do what RunQuietly does for their commands; where anything is unusual they leave the
-// command to it before changing anything.
-template <TokenOp Op>
-[[gnu::always_inline]] inline bool Trozkaz::QuickAssign(int32_t &next) {
-  const TDecodedCommand &d = *Decoded;
-  const TDecodedStep *s = d.Begin();
-  if (!QuickNumbers<Op>(*s->a.value, *s->b.value, s->node->Value)) [[unlikely]]
-    return RunQuietlyApart(next);
-  const TDecodedStep &assign = s[1];
-  Put(assign.node->Value, s->node->Value);
-  Put(*assign.cell, assign.node->Value);
-  if (Owner->OnVariableChange) [[unlikely]]
-    Owner->NoteVariableChange(assign.variable);
-  NodesDone = d.nodeCount;
-  next = Next;
-  return true;
-}
-
-template <TokenOp Op>
-[[gnu::always_inline]] inline bool Trozkaz::QuickTest(int32_t &next) {
-  const TDecodedCommand &d = *Decoded;
-  const TDecodedStep &s = *d.Begin();
-  Variant &out = s.node->Value;
-  if (!QuickNumbers<Op>(*s.a.value, *s.b.value, out)) [[unlikely]]
-    return RunQuietlyApart(next);
-  NodesDone = d.nodeCount;
-  next = out.Bool() ? Jump : Next;
-  return true;
-}
-
-[[gnu::always_inline]] inline bool Trozkaz::QuickValue(int32_t &next) {
-  const TDecodedCommand &d = *Decoded;
-  const TDecodedStep &s = *d.Begin();
-  Put(s.node->Value, *s.b.value);
-  Put(*s.cell, s.node->Value);
-  if (Owner->OnVariableChange) [[unlikely]]
-    Owner->NoteVariableChange(s.variable);
-  NodesDone = d.nodeCount;
-  next = Next;
-  return true;
-}
-
-inline bool Trozkaz::RunQuick(int32_t &next) {
-  using Q = TDecodedCommand;
-  const TDecodedCommand &d = *Decoded;
-  const Q::Quick quick = d.quick;
-  if (quick == Q::None) return RunQuietly(next);
-  // A new variable table or a handler to tell of a change: the general way. Changes that are
-  // only gathered are gathered here.
-  const TKompilatorVX &k = *Owner;
-  if (d.generation != k.VariableGeneration || (k.OnVariableChange && !k.GatherVariableChanges)) [[unlikely]]
-    return RunQuietlyApart(next);
-  switch (quick) {
-    case Q::None: break;
-    case Q::AssignAdd: return QuickAssign<TokenOp::Plus>(next);
-    case Q::AssignSubtract: return QuickAssign<TokenOp::Minus>(next);
-    case Q::AssignMultiply: return QuickAssign<TokenOp::Star>(next);
-    case Q::AssignValue: return QuickValue(next);
-    case Q::TestLess: return QuickTest<TokenOp::Less>(next);
-    case Q::TestLessEqual: return QuickTest<TokenOp::LessEqual>(next);
-    case Q::TestGreater: return QuickTest<TokenOp::Greater>(next);
-    case Q::TestGreaterEqual: return QuickTest<TokenOp::GreaterEqual>(next);
-    case Q::TestEqual: return QuickTest<TokenOp::EqualEqual>(next);
-    case Q::TestNotEqual: return QuickTest<TokenOp::BangEqual>(next);
-  }
-  return RunQuietlyApart(next);
-}
-
-namespace {
-
 // Whether a breakpoint stops the run before the command the program counter names.
 inline bool BreakPointStops(TKompilatorVX &k, int32_t commands) {
   if (!k.BreakPoints || k.BreakPoints->empty() || k.ProgramCounter <= 0 || k.ProgramCounter >= commands) return false;
@@ -678,7 +546,7 @@ enum class TStretchEnd : uint8_t { Command, ProgramEnd, Poll };
   int32_t countdown = k.PollCountdown;
   TStretchEnd end = TStretchEnd::Command;
   for (int32_t next;;) {
-    if (!command->RunQuick(next)) break;
+    if (!command->RunQuietly(next)) break;
     if (static_cast<uint32_t>(next) >= static_cast<uint32_t>(commands)) {
       k.ProgramCounter = next < 0 ? kProgramEnded : next;
       end = TStretchEnd::ProgramEnd;
@@ -739,7 +607,7 @@ void TKompilatorVX::RunDecodedStream(bool &stop, bool &slow) {
         }
       } else {
         for (int32_t next;;) {
-          if (!command->RunQuick(next)) break;
+          if (!command->RunQuietly(next)) break;
           if (static_cast<uint32_t>(next) >= static_cast<uint32_t>(commands)) {
             ProgramCounter = next < 0 ? kProgramEnded : next;
             stop = true;

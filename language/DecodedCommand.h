@@ -94,24 +94,6 @@ class TDecodedCommand {
   // then stores (x := a + b, x := a[i]); or any number of steps one after another.
   enum Shape : uint8_t { Single, ThenAssign, Steps };
   Shape shape = Steps;
-  // The commonest commands, run without the general steps' bookkeeping: an assignment of an
-  // arithmetic operation on two fixed operands (x := a + b) or of a fixed value (x := a), and a
-  // condition that compares two fixed operands (a < b).
-  enum Quick : uint8_t {
-    None,
-    AssignAdd,
-    AssignSubtract,
-    AssignMultiply,
-    AssignValue,
-    TestLess,
-    TestLessEqual,
-    TestGreater,
-    TestGreaterEqual,
-    TestEqual,
-    TestNotEqual,
-  };
-  // Their steps write every inner node, so nodes a micro-step left need no clearing first.
-  Quick quick = None;
   // False while the inner nodes hold nothing but what the decoded steps of the last run stored
   // (or their reset values): each step stores its node's value again before anything reads it,
   // so the clearing can wait. A micro-step may write any node, so after one the run clears all;

@@ -105,9 +105,6 @@ class Trozkaz : public TObject {
   // to its decoded steps; false when the general path has to finish it, because something outside
   // may have run (a handler, an error) or the next command needs AdvancePc.
   [[gnu::always_inline]] inline bool RunQuietly(int32_t &next);
-  // RunQuietly, for the commands of TDecodedCommand::Quick in fewer instructions.
-  [[gnu::always_inline]] inline bool RunQuick(int32_t &next);
-  bool RunQuietlyApart(int32_t &next);
   void EvaluateNode(TwrTree *node, TwrTree *parent, Variant &result);
   bool MicroStep();
   // Micro-steps made and some left: the command goes on from where it stands.
@@ -149,12 +146,6 @@ class Trozkaz : public TObject {
   bool CellsMoved(const TDecodedStep &step);
   template <TokenOp Op>
   bool BinaryStep(const TDecodedStep &step);
-  template <TokenOp Op>
-  bool QuickAssign(int32_t &next);
-  template <TokenOp Op>
-  bool QuickTest(int32_t &next);
-  bool QuickValue(int32_t &next);
-  TDecodedCommand::Quick QuickKind(const std::vector<TDecodedStep> &steps) const;
   template <TokenOp Op>
   bool NumberStep(const TDecodedStep &step, const Variant &a, const Variant &b);
   bool BinaryRest(const TDecodedStep &step, const Variant &a, const Variant &b);

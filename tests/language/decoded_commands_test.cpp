@@ -361,9 +361,9 @@ INSTANTIATE_TEST_SUITE_P(
     quilo::test::ByName());
 
 // The commonest commands (a test of two values, an assignment of one operation or of one value)
-// have short ways of their own; values they cannot take on leave the command to the general steps.
+// meet values their decoded steps cannot take on: an overflow, a real, a text, a truth value.
 INSTANTIATE_TEST_SUITE_P(
-    ShortWays, DecodedCommandsLateFailure,
+    CommonCommands, DecodedCommandsLateFailure,
     ::testing::Values(
         LateFailureCase{"AddOverflows", "x:=2147483640\r\ni:=1", "i<=5", "x:=x+3\r\ni:=i+1", true},
         LateFailureCase{"SubtractOverflows", "x:=-2147483640\r\ni:=1", "i<=5", "x:=x-3\r\ni:=i+1", true},
@@ -383,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
     quilo::test::ByName());
 
 // A run that goes on after micro-steps: the commands stepped part way or written node by node
-// must not take their short ways until a run of their own has cleared their nodes.
+// must look as if the run had taken them from the start.
 TEST(DecodedCommandsAfterMicroSteps, LeaveTheNodesAsTheMicroSteps) {
   const TBlockArray blocks = {
       Block(bkStart, " ", 1),

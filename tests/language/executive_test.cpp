@@ -630,8 +630,7 @@ TEST(Executive, GatheredChangesNameEachChangedVariableOnce) {
 }
 
 // Gathered changes taken while a run goes on (as the workbench does at each poll) are gathered
-// anew: every kind of assignment, also the commonest ones, which run a short way of their own
-// once decoded, names its variable again after a take.
+// anew: every kind of assignment, decoded or not, names its variable again after a take.
 TEST(Executive, ChangesGatheredAfterATakeNameEveryKindOfAssignment) {
   const TBlockArray loop = Loop("i:=0", "i<200", "u:=i*2\r\nw:=i-1\r\nv:=7\r\nz:=i+1\r\ni:=z");
   std::vector<std::vector<int32_t>> takes[2];

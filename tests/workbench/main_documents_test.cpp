@@ -150,20 +150,30 @@ TEST_F(MainDocuments, OpeningAFileClearsTheMarkSoTheWindowClosesSilently) {
   EXPECT_TRUE(presenter.shown.empty());
 }
 
-TEST_F(MainDocuments, CopyPutsAPictureOfJustTheCopiedBlocksOnTheSystemClipboard) {
-  window->ActionNowySchemat->trigger();
-  TWorkbenchState &ws = window->Documents;
+// Two blocks in a new document; Copy with the first one chosen, or with both selected. The
+// system clipboard's offer, or null.
+const QMimeData *CopyOfTwoBlocks(Tmain &window, int secondX, int secondY, bool both) {
+  window.ActionNowySchemat->trigger();
+  TWorkbenchState &ws = window.Documents;
   Tobj a, b;
   a.X = 40, a.Y = 60, a.Width = 80, a.Height = 40, a.Kind = bkPrzetwarzanie;
   b = a;
-  b.X = 400, b.Y = 300;
+  b.X = secondX, b.Y = secondY;
+  a.Selected = b.Selected = both ? 1 : 0;
   ws.Bloki = {a, b};
-  ws.CurrentBlock = 0;
+  if (both)
+    ws.MultiSelection = 1;
+  else
+    ws.CurrentBlock = 0;
   ws.UpdateClipboardActions();
-  ASSERT_TRUE(window->ActionKopiuj->isEnabled());
+  if (!window.ActionKopiuj->isEnabled()) return nullptr;
   QGuiApplication::clipboard()->clear();
-  window->ActionKopiuj->trigger();
-  const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+  window.ActionKopiuj->trigger();
+  return QGuiApplication::clipboard()->mimeData();
+}
+
+TEST_F(MainDocuments, CopyPutsAPictureOfJustTheCopiedBlocksOnTheSystemClipboard) {
+  const QMimeData *data = CopyOfTwoBlocks(*window, 400, 300, false);
   ASSERT_NE(data, nullptr);
   ASSERT_TRUE(data->hasImage());
   const QImage image = qvariant_cast<QImage>(data->imageData());
@@ -171,31 +181,19 @@ TEST_F(MainDocuments, CopyPutsAPictureOfJustTheCopiedBlocksOnTheSystemClipboard)
   EXPECT_LE(image.height(), 60);
   EXPECT_GE(image.width(), 80);
   EXPECT_TRUE(data->hasFormat("image/svg+xml"));
+  const TWorkbenchState &ws = window->Documents;
   EXPECT_TRUE(ws.Schowek.size() == 1 && ws.Schowek[0].SourceIndex == 0) << "the blocks stay internal";
 }
 
 // A selection past the export limit would need a bitmap of gigabytes: only the drawing goes.
 TEST_F(MainDocuments, CopyOfAHugeSelectionPutsOnlyItsDrawingOnTheSystemClipboard) {
-  window->ActionNowySchemat->trigger();
-  TWorkbenchState &ws = window->Documents;
-  Tobj a, b;
-  a.X = 40, a.Y = 60, a.Width = 80, a.Height = 40, a.Kind = bkPrzetwarzanie;
-  b = a;
-  b.X = kMaxExportSide + 400;
-  a.Selected = b.Selected = 1;
-  ws.Bloki = {a, b};
-  ws.MultiSelection = 1;
-  ws.UpdateClipboardActions();
-  ASSERT_TRUE(window->ActionKopiuj->isEnabled());
-  QGuiApplication::clipboard()->clear();
-  window->ActionKopiuj->trigger();
-  const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+  const QMimeData *data = CopyOfTwoBlocks(*window, kMaxExportSide + 400, 60, true);
   ASSERT_NE(data, nullptr);
   EXPECT_FALSE(data->hasImage());
   const QByteArray svg = data->data("image/svg+xml");
   EXPECT_TRUE(svg.contains("<svg"));
   EXPECT_TRUE(svg.contains(QByteArray::number(kMaxExportSide + 400 - 40 + 80 + 1))) << "sized as the selection";
-  EXPECT_EQ(ws.Schowek.size(), 2u) << "the blocks are copied all the same";
+  EXPECT_EQ(window->Documents.Schowek.size(), 2u) << "the blocks are copied all the same";
 }
 
 TEST_F(MainDocuments, TheEditorAndNavigatorShowOnlyWhileADocumentIsOpen) {

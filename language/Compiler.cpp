@@ -1,6 +1,7 @@
 // Blocks of a flowchart -> linked commands, with the start/end checks and the extension notice.
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -69,6 +70,9 @@ void TKompilatorVX::AddCommand(const std::string &Text, int32_t BlockKind, int32
   c.Column = Column;
   c.Next = i + 1;
   c.Jump = i + 1;
+  // An empty statement (blanks at most) does nothing: it needs no tree. A document may hold
+  // millions of them (every empty line of a block is one), so each costs only its command.
+  if (BlockKind != bkWarunek && Text.find_first_not_of(' ') == std::string::npos) return;
   if (!CheckBrackets(Text)) {
     AddError("Brackets do not match", i);
     return;

@@ -64,7 +64,7 @@ TDecodedCommand *TDecodedCommand::Make(const std::vector<TDecodedStep> &steps,
 constinit TDecodedCommand TDecodedCommand::undecoded_;
 
 void TDecodedCommand::Free(TDecodedCommand *block) noexcept {
-  if (block == Undecoded()) return;
+  if (block == Undecoded() || block->shared) return;
   static_assert(std::is_trivially_destructible_v<TDecodedCommand>);
   ::operator delete(const_cast<TwrTree **>(block->Inner()));
 }
@@ -116,6 +116,18 @@ bool Trozkaz::DecodeIndices(TwrTree *list, TDecodedStep &step, std::vector<TDeco
 
 void Trozkaz::Decode() {
   TKompilatorVX &k = *Owner;
+  if (Nodes.empty() && BlockKind != bkWarunek) {
+    TDecodedCommand &idle = k.NothingToRun;
+    idle.end = idle.Begin();
+    idle.innerCount = 0;
+    idle.nodeCount = 0;
+    idle.generation = k.VariableGeneration;
+    idle.shape = TDecodedCommand::Steps;
+    idle.branch = TDecodedCommand::Link;
+    idle.dirty = false;
+    Decoded.reset(&idle);
+    return;
+  }
   std::vector<TDecodedStep> steps;
   std::vector<TDecodedOperand> indices;
   std::vector<TwrTree *> inner;

@@ -102,10 +102,14 @@ class TDecodedCommand {
   // The run under way.
   bool settled = false;  // the nodes not yet stepped hold their reset values
   bool scoped = false;   // StepCommand names this command (the old value saved)
+  // The compiler's one header for every command with nothing to run (an empty statement): never
+  // freed, so that such a command costs no block of its own.
+  bool shared = false;
   int32_t savedStepCommand = -1;
   int32_t *stepCommand = nullptr;  // where the old value goes back at the end of the run
 
  private:
+  friend class TKompilatorVX;
   constexpr TDecodedCommand() = default;
   static TDecodedCommand undecoded_;
 };

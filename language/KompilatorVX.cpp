@@ -21,7 +21,7 @@ Trozkaz::Trozkaz(Trozkaz &&o) noexcept
       Owner(o.Owner),
       Decoded(std::move(o.Decoded)) {}
 
-TKompilatorVX::TKompilatorVX() : FallbackInstance(std::make_unique<TInstancjaZmiennej>()) {}
+TKompilatorVX::TKompilatorVX() : FallbackInstance(std::make_unique<TInstancjaZmiennej>()) { NothingToRun.shared = true; }
 
 TKompilatorVX::~TKompilatorVX() { Clear(); }
 

@@ -318,6 +318,8 @@ class TKompilatorVX : public TObject {
   std::unique_ptr<TInstancjaZmiennej> FallbackInstance;
   // The compiled commands' trees; it goes after them (and is cleared only once they are gone).
   TNodeChunks TreeChunks;
+  // The decoded form of every command with nothing to run; it goes after them too.
+  TDecodedCommand NothingToRun;
   std::vector<Trozkaz> Rozkazy;  // by value: no allocation per command
   std::vector<TBlad> Bledy;
   std::vector<TOstrzezenie> Ostrzezenia;

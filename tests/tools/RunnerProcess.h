@@ -59,6 +59,10 @@ class RunnerTest : public ::testing::Test {
   RunResult RunUnder(const std::string &prefix, const std::vector<std::string> &args) {
     return RunAfter(prefix, args, "/dev/null");
   }
+  // The same, reading what the shell command `source` writes (an endless input, say).
+  RunResult RunFed(const std::string &source, const std::string &prefix, const std::vector<std::string> &args) {
+    return RunAfter(prefix, args, "", source);
+  }
 
   // Writes the blocks as a version 1.1 document of a name of its own in the folder; its path.
   std::string WriteFlowchart(const TBlockArray &blocks) {
@@ -96,11 +100,14 @@ class RunnerTest : public ::testing::Test {
   std::string dir;
 
  private:
-  RunResult RunAfter(const std::string &prefix, const std::vector<std::string> &args, const std::string &input) {
+  RunResult RunAfter(const std::string &prefix, const std::vector<std::string> &args, const std::string &input,
+                     const std::string &source = "") {
     const std::string out = dir + "/stdout.txt", err = dir + "/stderr.txt";
     std::string cmd = prefix + Quote(std::string(QUILO_BIN_DIR) + "/quilo-run");
     for (const std::string &a : args) cmd += " " + Quote(a);
-    cmd += " <" + Quote(input) + " >" + Quote(out) + " 2>" + Quote(err);
+    // The pipeline's status is that of its last command, the runner's.
+    cmd = source.empty() ? cmd + " <" + Quote(input) : source + " | (" + cmd + ")";
+    cmd += " >" + Quote(out) + " 2>" + Quote(err);
     const int st = std::system(cmd.c_str());
     RunResult r;
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;

@@ -1,5 +1,6 @@
 // quilo-run with inputs that used to kill or hang it: a text as large as memory allows shown by
-// --vars, a document that is a FIFO, a listed extension library that was cut short.
+// --vars, a program or an input line beyond memory, a document that is a FIFO, a listed extension
+// library that was cut short.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -60,6 +61,31 @@ TEST_F(RunnerRobustness, ATextStopsAtItsFixedLimit) {
   EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_EQ(r.err, "Error: Out of memory.2 Line 1\n");
   EXPECT_EQ(r.out, "268435456\n");
+}
+
+// Beyond what the address space allows, whether the compiled program or a read's answer would
+// take it: the message and the status of a run-time error, never an abort or a quiet end.
+TEST_F(RunnerRobustness, RunningOutOfMemoryEndsWithOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address-space limit cannot be combined with the address sanitizer";
+#endif
+  const std::string limits = "ulimit -v 100000; exec timeout -s KILL 120 ";
+  // 100 blocks of 30,000 empty lines: 3,000,000 commands, more than the limit holds.
+  TBlockArray blocks{kFlowBlock.Of(bkStart, " ").Linked(1)};
+  std::string flood;
+  for (int i = 0; i < 30000; ++i) flood += "\r\n";
+  for (int b = 1; b <= 100; ++b) blocks.push_back(kFlowBlock.Of(bkPrzetwarzanie, flood).Linked(b + 1));
+  blocks.push_back(kFlowBlock.Of(bkKoniec, " "));
+  RunResult r = RunUnder(limits, {WriteFlowchart(blocks)});
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_EQ(r.err, "Out of memory.\n");
+  EXPECT_EQ(r.out, "");
+
+  // A line that never ends: the read's run-time error once its answer no longer fits.
+  r = RunFed("yes | tr -d '\\n'", limits, {WriteStraightProgram("read a\r\nwrite 1")});
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_EQ(r.err, "Error: Out of memory.1 Line 1\n");
+  EXPECT_EQ(r.out, "");
 }
 
 TEST_F(RunnerRobustness, AnAnswerThatIsNoValueIsQuotedByItsStart) {

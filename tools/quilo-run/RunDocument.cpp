@@ -3,15 +3,18 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "exthost/ExtensionList.h"
 #include "language/DecimalSeparator.h"
 #include "language/ExpressionParser.h"
 #include "language/KompilatorVX.h"
+#include "language/RunErrors.h"
 #include "language/ValueRules.h"
 #include "language/Variables.h"
 #include "language/text/Cp1250.h"
+#include "tools/quilo-run/InputLine.h"
 #include "tools/quilo-run/RunnerCommands.h"
 #include "workbench/document/AlgDocument.h"
 #include "workbench/runmodel/Console.h"
@@ -79,8 +82,14 @@ void PrintLines(std::ostream &to, const std::string &cp1250, char separator) {
 class TerminalView : public TRunView {
  public:
   TerminalView(TKompilatorVX &k, const TBlockArray &blocks, TBreakPointArray points,
-               const std::vector<TPlugInEntry> &extensions, std::ostream &out, std::ostream *events)
-      : k_(k), blocks_(blocks), points_(std::move(points)), extensions_(extensions), out_(out), events_(events) {}
+               const std::vector<TPlugInEntry> &extensions, std::istream &in, std::ostream &out, std::ostream *events)
+      : k_(k),
+        blocks_(blocks),
+        points_(std::move(points)),
+        extensions_(extensions),
+        in_(in),
+        out_(out),
+        events_(events) {}
   const TBlockArray *Blocks() override { return &blocks_; }
   TBreakPointArray BreakPoints() override { return points_; }
   const std::vector<TPlugInEntry> &Extensions() override { return extensions_; }
@@ -96,12 +105,13 @@ class TerminalView : public TRunView {
     }
     out_.flush();
     std::string line;
-    if (inputEnded_ || !std::getline(std::cin, line)) {
-      inputEnded_ = true;
+    const TInputLine read = inputEnded_ ? TInputLine::End : ReadInputLine(in_, TextLengthLimit(), line);
+    if (read != TInputLine::Line) inputEnded_ = true;  // after a line cut short, nothing is read again
+    if (read == TInputLine::TooLong) ThrowOutOfMemory();  // no text may hold the answer: this read's error
+    if (read == TInputLine::End) {
       k_.ZakonczWykonywanie();  // as "Finish"
       return;
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     answer = Utf8ToCp1250(line);
   }
 
@@ -110,6 +120,7 @@ class TerminalView : public TRunView {
   const TBlockArray &blocks_;
   TBreakPointArray points_;
   const std::vector<TPlugInEntry> &extensions_;
+  std::istream &in_;
   std::ostream &out_;
   std::ostream *events_;
   bool inputEnded_ = false;
@@ -117,7 +128,12 @@ class TerminalView : public TRunView {
 
 }  // namespace
 
-int RunDocument(const RunOptions &options, std::ostream &out, std::ostream &err) {
+int OutOfMemory(std::ostream &err) {
+  err << kMsgOutOfMemory << '\n';
+  return kExitRunTimeError;
+}
+
+int RunDocument(const RunOptions &options, std::istream &in, std::ostream &out, std::ostream &err) {
   SetDecimalSeparator(options.decimalSeparator);
 
   TBlockArray blocks;
@@ -163,43 +179,52 @@ int RunDocument(const RunOptions &options, std::ostream &out, std::ostream &err)
     k.DynamiczneTablice = options.dynamicArrays;
     k.WielkoscLiter = options.caseSensitive;
     const std::vector<TPlugInEntry> none;
-    TerminalView view(k, blocks, MakeBreakPointArray(std::move(points)), host ? host->ExtensionList : none, out,
-                      options.events ? &out : nullptr);
+    TerminalView view(k, blocks, MakeBreakPointArray(std::move(points)), host ? host->ExtensionList : none, in,
+                      out, options.events ? &out : nullptr);
     TRunModel model(k, view);
-    // Only when asked: a run without a step handler pays nothing for it.
-    if (options.events) k.OnStep = [&out](TObject *, TStepKind s) { out << StepName(s) << '\n'; };
+    // A step turns running out of memory into its run-time error; anywhere else (compiling a huge
+    // program, the reports) it ends the work with the same message, and the extensions still
+    // hear of the end below.
+    try {
+      // Only when asked: a run without a step handler pays nothing for it.
+      if (options.events) k.OnStep = [&out](TObject *, TStepKind s) { out << StepName(s) << '\n'; };
 
-    if (options.listing) {
-      const bool compiled = model.Compile();
-      for (const std::string &row : k.ListProgram()) out << Cp1250ToUtf8(row) << '\n';
-      for (const std::string &item : k.ListErrors()) err << Cp1250ToUtf8(item) << '\n';
-      status = compiled ? kExitOk : kExitCompileFailed;
-    } else if (model.RunAction(); model.CompileFailed()) {
-      for (const std::string &item : k.ListErrors()) err << Cp1250ToUtf8(item) << '\n';
-      status = kExitCompileFailed;
-    } else {
-      // Each stop is reported, then Run goes on from there as the workbench's Run does.
-      while (model.AtBreakPoint()) {
-        const int32_t pc = k.ProgramCounter;
-        if (pc >= 0 && pc < k.CommandCount())
-          out << "break " << k.Rozkazy[pc].BlockIndex << ':' << k.Rozkazy[pc].Line << " pc=" << pc << '\n';
-        model.RunAction();
-      }
-      for (const std::string &item : k.ListErrors()) err << Cp1250ToUtf8(item) << '\n';
-      if (!k.Bledy.empty()) status = kExitRunTimeError;
+      if (options.listing) {
+        const bool compiled = model.Compile();
+        for (const std::string &row : k.ListProgram()) out << Cp1250ToUtf8(row) << '\n';
+        for (const std::string &item : k.ListErrors()) err << Cp1250ToUtf8(item) << '\n';
+        status = compiled ? kExitOk : kExitCompileFailed;
+      } else if (model.RunAction(); model.CompileFailed()) {
+        for (const std::string &item : k.ListErrors()) err << Cp1250ToUtf8(item) << '\n';
+        status = kExitCompileFailed;
+      } else {
+        // Each stop is reported, then Run goes on from there as the workbench's Run does.
+        while (model.AtBreakPoint()) {
+          const int32_t pc = k.ProgramCounter;
+          if (pc >= 0 && pc < k.CommandCount())
+            out << "break " << k.Rozkazy[pc].BlockIndex << ':' << k.Rozkazy[pc].Line << " pc=" << pc << '\n';
+          model.RunAction();
+        }
+        for (const std::string &item : k.ListErrors()) err << Cp1250ToUtf8(item) << '\n';
+        if (!k.Bledy.empty()) status = kExitRunTimeError;
 
-      if (options.vars)
-        for (size_t i = 0; i < k.Zmienne.size(); ++i)
-          out << Cp1250ToUtf8(k.Zmienne[i]->Name.view()) << '=' << VariableLine(k, static_cast<int32_t>(i)) << '\n';
-      for (const std::string &expr : options.evals) {
-        const TImmediateResult r = EvaluateImmediately(k, Utf8ToCp1250(expr), true);
-        if (!r.Errors.empty()) {
-          out << "Error!\n";
-          PrintLines(out, r.Errors, '\r');
-        } else {
-          out << Cp1250ToUtf8(r.ValueText) << '\n';
+        if (options.vars)
+          for (size_t i = 0; i < k.Zmienne.size(); ++i)
+            out << Cp1250ToUtf8(k.Zmienne[i]->Name.view()) << '=' << VariableLine(k, static_cast<int32_t>(i)) << '\n';
+        for (const std::string &expr : options.evals) {
+          const TImmediateResult r = EvaluateImmediately(k, Utf8ToCp1250(expr), true);
+          if (!r.Errors.empty()) {
+            out << "Error!\n";
+            PrintLines(out, r.Errors, '\r');
+          } else {
+            out << Cp1250ToUtf8(r.ValueText) << '\n';
+          }
         }
       }
+    } catch (const std::bad_alloc &) {
+      status = OutOfMemory(err);
+    } catch (const std::length_error &) {
+      status = OutOfMemory(err);
     }
     // The run is over: the discarding of the compiled program is no event of it.
     k.OnStateChange = nullptr;

@@ -1,6 +1,7 @@
 // The runner's commands, one file each; main.cpp only reads the command line.
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -32,7 +33,12 @@ struct RunOptions {
   std::string programDir;
 };
 
-// Reads, compiles and runs the document as the options say; returns the exit status.
-int RunDocument(const RunOptions &options, std::ostream &out, std::ostream &err);
+// Reads, compiles and runs the document as the options say, the reads taking the lines of `in`;
+// returns the exit status.
+int RunDocument(const RunOptions &options, std::istream &in, std::ostream &out, std::ostream &err);
+
+// Memory ran out outside a step of the run: "Out of memory." on err, and the status of a
+// run-time error.
+int OutOfMemory(std::ostream &err);
 
 }  // namespace quilo::runner

@@ -1,5 +1,7 @@
 // quilo-run: drives the algorithm-language core from a terminal, without any window.
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,11 +17,9 @@ void Usage(std::ostream &to) {
         "                 [DOCUMENT.alg]\n";
 }
 
-}  // namespace
+namespace r = quilo::runner;
 
-int main(int argc, char **argv) {
-  std::ios::sync_with_stdio(false);
-  namespace r = quilo::runner;
+int Main(int argc, char **argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   r::RunOptions options;
   std::string treeExpr;
@@ -86,5 +86,19 @@ int main(int argc, char **argv) {
     }
     return r::PrintDump(options.document, std::cout, std::cerr);
   }
-  return r::RunDocument(options, std::cout, std::cerr);
+  return r::RunDocument(options, std::cin, std::cout, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  std::ios::sync_with_stdio(false);
+  // Whatever runs out of memory outside a run ends with a message, never with an abort.
+  try {
+    return Main(argc, argv);
+  } catch (const std::bad_alloc &) {
+    return r::OutOfMemory(std::cerr);
+  } catch (const std::length_error &) {
+    return r::OutOfMemory(std::cerr);
+  }
 }

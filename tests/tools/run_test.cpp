@@ -86,6 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
                 ""},
         RunCase{"BreakConditionFailingAtRunTime", "x:=1\r\nx:=2\r\nwrite x", {"--break", "1:2:1/0", "--vars"}, "", 2,
                 "x=1\n", "Error: Breakpoint condition \"1/0\": Division by zero.1 Line 2\n"},
+        // Refused before the run, with the parser's message, as the breakpoint dialog refuses it.
+        RunCase{"BreakConditionThatDoesNotParse", "x:=1\r\nx:=2", {"--break", "1:1", "--break", "1:2:x["}, "", 2, "",
+                "Error: Syntax error. \n"},
+        RunCase{"BreakConditionWithUnmatchedBrackets", "x:=1", {"--break", "1:1:(x"}, "", 2, "",
+                "Error: Brackets do not match\n"},
         RunCase{"BreakConditionWithTooManyArguments", "x:=1\r\nx:=2", {"--break", "1:2:Sin(1,2)"}, "", 2, "",
                 "Error: Breakpoint condition \"Sin(1,2)\": Incorrect parameter countSin\"1 Line 2\n"},
         RunCase{"ConversionIntoABaseWithoutCharacters", "x:=DecToSystem(2147483647,'2147483646')", {}, "", 2, "",

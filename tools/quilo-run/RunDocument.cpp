@@ -126,6 +126,21 @@ class TerminalView : public TRunView {
   bool inputEnded_ = false;
 };
 
+// A condition that does not parse would never stop the run: refused with the parser's message, as
+// the breakpoint dialog refuses it.
+bool ConditionsParse(const std::vector<TBreakPoint> &points, std::ostream &err) {
+  TKompilatorVX parser;
+  bool ok = true;
+  for (const TBreakPoint &bp : points) {
+    std::string error;
+    if (bp.Conditional && !parser.CheckExpression(bp.Condition, error)) {
+      PrintLines(err, error, '\r');
+      ok = false;
+    }
+  }
+  return ok;
+}
+
 }  // namespace
 
 int OutOfMemory(std::ostream &err) {
@@ -166,6 +181,7 @@ int RunDocument(const RunOptions &options, std::istream &in, std::ostream &out, 
     }
     points.push_back(*bp);
   }
+  if (!ConditionsParse(points, err)) return kExitRunTimeError;
 
   std::unique_ptr<ExtensionHost> host;
   if (!options.programDir.empty()) {

@@ -1,11 +1,15 @@
-// A second, literal rendering of the splitting rules (one scan per operator row, one
-// copy of the text per node), checked against the parser on generated expressions.
+// A second, literal rendering of the splitting rules (one pass per operator row over the places
+// an operator may stand, one copy of the text per node), checked against the parser on generated
+// expressions.
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "language/ExpressionParser.h"
 #include "language/LanguageTables.h"
@@ -66,10 +70,12 @@ class Reference {
     return kind;
   }
 
-  static void Find(int r, const std::string &t, int &pos, int &depth, int &kind) {
-    const std::string op(OperatorRow(r).Operator);
-    pos = -1;
-    depth = INT_MAX;
+  // Where an operator may stand in the text, scanned from its end: the bracket depth at each
+  // such position, kNoPlace where quotes or a bracket of its own rule it out. The same for every
+  // operator row, so each row's scan only compares.
+  static constexpr int kNoPlace = INT_MAX;
+  static std::vector<int> Places(const std::string &t) {
+    std::vector<int> places(t.size(), kNoPlace);
     int q = 0, n = 0;
     for (int p = static_cast<int>(t.size()) - 1; p >= 0; --p) {
       const char c = t[static_cast<size_t>(p)];
@@ -84,13 +90,29 @@ class Reference {
         --n;
         continue;
       }
-      if (t.compare(static_cast<size_t>(p), op.size(), op) == 0 && n < depth) {
-        const int k = Classify(r, t, p);
-        if (k >= 0) {
-          pos = p;
-          depth = n;
-          kind = k;
-        }
+      places[static_cast<size_t>(p)] = n;
+    }
+    return places;
+  }
+
+  static void Find(int r, const std::string &t, const std::vector<int> &places, int &pos, int &depth, int &kind) {
+    const std::string_view op(OperatorRow(r).Operator);
+    // Plain characters: the scan runs for every row of every node.
+    const char *const text = t.data(), *const opText = op.data();
+    const size_t length = t.size(), opLength = op.size();
+    const int *const depths = places.data();
+    pos = -1;
+    depth = INT_MAX;
+    for (int p = static_cast<int>(length) - 1; p >= 0; --p) {
+      const int n = depths[p];
+      if (n == kNoPlace || n >= depth || static_cast<size_t>(p) + opLength > length || text[p] != opText[0] ||
+          std::memcmp(text + p, opText, opLength) != 0)
+        continue;
+      const int k = Classify(r, t, p);
+      if (k >= 0) {
+        pos = p;
+        depth = n;
+        kind = k;
       }
     }
   }
@@ -98,9 +120,10 @@ class Reference {
   std::unique_ptr<RefNode> Split(const std::string &t, bool root) {
     auto node = std::make_unique<RefNode>();
     int bestPos = -1, bestDepth = INT_MAX, bestRow = 0, bestKind = 0;
+    const std::vector<int> places = Places(t);
     for (int r = 57; r >= 1; --r) {
       int pos = -1, depth = INT_MAX, kind = 0;
-      Find(r, t, pos, depth, kind);
+      Find(r, t, places, pos, depth, kind);
       if (pos < 0) continue;
       const std::string op(OperatorRow(r).Operator);
       bool take = depth < bestDepth;

@@ -7,6 +7,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "language/ExpressionParser.h"
@@ -65,16 +66,18 @@ std::string Balanced(int depth) { return depth == 0 ? "v" : "(+ " + Balanced(dep
 
 const int kChain = 30000;
 
-std::string LeftChainPicture() {
-  std::string s = "x";
-  for (int i = 0; i < kChain; ++i) s = "(- " + s + " 1)";
+// Built from the outside in, in one pass: wrapping the picture once per node would copy it
+// kChain times.
+std::string ChainPicture(std::string_view open, std::string_view close) {
+  std::string s;
+  s.reserve(kChain * (open.size() + close.size()) + 1);
+  for (int i = 0; i < kChain; ++i) s += open;
+  s += 'x';
+  for (int i = 0; i < kChain; ++i) s += close;
   return s;
 }
-std::string RightChainPicture() {
-  std::string s = "x";
-  for (int i = 0; i < kChain; ++i) s = "(- 1 " + s + ")";
-  return s;
-}
+std::string LeftChainPicture() { return ChainPicture("(- ", " 1)"); }
+std::string RightChainPicture() { return ChainPicture("(- 1 ", ")"); }
 
 const std::vector<ShapeCase> kShapes = {
     {"OneLeaf", [](TTreeBuilder &b) { return Leaf(b, "x"); }, [] { return std::string("x"); }, 1},

@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tools/quilo-run/RunnerCommands.h"
 
 extern char **environ;
 
@@ -72,11 +75,16 @@ TEST(QuiloRunTree, PrintsTreesAndParseErrors) {
       {"read n", "(read:n _ n)\n"},
       {"dim t[3]", "(dim:t _ _)\n"},
   };
+  // The command itself, in-process: a process per case would cost more than the cases.
   for (const Case &c : cases) {
-    const TreeRun r = RunTree(c.expr);
-    EXPECT_EQ(r.status, 0) << c.expr;
-    EXPECT_EQ(r.out, c.out) << c.expr;
+    std::ostringstream out;
+    EXPECT_EQ(quilo::runner::PrintTree(c.expr, out), 0) << c.expr;
+    EXPECT_EQ(out.str(), c.out) << c.expr;
   }
+  // And once from the command line, with letters of the code page.
+  const TreeRun r = RunTree("x := 'żółw' + ŻABA");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "(:= x (+ 'żółw' ŻABA))\n");
 }
 
 }  // namespace

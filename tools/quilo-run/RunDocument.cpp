@@ -105,8 +105,14 @@ class TerminalView : public TRunView {
     }
     out_.flush();
     std::string line;
-    const TInputLine read = inputEnded_ ? TInputLine::End : ReadInputLine(in_, TextLengthLimit(), line);
-    if (read != TInputLine::Line) inputEnded_ = true;  // after a line cut short, nothing is read again
+    TInputLine read = TInputLine::End;
+    if (!inputEnded_) {
+      // Only after a whole line is there more to read: not after a line cut short, nor when
+      // memory ran out while it was read.
+      inputEnded_ = true;
+      read = ReadInputLine(in_, TextLengthLimit(), line);
+      inputEnded_ = read != TInputLine::Line;
+    }
     if (read == TInputLine::TooLong) ThrowOutOfMemory();  // no text may hold the answer: this read's error
     if (read == TInputLine::End) {
       k_.ZakonczWykonywanie();  // as "Finish"

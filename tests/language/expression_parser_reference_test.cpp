@@ -121,8 +121,12 @@ class Reference {
     auto node = std::make_unique<RefNode>();
     int bestPos = -1, bestDepth = INT_MAX, bestRow = 0, bestKind = 0;
     const std::vector<int> places = Places(t);
+    bool present[256] = {};  // a row whose first character the text lacks is not there
+    for (char c : t) present[static_cast<unsigned char>(c)] = true;
     for (int r = 57; r >= 1; --r) {
       int pos = -1, depth = INT_MAX, kind = 0;
+      const std::string_view first = OperatorRow(r).Operator.substr(0, 1);
+      if (!first.empty() && !present[static_cast<unsigned char>(first[0])]) continue;
       Find(r, t, places, pos, depth, kind);
       if (pos < 0) continue;
       const std::string op(OperatorRow(r).Operator);

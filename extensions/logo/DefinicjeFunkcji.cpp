@@ -137,28 +137,20 @@ void Idz(double n) {
   Przerysuj();
 }
 
-// A right turn only folds back above 360 and a left turn only below 0, whole turns taken off one
-// at a time as the turtle always did, so a turn by a negative angle may leave the heading outside
-// 0..360. A huge angle is folded in one exact step instead of looping for ever (taking 360 off it
-// would change nothing).
-void Prawo(double d) {
-  double &h = StanZolwia.Kierunek;
-  h += d;
-  if (!std::isfinite(h)) return;
-  if (h > 360.0 * 1e6) {
-    h = std::fmod(h, 360.0);
-    if (h <= 0) h += 360;
-  }
+// The turn is folded into one revolution first (exactly), so the heading stays finite whatever
+// the angle and a walk goes where the whole turn points. Whole turns then come off the sum
+// as the turtle always took them, above 360 and below 0 alike, so the heading stays in 0..360
+// and keeps 360 after a right turn and 0 after a left one.
+void Obroc(double d) {
+  if (!std::isfinite(d)) return;  // no direction to turn to
+  double h = StanZolwia.Kierunek + std::fmod(d, 360.0);
   while (h > 360) h -= 360;
+  while (h < 0) h += 360;
+  StanZolwia.Kierunek = h;
 }
 
-void Lewo(double d) {
-  double &h = StanZolwia.Kierunek;
-  h -= d;
-  if (!std::isfinite(h)) return;
-  if (h < -360.0 * 1e6) h = std::fmod(h, 360.0) + 0.0;
-  while (h < 0) h += 360;
-}
+void Prawo(double d) { Obroc(d); }
+void Lewo(double d) { Obroc(-d); }
 
 void Napisz(const std::string &text) {
   StanZolwia.KolorCzcionki = StanZolwia.Kolor;

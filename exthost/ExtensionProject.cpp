@@ -47,8 +47,8 @@ std::string ExtensionFileNameRefusal(std::string_view fileName) {
     return "The extension file name is longer than " + std::to_string(kMaxExtensionFileName) + " characters.";
   // The file system counts the bytes it stores ("é" takes two), not the characters.
   if (library.size() > NAME_MAX)
-    return "The extension file name takes " + std::to_string(library.size()) + " bytes in the file system, more than its " +
-           std::to_string(NAME_MAX) + ".";
+    return "The extension file name takes " + std::to_string(library.size()) +
+           " bytes in the file system, which allows at most " + std::to_string(NAME_MAX) + ".";
   for (const char ch : project) {
     const auto c = static_cast<unsigned char>(ch);
     // Bytes from 0x80 on are letters and signs of the code page (checked above), which no tool

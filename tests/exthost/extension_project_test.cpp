@@ -76,7 +76,7 @@ TEST(ExtensionFileName, TooLongForTheListOrTheFileSystemIsRefused) {
       {std::string(251, 'y') + ".so", ""},
       {std::string(252, 'y') + ".so", listLimit},
       {e126 + ".so", ""},  // 255 bytes
-      {e127 + ".so", "The extension file name takes 257 bytes in the file system, more than its 255."},
+      {e127 + ".so", "The extension file name takes 257 bytes in the file system, which allows at most 255."},
   };
   for (const auto &c : cases) EXPECT_EQ(ExtensionFileNameRefusal(c.file), c.refusal) << c.file.size() << " bytes";
 }

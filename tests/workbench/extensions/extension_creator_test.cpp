@@ -131,7 +131,7 @@ TEST_F(ExtensionCreatorTest, NamesTheKitCannotBuildAreRefused) {
       {"tab\tbed", "tab\tbed.so", onlySome},
       {"中文", "中文.so", "The extension file name holds characters that code page 1250 cannot write."},
       {tooLong, tooLong + ".so", "The extension file name is longer than 254 characters."},
-      {e127, e127 + ".so", "The extension file name takes 257 bytes in the file system, more than its 255."},
+      {e127, e127 + ".so", "The extension file name takes 257 bytes in the file system, which allows at most 255."},
   };
   for (const auto &t : cases) {
     presenter.shown.clear();

@@ -33,7 +33,7 @@ int Extract(const std::string &executable, const std::string &folder) {
   try {
     if (!WritePayload(executable, payload, cab, &error)) throw std::runtime_error(error);
     TSTCabReader reader;
-    reader.ExecutableNames = {"Quilo", "Uninstall"};
+    reader.ExecutableNames = {"Quilo", "quilo-extension-check", "Uninstall"};
     FDICABINETINFO info;
     reader.IsCabinet(cab, info);
     reader.ExtractFiles(cab, target.string(), false);

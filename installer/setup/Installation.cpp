@@ -143,7 +143,7 @@ void RunInstall() {
 
       if (!kopy->STCabReader) kopy->STCabReader = std::make_unique<TSTCabReader>();
       TSTCabReader &reader = *kopy->STCabReader;
-      reader.ExecutableNames = {"Quilo", "Uninstall"};
+      reader.ExecutableNames = {"Quilo", "quilo-extension-check", "Uninstall"};
       FDICABINETINFO info{};
       const int count = reader.IsCabinet(cabinet, info) ? int(info.cFiles) : 0;
       kopy->G->SetMaxValue(count + 2);

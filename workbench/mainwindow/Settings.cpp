@@ -27,6 +27,8 @@ const char *const kToolbars[] = {"toolbarPasekStandardowy", "toolbarPasekWidoku"
                                  "toolMainMenu"};
 const char *const kPanels[] = {"dpWykazPlikow",       "dpNavigator", "dpPomoc",    "dpListaZmiennych",
                                "dpKonwersjaSystemow", "dpCode",      "dpNarzedzia"};
+// The menu bar has no close button: it is shown whatever the layout file says.
+const char *const kMainMenu = "toolMainMenu";
 
 // Floating windows are placed on the desktop, whatever a damaged layout file claims: no side
 // longer than the desktop's, and at least a strip of the top edge on it, so the window can be
@@ -45,6 +47,21 @@ QPoint ReachablePosition(QPoint position, QSize size, const QRect &desktop) {
   const int64_t bottom = std::max(top, int64_t(desktop.bottom()) + 1 - kStrip);
   return QPoint(int(std::clamp<int64_t>(position.x(), left, right)),
                 int(std::clamp<int64_t>(position.y(), top, bottom)));
+}
+
+// Only a damaged file hides every window, the menu bar included: no way to the menus would be left.
+bool HidesEveryWindow(const TConfig &config, const DockLayout &docks) {
+  auto hidden = [&](const char *name) {
+    const DockableWindow *w = docks.Window(name);
+    if (!w) return true;
+    try {
+      return !config.ReadBool(name, w->Visible());
+    } catch (const TConfigValueError &) {
+      return false;  // the load stops at that value, as it does below
+    }
+  };
+  return std::all_of(std::begin(kToolbars), std::end(kToolbars), hidden) &&
+         std::all_of(std::begin(kPanels), std::end(kPanels), hidden);
 }
 
 bool FileExists(const std::string &path) {
@@ -129,12 +146,13 @@ void Tmain::LoadWindowLayout() {
   const std::string path = ProgramFile(kLayoutFile);
   TConfig config(path);
   config.LoadFromFile();
+  if (HidesEveryWindow(config, docks_)) config.Clear();  // the design's layout; the close writes it
   const QRect desktop = AvailableDesktop();
   auto apply = [&](const char *name, bool panel) {
     DockableWindow *w = docks_.Window(name);
     if (!w) return;
     const std::string n = name;
-    w->SetVisible(config.ReadBool(n, w->Visible()));
+    if (n != kMainMenu) w->SetVisible(config.ReadBool(n, w->Visible()));
     const QPoint pos = w->FloatingPosition();
     const int y = config.ReadInteger(n + "floatingY", pos.y());
     const int x = config.ReadInteger(n + "floatingX", pos.x());

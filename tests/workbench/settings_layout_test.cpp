@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QMouseEvent>
 #include <algorithm>
 #include <filesystem>
 #include <limits>
@@ -18,6 +19,9 @@
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/services/MessageDialogs.h"
 #include "workbench/mainwindow/Startup.h"
+#include "workbench/canvasview/FlowchartCanvas.h"
+#include "workbench/canvasview/MainCanvas.h"
+#include "workbench/document/AlgDocument.h"
 #include "workbench/document/ConfigStore.h"
 #include "tests/workbench/FakePresenter.h"
 
@@ -360,6 +364,34 @@ TEST_F(SettingsLayoutTest, NoLayoutFileTakesTheWayToTheMenus) {
     TConfig saved(File("vxview.dat"));
     ASSERT_TRUE(saved.LoadFromFile());
     EXPECT_TRUE(saved.ReadBool("toolMainMenu", false));
+  }
+}
+
+// Every new block takes the stored font name; one longer than a document holds is cut to that
+// length, so new blocks keep their undo snapshots and the document saves.
+TEST_F(SettingsLayoutTest, AStoredFontNameIsCutToWhatADocumentHolds) {
+  const struct {
+    size_t stored, used;
+  } cases[] = {{kMaxDocumentText, kMaxDocumentText}, {kMaxDocumentText + 1, kMaxDocumentText},
+               {1000000, kMaxDocumentText}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.stored);
+    WriteSettings({{"NazwaCzcionki", Variant::FromText(std::string(c.stored, 'F'))}});
+    auto w = Start();
+    EXPECT_EQ(w->NazwaCzcionki.size(), c.used);
+    EXPECT_EQ(w->NazwaCzcionki.find_first_not_of('F'), std::string::npos);
+    w->ActionNowySchemat->trigger();
+    w->ActionBlokWarunkowy->trigger();
+    QWidget *canvas = MainCanvas();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, QPointF(100, 100), canvas->mapToGlobal(QPointF(100, 100)), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(canvas, &e);
+    }
+    ASSERT_EQ(w->Documents.Bloki.size(), 1u);
+    EXPECT_EQ(w->Documents.Bloki[0].Styl.NazwaCzcionki.size(), c.used);
+    EXPECT_TRUE(w->Documents.SaveAlgorithmFile(File("new.alg")));
+    EXPECT_TRUE(presenter_.shown.empty()) << presenter_.shown.front().Text;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Themes.h"
 #include "workbench/mainwindow/MainWindow.h"
+#include "workbench/document/AlgDocument.h"
 #include "workbench/document/ConfigStore.h"
 
 namespace quilo {
@@ -82,6 +83,8 @@ void Tmain::LoadSettings() {
     KonsolaWejscie = config.ReadBool("KonsolaWejscie", false);
     KonsolaWyjscie = config.ReadBool("KonsolaWyjscie", false);
     NazwaCzcionki = config.ReadString("NazwaCzcionki", "Courier New");
+    // Every new block takes this name; longer than a document holds, no new block could be saved.
+    if (NazwaCzcionki.size() > kMaxDocumentText) NazwaCzcionki.resize(kMaxDocumentText);
     RozmiarCzcionki = config.ReadInteger("RozmiarCzcionki", 9);
     KolorWypelnienia = config.ReadInteger("KolorWypelnienia", KolorWypelnienia);
     KolorObrysu = config.ReadInteger("KolorObrysu", KolorObrysu);

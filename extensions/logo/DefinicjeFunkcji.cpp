@@ -138,19 +138,23 @@ void Idz(double n) {
 }
 
 // The turn is folded into one revolution first (exactly), so the heading stays finite whatever
-// the angle and a walk goes where the whole turn points. Whole turns then come off the sum
-// as the turtle always took them, above 360 and below 0 alike, so the heading stays in 0..360
-// and keeps 360 after a right turn and 0 after a left one.
-void Obroc(double d) {
+// the angle. Whole turns then come off as the turtle always took them: a right turn only above
+// 360, a left turn only below 0, so a turn by a negative angle may leave the heading outside
+// 0..360 and a walk follows that heading. A turn moves the heading by less than one revolution,
+// so the loops never take off more turns than were made.
+void Prawo(double d) {
   if (!std::isfinite(d)) return;  // no direction to turn to
-  double h = StanZolwia.Kierunek + std::fmod(d, 360.0);
+  double &h = StanZolwia.Kierunek;
+  h += std::fmod(d, 360.0);
   while (h > 360) h -= 360;
-  while (h < 0) h += 360;
-  StanZolwia.Kierunek = h;
 }
 
-void Prawo(double d) { Obroc(d); }
-void Lewo(double d) { Obroc(-d); }
+void Lewo(double d) {
+  if (!std::isfinite(d)) return;
+  double &h = StanZolwia.Kierunek;
+  h -= std::fmod(d, 360.0);
+  while (h < 0) h += 360;
+}
 
 void Napisz(const std::string &text) {
   StanZolwia.KolorCzcionki = StanZolwia.Kolor;

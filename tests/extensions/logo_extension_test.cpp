@@ -186,33 +186,32 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnCase{"RightNinetyGives360", {{"Prawo", "90"}}, 360},
                       TurnCase{"ThenTenGives10", {{"Prawo", "90"}, {"Prawo", "10"}}, 10},
                       TurnCase{"LeftFromZeroGives330", {{"Lewo", "270"}, {"Lewo", "30"}}, 330},
-                      TurnCase{"NegativeRightFolds", {{"Prawo", "100"}, {"Prawo", "-30"}}, 340},
-                      TurnCase{"NegativeLeftFolds", {{"Lewo", "-80"}, {"Lewo", "-30"}}, 20},
+                      TurnCase{"NegativeRightIsNotFolded", {{"Prawo", "100"}, {"Prawo", "-30"}}, -20},
+                      TurnCase{"NegativeLeftIsNotFolded", {{"Lewo", "-80"}, {"Lewo", "-30"}}, 380},
                       TurnCase{"ManyTurnsFold", {{"Prawo", "3645"}}, 315},
                       TurnCase{"RealAngle", {{"Lewo", "22.5"}}, 247.5},
                       // 10^308 is 296 more than a whole number of turns.
-                      TurnCase{"HugeNegativeRight", {{"Prawo", "-1E308"}}, 334},
-                      TurnCase{"HugeNegativeLeftTwice", {{"Lewo", "-1E308"}, {"Lewo", "-1E308"}}, 142}),
+                      TurnCase{"HugeNegativeRight", {{"Prawo", "-1E308"}}, -26},
+                      TurnCase{"HugeNegativeLeftTwice", {{"Lewo", "-1E308"}, {"Lewo", "-1E308"}}, 862}),
     quilo::test::ByName());
 
-// A turn that leaves the heading outside 0..360 is folded back into it: on a long walk the sine
-// of the folded heading rounds differently from that of the unfolded one. The walk goes out with
-// the pen up, comes back along the axes by the steps the folded heading gives, and marks where it
-// ends.
-struct FoldedCase {
+// A heading outside 0..360 is kept as it is: on a long walk its sine rounds differently from that
+// of the folded angle. The walk goes out with the pen up, comes back along the axes by the steps
+// the kept heading gives, and marks where it ends.
+struct UnfoldedCase {
   const char *name;
   const char *setUp, *turn;  // Prawo or Lewo
   int setUpBy, turnBy;
   double heading;  // what the two turns leave
-  int steps;       // a walk whose sine rounds apart from that of the unfolded heading
+  int steps;       // a walk whose sine rounds apart from that of the folded heading
 };
 
-void PrintTo(const FoldedCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const UnfoldedCase &c, std::ostream *os) { *os << c.name; }
 
-class LogoFoldedHeading : public LogoExtension, public ::testing::WithParamInterface<FoldedCase> {};
+class LogoUnfoldedHeading : public LogoExtension, public ::testing::WithParamInterface<UnfoldedCase> {};
 
-TEST_P(LogoFoldedHeading, LongWalkUsesTheFoldedHeading) {
-  const FoldedCase &c = GetParam();
+TEST_P(LogoUnfoldedHeading, LongWalkUsesTheKeptHeading) {
+  const UnfoldedCase &c = GetParam();
   Do("Podnies");
   Do(c.setUp, {Int(c.setUpBy)});
   Do(c.turn, {Int(c.turnBy)});
@@ -232,9 +231,9 @@ TEST_P(LogoFoldedHeading, LongWalkUsesTheFoldedHeading) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, LogoFoldedHeading,
-    ::testing::Values(FoldedCase{"RightByMinus30From10", "Prawo", "Prawo", 100, -30, 340, 156692100},
-                      FoldedCase{"LeftByMinus30From350", "Lewo", "Lewo", -80, -30, 20, 57458933}),
+    Cases, LogoUnfoldedHeading,
+    ::testing::Values(UnfoldedCase{"RightByMinus30From10", "Prawo", "Prawo", 100, -30, -20, 156692100},
+                      UnfoldedCase{"LeftByMinus30From350", "Lewo", "Lewo", -80, -30, 380, 57458933}),
     quilo::test::ByName());
 
 // Angles so large that taking off a whole turn no longer changes them must not hang the turtle.

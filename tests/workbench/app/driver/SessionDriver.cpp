@@ -12,11 +12,11 @@
 #include <QAction>
 #include <QDialog>
 #include <QDir>
-#include <QSettings>
 #include <QTimer>
 #include <cstdio>
 #include <string>
 
+#include "platform/Registry.h"
 #include "workbench/app/ErrorReport.h"
 #include "workbench/canvasview/MainCanvas.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
@@ -78,11 +78,7 @@ int main(int argc, char **argv) {
   const QStringList args = QCoreApplication::arguments().mid(1);
   const QString mode = args.value(0);
   const QStringList files = args.mid(1);
-  {
-    // No first-start About window.
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Orvenda", "VX");
-    settings.setValue("1.0/Information", "Brak");
-  }
+  RegistryKey("1.0").WriteString("Information", "Brak");  // no first-start About window
   PrintingPresenter presenter;
   SetDialogPresenter(&presenter);
 

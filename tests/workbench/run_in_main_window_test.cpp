@@ -127,5 +127,23 @@ TEST_F(RunDocumentTest, AContinuousRunThatFailsEndsWithTheErrorAsASteppedOneDoes
   EXPECT_EQ(StatusIcon(), -1);
 }
 
+// A writing loop keeps the console near its limit, with the newest output at its end.
+TEST_F(RunDocumentTest, AWritingLoopKeepsTheConsoleWithinItsLimit) {
+  const std::string line(400, 'x');
+  Open(testing_support::Loop("s:='" + line + "'\r\ni:=1", "i<=400", "write i\r\nwrite s\r\ni:=i+1"));
+  w->KonsolaWyjscie = true;
+  w->PodswietlajBloki = false;
+  w->ActionUruchom->trigger();
+  ASSERT_EQ(w->StatusPanel1->text().toStdString(), "Algorithm completed.");
+  const QString text = code->RichEditKonsola->toPlainText();
+  EXPECT_LE(text.size(), ConsoleTextLimit);
+  // Far more was written than the console holds; it lost whole first lines only.
+  EXPECT_GT(text.size(), ConsoleTrimTarget - 500);
+  EXPECT_TRUE(text.startsWith(">i = ") || text.startsWith(">s = ")) << text.left(40).toStdString();
+  EXPECT_TRUE(text.endsWith(">i = 400\n>s = " + QString::fromStdString(line) + "\n>"))
+      << text.right(40).toStdString();
+  EXPECT_EQ(code->RichEditKonsola->document()->lastBlock().text(), ">");
+}
+
 }  // namespace
 }  // namespace quilo

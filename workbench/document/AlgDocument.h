@@ -26,6 +26,10 @@ inline constexpr TColor kLegacyNoteFill = 0xE6FFEA;
 // longest storable length fit many times over.
 inline constexpr size_t kMaxAlgorithmFileBytes = size_t(64) << 20;
 
+// The longest text one field of a document holds (version, block text, font name): its length is
+// a 16-bit count.
+inline constexpr size_t kMaxDocumentText = 65535;
+
 inline constexpr const char *kAlgFormatCaption = "Information";
 inline constexpr const char *kAlgFormatMessage =
     "Cannot open the file, as it is not in the proper format, or has been saved with an earlier "

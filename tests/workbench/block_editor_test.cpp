@@ -15,6 +15,7 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -63,10 +64,11 @@ class BlockEditorTest : public test::MainWindowFixture {
     RenderDocument(0);
   }
 
-  // Clicks the middle of a block on the canvas, as the user selects it.
+  // Clicks a block on the canvas, as the user selects it: halfway down, left of the breakpoint
+  // gutter that takes its right 25 pixels.
   void Select(size_t index) {
     const Tobj &b = ws().Bloki[index];
-    ClickCanvas(QPoint(ws().OffsetX + b.X + b.Width / 2, ws().OffsetY + b.Y + b.Height / 2));
+    ClickCanvas(QPoint(ws().OffsetX + b.X + std::max(2, (b.Width - 25) / 2), ws().OffsetY + b.Y + b.Height / 2));
   }
   void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {}) {
     QKeyEvent e(QEvent::KeyPress, key, mods, text);

@@ -82,9 +82,11 @@ int AskYesNoCancel(const std::string &caption, const std::string &text) {
                  DialogIcon::Application);
 }
 
-bool AskReplaceFile(const QString &fileName) {
+bool AskReplaceFile(const QString &fileName, const std::string &openAs) {
   const std::string name = ToCp1250(fileName);
-  return AskYesNo("Confirm Save As", name + " already exists.\rDo you want to replace it?", 0) == drYes;
+  // The open document would otherwise write its older content back over this one at its Save.
+  const std::string open = openAs.empty() ? std::string() : "It is open as the document \"" + openAs + "\" too.\r";
+  return AskYesNo("Confirm Save As", name + " already exists.\r" + open + "Do you want to replace it?", 0) == drYes;
 }
 
 int AskYesNo(const std::string &caption, const std::string &text, int iconKind) {

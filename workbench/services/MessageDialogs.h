@@ -41,7 +41,8 @@ int AskYesNoCancel(const std::string &caption, const std::string &text);
 // Yes/No. iconKind 1: the program's icon; 2: the internet picture; any other: a question mark.
 int AskYesNo(const std::string &caption, const std::string &text, int iconKind);
 // The question before a chosen file is replaced (fileName without its folder): Yes lets it go.
-bool AskReplaceFile(const QString &fileName);
+// openAs names an open document that holds the file (code page 1250), empty when none does.
+bool AskReplaceFile(const QString &fileName, const std::string &openAs = std::string());
 // A notice with one "Ok" button.
 int ShowInfoMessage(const std::string &caption, const std::string &text);
 

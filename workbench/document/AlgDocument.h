@@ -18,6 +18,9 @@ inline constexpr uint32_t kAlgMagic11 = 0x0403C25A;
 inline constexpr uint32_t kAlgMagic10 = 0x0A01673E;
 inline constexpr uint32_t kAlgMagic09 = 0x39B06F3E;
 
+// The longest block text (and font name) a document holds: its length is stored in 16 bits.
+inline constexpr size_t kMaxBlockTextBytes = 65535;
+
 inline constexpr size_t kLegacyRecordSize = 288;
 inline constexpr size_t kLegacyTextMax = 255;
 inline constexpr TColor kLegacyNoteFill = 0xE6FFEA;

@@ -47,11 +47,13 @@ DialogPresenter *&CurrentPresenter() {
 }
 
 int Present(const std::string &caption, const std::string &text,
-            std::vector<std::pair<DialogButton, std::string>> buttons, DialogIcon icon) {
+            std::vector<std::pair<DialogButton, std::string>> buttons, DialogIcon icon,
+            const QString &shown = QString()) {
   MessageDialogRequest request;
   request.Name = "dlg" + RandomDialogName();
   request.Caption = caption;
   request.Text = text;
+  request.ShownText = shown;
   request.Buttons = std::move(buttons);
   request.Icon = icon;
   DialogPresenter *presenter = CurrentPresenter();
@@ -100,6 +102,10 @@ int ShowInfoMessage(const std::string &caption, const std::string &text) {
   return Present(caption, text, {{DialogButton::Ok, "Ok"}}, DialogIcon::Application);
 }
 
+int ShowInfoMessage(const std::string &caption, const std::string &text, const QString &shown) {
+  return Present(caption, text, {{DialogButton::Ok, "Ok"}}, DialogIcon::Application, shown);
+}
+
 MessageDialog::MessageDialog(const MessageDialogRequest &request, QWidget *parent) : QDialog(parent) {
   setObjectName(QString::fromLatin1(request.Name.c_str()));
   setWindowTitle(FromCp1250(request.Caption));
@@ -119,7 +125,7 @@ MessageDialog::MessageDialog(const MessageDialogRequest &request, QWidget *paren
   iconLabel->setAlignment(Qt::AlignTop);
 
   // Windows dialogs break lines at CR as well.
-  QString text = FromCp1250(request.Text);
+  QString text = request.ShownText.isEmpty() ? FromCp1250(request.Text) : request.ShownText;
   text.replace("\r\n", "\n").replace('\r', '\n');
   auto *message = new QLabel(text, this);
   message->setObjectName("Message");

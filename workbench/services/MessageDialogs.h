@@ -21,6 +21,9 @@ struct MessageDialogRequest {
   std::string Text;
   std::vector<std::pair<DialogButton, std::string>> Buttons;  // in the order they stand
   DialogIcon Icon = DialogIcon::Confirmation;
+  // The text as the dialog shows it, when it names a character that code page 1250 lacks (one the
+  // user typed); empty: Text.
+  QString ShownText = {};
 };
 
 class DialogPresenter {
@@ -45,6 +48,8 @@ int AskYesNo(const std::string &caption, const std::string &text, int iconKind);
 bool AskReplaceFile(const QString &fileName, const std::string &openAs = std::string());
 // A notice with one "Ok" button.
 int ShowInfoMessage(const std::string &caption, const std::string &text);
+// The same notice showing `shown`, which holds what `text` could not.
+int ShowInfoMessage(const std::string &caption, const std::string &text, const QString &shown);
 
 // The change mark that AskYesNoCancel reads: the main window's, through the lookup its room
 // installs (clear when there is none).

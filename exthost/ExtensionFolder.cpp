@@ -9,7 +9,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "language/ExtensionModules.h"
+#include "exthost/ExtensionCheck.h"
 #include "language/text/Cp1250.h"
 
 namespace quilo {
@@ -63,20 +63,7 @@ std::vector<std::string> AddEntriesForNewFiles(ExtensionHost &host) {
   return files;
 }
 
-std::string CheckImportedLibrary(const fs::path &file) {
-  // A bare name would make the loader search its library path instead of taking this file.
-  std::error_code ec;
-  const fs::path path = fs::absolute(file, ec);
-  if (ec) return ec.message();
-  const uint32_t module = LoadExtensionModule(path.string());
-  if (module == 0) return LastExtensionLoadError();
-  bool any = false;
-  for (int e = 0; e < int(ExtensionEntry::Count) && !any; ++e)
-    any = ExtensionModuleEntry(module, ExtensionEntry(e)) != nullptr;
-  ReleaseExtensionModule(module);
-  if (!any) return "it exports none of the entry points of a Quilo extension";
-  return {};
-}
+std::string CheckImportedLibrary(const fs::path &file) { return CheckExtensionApart(file).Problem; }
 
 fs::path ImportTarget(const ExtensionHost &host, const fs::path &file) { return host.ExtensionsDir / file.filename(); }
 

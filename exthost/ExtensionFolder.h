@@ -30,7 +30,8 @@ TPlugInEntry *FindExtensionEntry(ExtensionHost &host, const std::string &fileNam
 std::vector<std::string> AddEntriesForNewFiles(ExtensionHost &host);
 
 // Why a file chosen for import is refused before anything changes; empty when it is a library
-// that loads and exports at least one entry point of the interface. The library is released again.
+// that loads and exports at least one entry point of the interface. Read by the checking program,
+// so a library that crashes or hangs there is refused and this process never loads it.
 std::string CheckImportedLibrary(const std::filesystem::path &file);
 
 // The file's place in the "Extensions" folder: the folder and the file's own name.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "exthost/ExtensionCheck.h"
 #include "language/ExtensionCalls.h"
 #include "language/ExtensionModules.h"
 #include "language/text/Cp1250.h"
@@ -19,7 +20,11 @@ namespace {
 constexpr size_t kNameLimit = 100;
 constexpr size_t kDescriptionLimit = 254;
 
-bool WriteAll(int fd, const unsigned char *data, size_t size) {
+// The most a start record holds: its word, a file name and two line breaks.
+constexpr size_t kMaxStartRecordBytes = 8 + 254 + 2;
+
+bool WriteAll(int fd, const void *bytes, size_t size) {
+  auto data = static_cast<const unsigned char *>(bytes);
   while (size > 0) {
     ssize_t n = ::write(fd, data, size);
     if (n < 0) {
@@ -32,6 +37,15 @@ bool WriteAll(int fd, const unsigned char *data, size_t size) {
   return true;
 }
 
+// A file created new: a link or file of that name is removed first, never written through (a
+// folder stays and makes the creation fail).
+int CreateNewFile(const std::filesystem::path &path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::unlink(path.c_str()) != 0 && errno != ENOENT)
+    return -1;
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
 }  // namespace
 
 ExtensionHost::ExtensionHost(std::filesystem::path programDir) : programDir_(std::move(programDir)) { SetPaths(); }
@@ -39,6 +53,7 @@ ExtensionHost::ExtensionHost(std::filesystem::path programDir) : programDir_(std
 void ExtensionHost::SetPaths() {
   ExtensionsDir = programDir_ / "Extensions";
   ExtensionListFile = programDir_ / "vxdllin.dat";
+  StartRecordFile = programDir_ / kExtensionStartRecordName;
 }
 
 std::filesystem::path ExtensionHost::LibraryPath(const TPlugInEntry &entry) const {
@@ -61,13 +76,20 @@ bool ExtensionHost::LoadExtensions() {
   SetPaths();
   ExtensionList.clear();
   lastError_.clear();
+  SwitchedOff.reset();
+  const std::optional<StartRecord> left = KeepStartRecord ? ReadStartRecord() : std::nullopt;
 
   std::error_code ec;
-  if (!std::filesystem::exists(ExtensionListFile, ec)) return true;
+  if (!std::filesystem::exists(ExtensionListFile, ec)) {
+    if (left) EndRecord(true);  // no list: nothing of it starts
+    return true;
+  }
 
   try {
     std::vector<unsigned char> data;
+    // An unreadable list starts nothing; the record stays for the start that can read it.
     if (!ReadListFile(data)) return false;
+    if (left) SwitchOffLeftOver(*left, data);
     return LoadExtensionRecords(data);
   } catch (const std::exception &e) {
     lastError_ = std::string("The extension list file cannot be read: ") + e.what();
@@ -124,8 +146,11 @@ bool ExtensionHost::LoadExtensionRecords(std::span<const unsigned char> data) {
     entry.Handle = 0;
     ExtensionList.push_back(entry);
     TPlugInEntry &added = ExtensionList.back();
+    // Loading runs the library's constructors: they belong to its start.
+    const bool recorded = BeginRecord(added, false);
     added.Handle = LoadExtensionModule(library.string());
     StartExtension(added);
+    EndRecord(recorded);
   }
   if (position != data.size()) {
     lastError_ = "The extension list file ends inside a record: " + ExtensionListFile.string();
@@ -136,58 +161,125 @@ bool ExtensionHost::LoadExtensionRecords(std::span<const unsigned char> data) {
 
 void ExtensionHost::UnloadExtensions() {
   for (TPlugInEntry &entry : ExtensionList) {
+    // Releasing runs the library's destructors: they belong to its end.
+    const bool recorded = IsExtensionModuleLoaded(entry.Handle) && BeginRecord(entry, true);
     DllZakonczRozszerzenie(entry.Handle);
     if (entry.Handle != 0) ReleaseExtensionModule(entry.Handle);
+    EndRecord(recorded);
   }
 }
 
 bool ExtensionHost::SaveExtensionList() {
   SetPaths();
   lastError_.clear();
+  std::vector<unsigned char> data(ExtensionList.size() * kPlugInEntrySize);
+  for (size_t i = 0; i < ExtensionList.size(); ++i) PlugInEntryToBytes(ExtensionList[i], &data[i * kPlugInEntrySize]);
+  if (WriteListFile(data)) return true;
+  // The old file stays, but the run goes on without the list, as after a failed read.
+  ExtensionList.clear();
+  return false;
+}
+
+bool ExtensionHost::WriteListFile(std::span<const unsigned char> data) {
   const std::filesystem::path temp = ExtensionListFile.string() + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = CreateNewFile(temp);
   if (fd < 0) {
     lastError_ = "The extension list cannot be written to " + temp.string() + ": " + std::strerror(errno);
-    ExtensionList.clear();
     return false;
   }
-  bool ok = true;
-  unsigned char record[kPlugInEntrySize];
-  for (const TPlugInEntry &entry : ExtensionList) {
-    PlugInEntryToBytes(entry, record);
-    if (!WriteAll(fd, record, sizeof record)) {
-      ok = false;
-      break;
-    }
+  bool ok = WriteAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
+  int error = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  const int writeErrno = errno;
-  if (::close(fd) != 0) ok = false;
-  std::error_code ec;
-  if (ok) std::filesystem::rename(temp, ExtensionListFile, ec);
-  if (!ok || ec) {
-    lastError_ = "The extension list cannot be written to " + ExtensionListFile.string() + ": " +
-                 (ec ? ec.message() : std::string(std::strerror(writeErrno)));
-    std::filesystem::remove(temp, ec);
-    // The old file stays, but the run goes on without the list, as after a failed read.
-    ExtensionList.clear();
-    return false;
+  if (ok && ::rename(temp.c_str(), ExtensionListFile.c_str()) != 0) {
+    ok = false;
+    error = errno;
   }
-  return true;
+  if (!ok) {
+    lastError_ = "The extension list cannot be written to " + ExtensionListFile.string() + ": " + std::strerror(error);
+    ::unlink(temp.c_str());
+  }
+  return ok;
+}
+
+bool ExtensionHost::BeginRecord(const TPlugInEntry &entry, bool finishing) {
+  if (!KeepStartRecord) return false;
+  const int fd = CreateNewFile(StartRecordFile);
+  if (fd < 0) return false;
+  const std::string text = std::string(finishing ? "end" : "start") + "\n" + entry.FileName.Text() + "\n";
+  // On the disk before the library's code runs: the process may not come back.
+  const bool ok = WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+  ::close(fd);
+  if (!ok) ::unlink(StartRecordFile.c_str());
+  return ok;
+}
+
+void ExtensionHost::EndRecord(bool written) {
+  if (written) ::unlink(StartRecordFile.c_str());
+}
+
+std::optional<ExtensionHost::StartRecord> ExtensionHost::ReadStartRecord() {
+  const int fd = ::open(StartRecordFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  std::string text;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && size_t(st.st_size) <= kMaxStartRecordBytes) {
+    text.resize(size_t(st.st_size));
+    if (::read(fd, text.data(), text.size()) != ssize_t(text.size())) text.clear();
+  }
+  ::close(fd);
+  // "start" or "end", a line break, the file name (which may hold line breaks itself), a line break.
+  const size_t lineEnd = text.find('\n');
+  const std::string word = text.substr(0, lineEnd);
+  if (lineEnd == std::string::npos || text.back() != '\n' || text.size() < lineEnd + 3 ||
+      (word != "start" && word != "end")) {
+    EndRecord(true);  // not a record of ours
+    return std::nullopt;
+  }
+  return StartRecord{text.substr(lineEnd + 1, text.size() - lineEnd - 2), word == "end"};
+}
+
+void ExtensionHost::SwitchOffLeftOver(const StartRecord &left, std::vector<unsigned char> &data) {
+  std::optional<TSwitchedOffExtension> off;
+  bool changed = false;
+  for (size_t at = 0; at + kPlugInEntrySize <= data.size(); at += kPlugInEntrySize) {
+    TPlugInEntry entry = PlugInEntryFromBytes(&data[at]);
+    if (entry.FileName.Text() != left.FileName) continue;
+    if (!off) off = TSwitchedOffExtension{left.FileName, entry.Name.Text(), left.Finishing, {}};
+    if (entry.Enabled == 0) continue;
+    entry.Enabled = 0;
+    PlugInEntryToBytes(entry, &data[at]);
+    changed = true;
+  }
+  // A library the list no longer holds starts no more anyway.
+  if (off && changed && !WriteListFile(data)) {
+    // Kept, so that the next start leaves it off as well.
+    off->SaveError = lastError_;
+    lastError_.clear();
+  } else {
+    EndRecord(true);
+  }
+  SwitchedOff = std::move(off);
 }
 
 void ExtensionHost::ReadExtensionInfo(TPlugInEntry &entry) {
   if (entry.Handle != 0) ReleaseExtension(entry);
+  entry.Handle = 0;
   const std::filesystem::path library = LibraryPath(entry);
-  entry.Handle = library.empty() ? 0 : LoadExtensionModule(library.string());
+  if (!library.empty() && (!CheckBeforeReading || CheckExtensionApart(library).Problem.empty()))
+    entry.Handle = LoadExtensionModule(library.string());
   entry.Name.Assign(DllPobierzNazwe(entry.Handle).substr(0, kNameLimit));
   entry.Description.Assign(DllPobierzOpis(entry.Handle).substr(0, kDescriptionLimit));
 }
 
 void ExtensionHost::ReleaseExtension(TPlugInEntry &entry) {
   if (entry.Handle == 0) return;
+  const bool recorded = IsExtensionModuleLoaded(entry.Handle) && BeginRecord(entry, true);
   if (IsExtensionModuleStarted(entry.Handle)) DllZakonczRozszerzenie(entry.Handle);
   ReleaseExtensionModule(entry.Handle);
+  EndRecord(recorded);
   entry.Handle = 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +16,17 @@ namespace quilo {
 // A list file with more records than the module table can hold libraries is refused as damaged.
 inline constexpr size_t kMaxExtensionListBytes = size_t(0xFFFF) * kPlugInEntrySize;
 
+// Beside the program while a library is loaded and started or finished and released: which one.
+inline constexpr char kExtensionStartRecordName[] = "vxdllin.run";
+
+// A library that ended the previous run while it was being started or finished.
+struct TSwitchedOffExtension {
+  std::string FileName;  // code page 1250
+  std::string Name;      // as its list record has it
+  bool WhileFinishing = false;
+  std::string SaveError;  // why the list could not be saved with its tick cleared; empty when it was
+};
+
 class ExtensionHost {
  public:
   // programDir: the folder of the executable (tests pass a temporary folder).
@@ -24,14 +36,26 @@ class ExtensionHost {
   std::vector<TPlugInEntry> ExtensionList;
   std::filesystem::path ExtensionsDir;      // program folder / "Extensions"
   std::filesystem::path ExtensionListFile;  // program folder / "vxdllin.dat"
+  std::filesystem::path StartRecordFile;    // program folder / "vxdllin.run"
+
+  // The workbench keeps the start record, so that a library that crashes while it is started or
+  // finished is left switched off at the next start instead of crashing every start. When the
+  // record cannot be written (a read-only program folder), libraries start as before.
+  bool KeepStartRecord = false;
+  // Read a library in the checking program first, before it is loaded here for its name and
+  // description (ReadExtensionInfo): one that fails there is treated as one that does not load.
+  bool CheckBeforeReading = false;
+  // Set by LoadExtensions when it found a start record left over by a run that ended inside that
+  // library: the library's records were switched off (and the list saved) before anything loaded.
+  std::optional<TSwitchedOffExtension> SwitchedOff;
 
   // Handed to every library that is started: 0 for the application, the main window's X11
   // window id (or 0).
   uint32_t ApplicationHandle = 0;
   uint32_t MainWindowHandle = 0;
 
-  // Sets ExtensionsDir and ExtensionListFile again (at the start of LoadExtensions and when the
-  // manager opens).
+  // Sets ExtensionsDir, ExtensionListFile and StartRecordFile again (at the start of
+  // LoadExtensions and when the manager opens).
   void SetPaths();
 
   // Rebuilds ExtensionList from the list file: every enabled record whose library file exists is
@@ -48,9 +72,10 @@ class ExtensionHost {
   // their Handles now name released modules (which find no entry points).
   void UnloadExtensions();
 
-  // Writes every entry's 620 bytes, Used and Handle as they stand, to a temporary file that then
-  // replaces the list file. On failure the old file stays as it was and the list is emptied (its
-  // libraries stay loaded); false, with LastError.
+  // Writes every entry's 620 bytes, Used and Handle as they stand, to a temporary file made new
+  // (never written through a link of its name) that then replaces the list file. On failure the
+  // old file stays as it was and the list is emptied (its libraries stay loaded); false, with
+  // LastError.
   bool SaveExtensionList();
 
   // Loads the entry's library without starting it and fills Name (100 characters) and
@@ -67,8 +92,19 @@ class ExtensionHost {
   const std::string &LastError() const { return lastError_; }
 
  private:
+  struct StartRecord {
+    std::string FileName;
+    bool Finishing = false;
+  };
+
   void StartExtension(TPlugInEntry &entry);
   bool ReadListFile(std::vector<unsigned char> &data);
+  bool WriteListFile(std::span<const unsigned char> data);
+  // True when the record was written; the caller removes it with EndRecord once the call returned.
+  bool BeginRecord(const TPlugInEntry &entry, bool finishing);
+  void EndRecord(bool written);
+  std::optional<StartRecord> ReadStartRecord();
+  void SwitchOffLeftOver(const StartRecord &left, std::vector<unsigned char> &data);
 
   std::filesystem::path programDir_;
   std::string lastError_;

@@ -1,6 +1,7 @@
 #include "exthost/ExtensionProject.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,15 @@
 namespace quilo {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+const char *const kFolderRefusal =
+    "An extension project cannot be built with CMake in a directory whose path holds a quote, a backslash, "
+    "one of the characters ;|:*? or \"$(\", a square bracket without its pair or a control character. "
+    "Choose another directory.";
+
+}  // namespace
 
 std::string ExtensionLibraryFileName(std::string_view text) {
   const size_t dot = text.rfind('.');
@@ -35,6 +45,10 @@ std::string ExtensionFileNameRefusal(std::string_view fileName) {
     return "The extension file name holds characters that code page 1250 cannot write.";
   if (cp1250.size() > kMaxExtensionFileName)
     return "The extension file name is longer than " + std::to_string(kMaxExtensionFileName) + " characters.";
+  // The file system counts the bytes it stores ("é" takes two), not the characters.
+  if (library.size() > NAME_MAX)
+    return "The extension file name takes " + std::to_string(library.size()) +
+           " bytes in the file system, which allows at most " + std::to_string(NAME_MAX) + ".";
   for (const char ch : project) {
     const auto c = static_cast<unsigned char>(ch);
     // Bytes from 0x80 on are letters and signs of the code page (checked above), which no tool
@@ -45,6 +59,28 @@ std::string ExtensionFileNameRefusal(std::string_view fileName) {
       return "The extension file name may hold only letters, digits, blanks and the characters " +
              std::string(kExtensionNamePunctuation) + ".";
   }
+  return {};
+}
+
+std::string ExtensionFolderRefusal(const fs::path &folder) {
+  std::error_code ec;
+  const fs::path whole = fs::absolute(folder, ec);
+  const std::string path = (ec ? folder : whole).string();
+  // What breaks CMake's own files: a quote, a backslash or a ";" (its quoting and lists), a "|"
+  // or "$(" (the Ninja and make rules it writes), a ":" (a make rule), "*" or "?" (patterns in
+  // the shell lines of a make build), a square bracket without its pair (its lists) and line
+  // breaks or other control characters.
+  int open = 0;
+  bool unpaired = false;
+  for (size_t i = 0; i < path.size(); ++i) {
+    const auto c = static_cast<unsigned char>(path[i]);
+    const bool bad = c < 0x20 || c == 0x7F || std::string_view("\\\";|:*?").find(char(c)) != std::string_view::npos ||
+                     (c == '$' && i + 1 < path.size() && path[i + 1] == '(');
+    if (bad) return kFolderRefusal;
+    if (c == '[') ++open;
+    if (c == ']' && --open < 0) unpaired = true;
+  }
+  if (unpaired || open != 0) return kFolderRefusal;
   return {};
 }
 

@@ -35,8 +35,13 @@ inline constexpr std::string_view kExtensionNamePunctuation = "!#&'()+,-.=@[]^_{
 
 // Why the generator refuses a library file name (as ExtensionLibraryFileName gives it, in
 // file-system bytes), as the message the window shows; empty when the kit can build a library of
-// that name and the extension list can show it.
+// that name, the file system can store it and the extension list can show it.
 std::string ExtensionFileNameRefusal(std::string_view fileName);
+
+// Why the generator refuses a destination folder (file-system bytes), as the message the window
+// shows; empty when CMake can build a project there. The kit's own files quote every path, but
+// CMake itself fails in a folder whose path holds some characters, with either build tool.
+std::string ExtensionFolderRefusal(const std::filesystem::path &folder);
 
 // Text that reads back as the given bytes inside a C++ string literal: quotes, backslashes,
 // control characters (CR LF as \r\n) and the second "?" of "??" escaped, bytes from 0x80 kept

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -33,7 +34,7 @@ int Extract(const std::string &executable, const std::string &folder) {
   try {
     if (!WritePayload(executable, payload, cab, &error)) throw std::runtime_error(error);
     TSTCabReader reader;
-    reader.ExecutableNames = {"Quilo", "Uninstall"};
+    reader.ExecutableNames = {"Quilo", "quilo-extension-check", "Uninstall"};
     FDICABINETINFO info;
     reader.IsCabinet(cab, info);
     reader.ExtractFiles(cab, target.string(), false);
@@ -48,6 +49,9 @@ int Extract(const std::string &executable, const std::string &folder) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  // Beyond a file size limit a write then fails with "File too large", which is reported, instead
+  // of ending the installer without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::string self = OwnExecutable();
   if (argc == 3 && std::string(argv[1]) == "--extract") return Extract(self, argv[2]);
   QApplication application(argc, argv);

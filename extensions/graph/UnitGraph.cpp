@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
@@ -29,6 +30,21 @@ namespace {
 std::vector<TFormGraph *> gWindows;
 
 constexpr int kOuterWidth = 696, kOuterHeight = 480, kLeft = 700, kTop = 110;
+
+// The designed place and outer size, kept on the available screen: on a screen narrower than
+// the design the window ran off the edge and lost its axis labels. A screen smaller than the
+// window gets it whole, shrunk to the screen.
+QRect DesignedFrame() {
+  QRect frame(kLeft, kTop, kOuterWidth, kOuterHeight);
+  const QScreen *screen = QGuiApplication::screenAt(frame.topLeft());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return frame;
+  const QRect area = screen->availableGeometry();
+  frame.setSize(frame.size().boundedTo(area.size()));
+  frame.moveLeft(std::clamp(frame.left(), area.left(), area.right() + 1 - frame.width()));
+  frame.moveTop(std::clamp(frame.top(), area.top(), area.bottom() + 1 - frame.height()));
+  return frame;
+}
 
 }  // namespace
 
@@ -55,9 +71,12 @@ TFormGraph::TFormGraph() : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHin
   FitButtons();
   QObject::connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   QObject::connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-  // Outer size 696 x 480 at (700, 110); the frame, once known, is taken off the client size.
-  resize(kOuterWidth, kOuterHeight);
-  move(kLeft, kTop);
+  // Outer size 696 x 480 at (700, 110) where the screen holds it; the frame, once known, is
+  // taken off the client size.
+  const QRect frame = DesignedFrame();
+  outer_ = frame.size();
+  resize(outer_);
+  move(frame.topLeft());
   SetCaption("VX Graph");
   gWindows.push_back(this);
 }
@@ -96,7 +115,7 @@ void TFormGraph::showEvent(QShowEvent *e) {
   placed_ = true;
   const QRect frame = frameGeometry(), client = geometry();
   const int dw = frame.width() - client.width(), dh = frame.height() - client.height();
-  if (dw > 0 || dh > 0) resize(kOuterWidth - dw, kOuterHeight - dh);
+  if (dw > 0 || dh > 0) resize(outer_.width() - dw, outer_.height() - dh);
 }
 
 void TFormGraph::closeEvent(QCloseEvent *e) {

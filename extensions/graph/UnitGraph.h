@@ -46,6 +46,7 @@ class TFormGraph : public QWidget {
   void FitButtons();
 
   std::string caption_;
+  QSize outer_;  // frame included
   bool closing_ = false;
   bool placed_ = false;
 };

@@ -137,26 +137,22 @@ void Idz(double n) {
   Przerysuj();
 }
 
-// A right turn only folds back above 360 and a left turn only below 0, whole turns taken off one
-// at a time as the turtle always did, so a turn by a negative angle may leave the heading outside
-// 0..360. A huge angle is folded in one exact step instead of looping for ever (taking 360 off it
-// would change nothing).
+// The turn is folded into one revolution first (exactly), so the heading stays finite whatever
+// the angle. Whole turns then come off as the turtle always took them: a right turn only above
+// 360, a left turn only below 0, so a turn by a negative angle may leave the heading outside
+// 0..360 and a walk follows that heading. A turn moves the heading by less than one revolution,
+// so the loops never take off more turns than were made.
 void Prawo(double d) {
+  if (!std::isfinite(d)) return;  // no direction to turn to
   double &h = StanZolwia.Kierunek;
-  h += d;
-  if (!std::isfinite(h)) return;
-  if (h > 360.0 * 1e6) {
-    h = std::fmod(h, 360.0);
-    if (h <= 0) h += 360;
-  }
+  h += std::fmod(d, 360.0);
   while (h > 360) h -= 360;
 }
 
 void Lewo(double d) {
+  if (!std::isfinite(d)) return;
   double &h = StanZolwia.Kierunek;
-  h -= d;
-  if (!std::isfinite(h)) return;
-  if (h < -360.0 * 1e6) h = std::fmod(h, 360.0) + 0.0;
+  h -= std::fmod(d, 360.0);
   while (h < 0) h += 360;
 }
 

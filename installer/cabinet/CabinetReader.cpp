@@ -85,12 +85,6 @@ std::string WithTrailingDelimiter(std::string path) {
   return path;
 }
 
-// Stored names separate their folders with "\".
-std::string NameAsPath(std::string name) {
-  std::replace(name.begin(), name.end(), '\\', '/');
-  return name;
-}
-
 void MarkRunnable(int fd) {
   struct stat st;
   if (::fstat(fd, &st) != 0) return;
@@ -118,6 +112,11 @@ ESTCabinet::ESTCabinet(const ERF &erf, bool fromFci)
       OsError(erf.erfType),
       ErrorPresent(erf.fError),
       FromFci(fromFci) {}
+
+std::string NameAsPath(std::string name) {
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
+}
 
 std::string JoinPath(std::initializer_list<std::string> parts) {
   std::string result;

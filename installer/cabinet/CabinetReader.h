@@ -36,6 +36,9 @@ class ESTCabinet : public std::runtime_error {
 // The message ESTCabinet carries for an error record.
 std::string CabinetErrorMessage(const ERF &erf, bool fromFci);
 
+// A stored name with "/" between its folders (cabinets store "\").
+std::string NameAsPath(std::string name);
+
 // The parts joined with exactly one "/" between neighbours; empty parts are skipped.
 std::string JoinPath(std::initializer_list<std::string> parts);
 

@@ -9,7 +9,7 @@ set -euo pipefail
 stage=$1 cab=$2 installer=$3 examples=$4 list=$5 strip=$6
 shift 6
 epoch=1767225600   # 2026-01-01 00:00:00 UTC
-runnable=(Quilo Uninstall)
+runnable=(Quilo quilo-extension-check Uninstall)
 
 rm -rf "$stage"
 mkdir -p "$stage"
@@ -28,7 +28,7 @@ for pair in "$@"; do
     cp "$source" "$stage/$stored"
   fi
   case $stored in
-    Quilo|Uninstall|Extensions/*.so)
+    Quilo|quilo-extension-check|Uninstall|Extensions/*.so)
       [[ -n $strip ]] && "$strip" --strip-debug "$stage/$stored" ;;
   esac
   [[ $stored == Extensions/*.so ]] && libraries+=("$(basename "$stored")")

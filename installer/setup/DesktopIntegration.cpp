@@ -1,6 +1,7 @@
 #include "installer/setup/DesktopIntegration.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -22,6 +23,11 @@ const char *const kTypes[] = {kAlgorithmType, kArchiveType};
 
 std::string Local(const QString &path) { return QFile::encodeName(path).toStdString(); }
 
+// The name a file is written by before it is renamed into place: always the same, so a removal
+// finds what an interrupted writer left (menus, the MIME database and mimeapps.list readers skip
+// it).
+std::string TemporaryOf(const std::string &name) { return "." + name + ".quilo-new"; }
+
 // Writes a file below one of the XDG folders: the folder itself is taken as configured, the
 // folders below it and the file are never reached through a link (a link in the file's place is
 // replaced by the new file).
@@ -30,16 +36,62 @@ bool WriteTextFile(const QString &root, const QString &path, const QByteArray &b
   SplitBelow(Local(root), Local(path), base, relative);
   int error = 0;
   const TFolder folder = OpenFolderBelow(base, FolderPart(relative), true, &error);
-  return folder.IsOpen() && ReplaceFile(folder, LastPart(relative), std::string(), 0644, bytes.toStdString(), &error);
+  const std::string name = LastPart(relative);
+  return folder.IsOpen() && ReplaceFile(folder, name, TemporaryOf(name), 0644, bytes.toStdString(), &error);
 }
 
-// Deletes a file written by WriteTextFile, never through a link; a missing one is no failure.
-void RemoveTextFile(const QString &root, const QString &path) {
+// Deletes a file written by WriteTextFile (with the file itself, or only its temporary), never
+// through a link; a missing one is no failure.
+void RemoveTextFile(const QString &root, const QString &path, bool file = true) {
   std::string base, relative;
   SplitBelow(Local(root), Local(path), base, relative);
   int error = 0;
   const TFolder folder = OpenFolderBelow(base, FolderPart(relative), false, &error);
-  if (folder.IsOpen()) RemoveFileAt(folder, LastPart(relative), &error);
+  if (!folder.IsOpen()) return;
+  const std::string name = LastPart(relative);
+  RemoveFileAt(folder, TemporaryOf(name), &error);
+  if (file) RemoveFileAt(folder, name, &error);
+}
+
+// The text of a regular file written by WriteTextFile, read without following a link; empty when
+// there is none.
+QByteArray ReadTextFile(const QString &root, const QString &path) {
+  std::string base, relative;
+  SplitBelow(Local(root), Local(path), base, relative);
+  int error = 0;
+  const TFolder folder = OpenFolderBelow(base, FolderPart(relative), false, &error);
+  if (!folder.IsOpen()) return QByteArray();
+  const int fd = ::openat(folder.Fd(), LastPart(relative).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return QByteArray();
+  QByteArray text;
+  struct stat st;
+  // What the installer writes is small; anything else in its place is not its file.
+  constexpr off_t kLargest = 1 << 16;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kLargest) {
+    text.resize(qsizetype(st.st_size));
+    const ssize_t n = ::read(fd, text.data(), size_t(text.size()));
+    text.truncate(n < 0 ? 0 : qsizetype(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+// The text of a desktop entry's string value, its escapes undone.
+QString DesktopStringText(const QString &value) {
+  QString text;
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    if (value[i] != QLatin1Char('\\') || i + 1 == value.size()) {
+      text += value[i];
+      continue;
+    }
+    const QChar c = value[++i];
+    text += c == QLatin1Char('s')   ? QChar(' ')
+            : c == QLatin1Char('n') ? QChar('\n')
+            : c == QLatin1Char('t') ? QChar('\t')
+            : c == QLatin1Char('r') ? QChar('\r')
+                                    : c;
+  }
+  return text;
 }
 
 // The database tools are run with an argument list, never through a shell, and only when present.
@@ -166,7 +218,7 @@ QList<TMenuEntry> MenuEntries(const QString &target) {
            extra;
   };
   return {
-      {"quilo.desktop", entry("Quilo 1.1", "Quilo", ProgramExec(target, "Quilo") + " %f",
+      {kProgramEntryFile, entry("Quilo 1.1", "Quilo", ProgramExec(target, "Quilo") + " %f",
                               QStringLiteral("MimeType=%1;%2;\n").arg(kAlgorithmType, kArchiveType))},
       {"documentation.desktop",
        entry("Documentation", "The manual of Quilo 1.1",
@@ -246,9 +298,22 @@ bool WriteMenuEntries(const QString &target) {
   return ok;
 }
 
-void RemoveAssociations() {
-  RemoveTextFile(DataHome(), MimePackageFile());
-  for (const QString &file : MimeIconFiles()) RemoveTextFile(DataHome(), file);
+QString MenuEntryFolder(const QString &fileName) {
+  const QByteArray text = ReadTextFile(DataHome(), MenuFolder() + '/' + fileName);
+  for (const QString &line : QString::fromUtf8(text).split(QLatin1Char('\n')))
+    if (line.startsWith(QLatin1String("Path="))) return DesktopStringText(line.mid(5));
+  return QString();
+}
+
+void RemoveAssociations(const QString &target) {
+  // The association serves the folder that the program's menu entry starts; with no entry it
+  // serves none.
+  const QString owner = MenuEntryFolder(kProgramEntryFile);
+  const bool ours = owner.isEmpty() || IsSameFolder(owner, target);
+  RemoveTextFile(DataHome(), MimePackageFile(), ours);
+  for (const QString &file : MimeIconFiles()) RemoveTextFile(DataHome(), file, ours);
+  RemoveTextFile(ConfigHome(), MimeAppsFile(), false);
+  if (!ours) return;
   QFile list(MimeAppsFile());
   if (list.open(QIODevice::ReadOnly)) {
     const QString text = QString::fromUtf8(list.readAll());
@@ -267,8 +332,12 @@ void RemoveAssociations() {
   if (QDir(DataHome() + "/mime").exists()) RunWhenPresent("update-mime-database", {DataHome() + "/mime"});
 }
 
-void RemoveMenuEntries() {
-  for (const TMenuEntry &entry : MenuEntries(QString())) RemoveTextFile(DataHome(), MenuFolder() + '/' + entry.FileName);
+void RemoveMenuEntries(const QString &target) {
+  // An entry another installation wrote since (it starts its own folder) stays.
+  for (const TMenuEntry &entry : MenuEntries(QString())) {
+    const QString owner = MenuEntryFolder(entry.FileName);
+    RemoveTextFile(DataHome(), MenuFolder() + '/' + entry.FileName, owner.isEmpty() || IsSameFolder(owner, target));
+  }
   int error = 0;
   const TFolder applications = OpenFolderBelow(Local(DataHome()), "applications", false, &error);
   if (applications.IsOpen()) ::unlinkat(applications.Fd(), kMenuFolderName, AT_REMOVEDIR);

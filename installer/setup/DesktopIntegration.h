@@ -12,6 +12,8 @@ inline constexpr char kAlgorithmType[] = "application/x-quilo-alg";
 inline constexpr char kArchiveType[] = "application/x-quilo-vxa";
 // The desktop-file id of the program's entry ("quilo-1.1/quilo.desktop").
 inline constexpr char kProgramEntryId[] = "quilo-1.1-quilo.desktop";
+// Its file in the menu folder.
+inline constexpr char kProgramEntryFile[] = "quilo.desktop";
 
 // A value of type string in a desktop entry: backslash, newline, tab and carriage return escaped.
 QString DesktopStringValue(const QString &value);
@@ -40,10 +42,16 @@ bool WriteAssociations(const QString &target);
 // update-desktop-database is present. False when a file could not be written.
 bool WriteMenuEntries(const QString &target);
 
-// Remove exactly what the two writers wrote: the package, the icons, the default-application
-// lines that name our entry, the three entries and their folder when it is empty.
-void RemoveAssociations();
-void RemoveMenuEntries();
+// The folder a menu entry of ours ("quilo.desktop"...) starts its program in; empty when the
+// entry is missing or names none.
+QString MenuEntryFolder(const QString &fileName);
+
+// Remove exactly what the two writers wrote for the install folder target: the package, the
+// icons, the default-application lines that name our entry (while the program's entry starts
+// target, or is gone), the entries that start target, and the folder when it is empty. What an
+// interrupted writer left is removed in every case.
+void RemoveAssociations(const QString &target);
+void RemoveMenuEntries(const QString &target);
 
 // mimeapps.list text with the defaults set (or removed) for our two types; other lines are kept.
 QString WithDefaultApplications(const QString &text);

@@ -108,7 +108,8 @@ bool TManifest::Write(const std::string &folder, std::string *error) const {
   return true;
 }
 
-bool CreateFolderRecorded(const std::string &path, const std::string &install, TManifest &manifest) {
+bool CreateFolderRecorded(const std::string &path, const std::string &install, TManifest &manifest,
+                          int *osError) {
   const fs::path target = fs::path(path).lexically_normal();
   const fs::path base = fs::path(install).lexically_normal();
   std::vector<fs::path> missing;
@@ -118,7 +119,11 @@ bool CreateFolderRecorded(const std::string &path, const std::string &install, T
     missing.push_back(at);
   }
   fs::create_directories(target, ec);
-  if (ec || !fs::is_directory(target, ec)) return false;
+  if (!ec && !fs::is_directory(target, ec)) ec = std::make_error_code(std::errc::not_a_directory);
+  if (ec) {
+    if (osError) *osError = ec.value();
+    return false;
+  }
   for (const fs::path &made : missing) {
     const fs::path relative = made.lexically_relative(base);
     if (relative == ".")

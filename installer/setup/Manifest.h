@@ -38,8 +38,10 @@ struct TManifest {
 };
 
 // Creates the folder with every missing parent and records what it made: the folder itself as
-// ".", folders below install as relative names, folders above it as parents. False on failure.
-bool CreateFolderRecorded(const std::string &path, const std::string &install, TManifest &manifest);
+// ".", folders below install as relative names, folders above it as parents. False on failure,
+// with the system's error in *osError.
+bool CreateFolderRecorded(const std::string &path, const std::string &install, TManifest &manifest,
+                          int *osError = nullptr);
 
 // Records the folders between the install folder and the file's folder that do not exist yet.
 void RecordMissingFolders(const std::string &install, const std::string &relativeFile, TManifest &manifest);

@@ -25,6 +25,11 @@ void Guarded(Step step) {
   }
 }
 
+// A settings value that names no folder (the rights probe's "Install" names none) is nobody's.
+bool NamesFolderOrNone(const QString &value, const QString &folder) {
+  return value.isEmpty() || value == QLatin1String("Install") || IsSameFolder(value, folder);
+}
+
 }  // namespace
 
 void RunUninstall() {
@@ -37,10 +42,19 @@ void RunUninstall() {
     ShowInfoDialog("Installer", QString::fromLocal8Bit(error.c_str()) + "\nNothing was removed.");
     return;
   }
-  Guarded([] { RemoveSettingsGroup(kProductGroup); });
-  Guarded([] { RemoveSettingsGroup(UninstallGroup()); });
-  Guarded([] { RemoveAssociations(); });
-  Guarded([] { RemoveMenuEntries(); });
+  // What a later installation into another folder rewrote is that installation's now.
+  Guarded([&] {
+    if (NamesFolderOrNone(SettingsValue(kProductGroup, "Installation"), folder)) RemoveSettingsGroup(kProductGroup);
+  });
+  Guarded([&] {
+    const QString uninstaller = SettingsValue(UninstallGroup(), "UninstallString");
+    const QString name = QStringLiteral("/") + kUninstallName;
+    if (uninstaller.isEmpty() ||
+        (uninstaller.endsWith(name) && NamesFolderOrNone(uninstaller.chopped(name.size()), folder)))
+      RemoveSettingsGroup(UninstallGroup());
+  });
+  Guarded([&] { RemoveAssociations(folder); });
+  Guarded([&] { RemoveMenuEntries(folder); });
   std::vector<std::string> left;
   bool finished = false;
   Guarded([&] {

@@ -71,6 +71,19 @@ bool RemoveSettingsGroup(const QString &group) {
   return settings.status() == QSettings::NoError;
 }
 
+QString SettingsValue(const QString &group, const QString &name) {
+  QSettings settings(SettingsFile(), QSettings::IniFormat);
+  return settings.value(group + '/' + name).toString();
+}
+
+bool IsSameFolder(const QString &a, const QString &b) {
+  if (!QDir::isAbsolutePath(a) || !QDir::isAbsolutePath(b)) return false;
+  struct stat first, second;
+  if (::stat(QFile::encodeName(a).constData(), &first) == 0 && ::stat(QFile::encodeName(b).constData(), &second) == 0)
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  return QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
 QString DefaultInstallFolder() {
   return ::geteuid() == 0 ? QStringLiteral("/opt/Quilo") : QDir::cleanPath(HomeFolder() + "/.local/share/Quilo");
 }

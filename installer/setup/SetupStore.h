@@ -25,6 +25,12 @@ void WriteSetupValue(const QString &Name, const QString &Value);
 void WriteUninstallValue(const QString &Name, const QString &Value);
 // Removes a whole group; false when the store could not be written.
 bool RemoveSettingsGroup(const QString &group);
+// A value of the store; empty when it is missing.
+QString SettingsValue(const QString &group, const QString &name);
+
+// True when both absolute paths name the same folder on disk (the same path, when either cannot
+// be reached).
+bool IsSameFolder(const QString &a, const QString &b);
 
 // The default install folder and the one offered when the default cannot be used.
 QString DefaultInstallFolder();

@@ -244,8 +244,10 @@ void Twizard::showEvent(QShowEvent *event) {
 
 void Twizard::FormShow() {
   Edit2->setText(LoggedOnUserName());
-  // The rights probe: creates the product group when it is missing.
-  WriteSetupValue("Installation", "Install");
+  // The rights probe: creates the product group when it is missing. It writes back a value that
+  // is there, so the folder an installation recorded stays (its removal checks it).
+  const QString installation = SettingsValue(kProductGroup, "Installation");
+  WriteSetupValue("Installation", installation.isEmpty() ? QStringLiteral("Install") : installation);
 }
 
 void Twizard::RadioButton2Click() { BitBtn1->setEnabled(true); }
@@ -267,9 +269,15 @@ void Twizard::BitBtn5Click() {
 }
 
 void Twizard::BitBtn7Click() {
-  if (PrepareTargetFolder()) {
+  QString reason;
+  if (PrepareTargetFolder(&reason)) {
     Panel4->show();
     Panel3->hide();
+    return;
+  }
+  // A path that is right but cannot be written now (a full disk, no rights) stays as typed.
+  if (!reason.isEmpty()) {
+    ShowInfoDialog("Installation", reason);
     return;
   }
   ShowInfoDialog("Installation", "Incorrect path. You must enter a full path beginning with /.");

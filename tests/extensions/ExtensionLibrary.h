@@ -3,6 +3,7 @@
 #pragma once
 
 #include <dlfcn.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +11,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -21,7 +24,21 @@
 
 namespace quilo::test {
 
-inline void EnsureExtensionTestApp() { test::EnsureOffscreenApplication("extensions_tests"); }
+// Offscreen, on one screen of 1280 x 1024 (a common desk, narrower than the chart window's
+// designed place and width need).
+inline void EnsureExtensionTestApp() {
+  if (QCoreApplication::instance()) return;
+  const char *platform = std::getenv("QT_QPA_PLATFORM");
+  std::string config;
+  if (!platform || std::string(platform) == "offscreen") {
+    config = (std::filesystem::temp_directory_path() / ("quilo-screen-" + std::to_string(getpid()) + ".json")).string();
+    std::ofstream(config) << R"({"screens": [{"name": "Desk", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
+                             R"( "logicalDpi": 96}]})";
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+  }
+  test::EnsureOffscreenApplication("extensions_tests");
+  if (!config.empty()) std::filesystem::remove(config);
+}
 
 inline std::string ShippedLibrary(const char *file) { return std::string(QUILO_BIN_DIR) + "/Extensions/" + file; }
 

@@ -12,6 +12,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
@@ -157,7 +158,13 @@ TEST_F(GraphExtension, ChartWindowHasTheLookOfTheChartForm) {
   EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(w->windowTitle(), "VX Graph");
   EXPECT_EQ(w->frameGeometry().size(), QSize(696, 480));
-  EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(700, 110));
+  // The designed place (700, 110) would run off the 1280 pixels of the screen: the window moves
+  // left until it stands whole on it.
+  const QRect available = w->screen()->availableGeometry();
+  ASSERT_EQ(available, QRect(0, 0, 1280, 1024)) << "the tests' screen";
+  EXPECT_EQ(w->frameGeometry().left(), 1280 - 696);
+  EXPECT_EQ(w->frameGeometry().top(), 110);
+  EXPECT_TRUE(available.contains(w->frameGeometry()));
   auto *b1 = w->findChild<QPushButton *>("BitBtn1");
   auto *b2 = w->findChild<QPushButton *>("BitBtn2");
   ASSERT_TRUE(b1 && b2);

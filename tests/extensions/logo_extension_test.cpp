@@ -155,7 +155,7 @@ TEST_F(LogoExtension, StepsRoundHalvesToEven) {
 // Turns, then Idz 100: where the line ends tells the heading.
 struct TurnCase {
   const char *name;
-  std::vector<std::pair<const char *, double>> turns;
+  std::vector<std::pair<const char *, const char *>> turns;  // function and angle as the host passes it
   double heading;
 };
 
@@ -165,7 +165,7 @@ void PrintTo(const TurnCase &c, std::ostream *os) { *os << "heading " << c.headi
 class LogoTurns : public LogoExtension, public ::testing::WithParamInterface<TurnCase> {};
 
 TEST_P(LogoTurns, HeadingDecidesTheLine) {
-  for (auto [f, d] : GetParam().turns) Do(f, {Real(std::to_string(d).c_str())});
+  for (auto [f, d] : GetParam().turns) Do(f, {Real(d)});
   Do("Idz", {Int(100)});
   const double a = GetParam().heading * 3.14159265358979323846 / 180;
   const int ex = cx + int(std::nearbyint(std::cos(a) * 100)), ey = cy + int(std::nearbyint(std::sin(a) * 100));
@@ -183,13 +183,16 @@ TEST_P(LogoTurns, HeadingDecidesTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LogoTurns,
     ::testing::Values(TurnCase{"Up", {}, 270},
-                      TurnCase{"RightNinetyGives360", {{"Prawo", 90}}, 360},
-                      TurnCase{"ThenTenGives10", {{"Prawo", 90}, {"Prawo", 10}}, 10},
-                      TurnCase{"LeftFromZeroGives330", {{"Lewo", 270}, {"Lewo", 30}}, 330},
-                      TurnCase{"NegativeRightIsNotFolded", {{"Prawo", 100}, {"Prawo", -30}}, -20},
-                      TurnCase{"NegativeLeftIsNotFolded", {{"Lewo", -80}, {"Lewo", -30}}, 380},
-                      TurnCase{"ManyTurnsFold", {{"Prawo", 3600 + 45}}, 315},
-                      TurnCase{"RealAngle", {{"Lewo", 22.5}}, 247.5}),
+                      TurnCase{"RightNinetyGives360", {{"Prawo", "90"}}, 360},
+                      TurnCase{"ThenTenGives10", {{"Prawo", "90"}, {"Prawo", "10"}}, 10},
+                      TurnCase{"LeftFromZeroGives330", {{"Lewo", "270"}, {"Lewo", "30"}}, 330},
+                      TurnCase{"NegativeRightIsNotFolded", {{"Prawo", "100"}, {"Prawo", "-30"}}, -20},
+                      TurnCase{"NegativeLeftIsNotFolded", {{"Lewo", "-80"}, {"Lewo", "-30"}}, 380},
+                      TurnCase{"ManyTurnsFold", {{"Prawo", "3645"}}, 315},
+                      TurnCase{"RealAngle", {{"Lewo", "22.5"}}, 247.5},
+                      // 10^308 is 296 more than a whole number of turns.
+                      TurnCase{"HugeNegativeRight", {{"Prawo", "-1E308"}}, -26},
+                      TurnCase{"HugeNegativeLeftTwice", {{"Lewo", "-1E308"}, {"Lewo", "-1E308"}}, 862}),
     quilo::test::ByName());
 
 // A heading outside 0..360 is kept as it is: on a long walk its sine rounds differently from that

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -302,6 +304,170 @@ TEST_F(ExtensionList, UntickingAStartedLibraryShutsItDownFirst) {
 
   host.UnloadExtensions();  // Handle 0: nothing more to shut down
   EXPECT_EQ(Hooks(), "IZ");
+}
+
+// Whatever stands at the temporary file's name (a link to a file elsewhere, a link to nowhere,
+// a second name of a file elsewhere) is never written through: the list becomes a file of its
+// own and the other file keeps its bytes.
+TEST_F(ExtensionList, SavingNeverWritesThroughWhatStandsAtTheTemporaryName) {
+  const fs::path elsewhere = dir / "elsewhere.txt";
+  const fs::path temp = dir / "vxdllin.dat.tmp";
+  const struct {
+    const char *name;
+    void (*plant)(const fs::path &elsewhere, const fs::path &temp);
+  } cases[] = {
+      {"link to a file", [](const fs::path &e, const fs::path &t) { fs::create_symlink(e, t); }},
+      {"link to nowhere", [](const fs::path &e, const fs::path &t) { fs::create_symlink(e.string() + ".new", t); }},
+      {"second name", [](const fs::path &e, const fs::path &t) { fs::create_hard_link(e, t); }},
+  };
+  for (const auto &c : cases) {
+    const Bytes precious = {'k', 'e', 'e', 'p'};
+    WriteFile(elsewhere, precious);
+    fs::remove(elsewhere.string() + ".new");
+    c.plant(elsewhere, temp);
+    ExtensionHost host(dir);
+    host.ExtensionList.push_back(Record("A.so", 1, "A"));
+    EXPECT_TRUE(host.SaveExtensionList()) << c.name << ": " << host.LastError();
+    EXPECT_EQ(ReadFile(elsewhere), precious) << c.name;
+    EXPECT_FALSE(fs::exists(elsewhere.string() + ".new")) << c.name;
+    EXPECT_FALSE(fs::is_symlink(ListFile())) << c.name;
+    EXPECT_EQ(ReadFile(ListFile()), ToBytes({Record("A.so", 1, "A")})) << c.name;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temp))) << c.name;
+    fs::remove(ListFile());
+  }
+}
+
+// The workbench's start record: a library that ends the process while it is loaded and started,
+// or finished and released, is left switched off at the next start.
+class StartRecord : public ExtensionList {
+ protected:
+  fs::path RecordFile() { return dir / kExtensionStartRecordName; }
+  std::string RecordText() {
+    const Bytes b = ReadFile(RecordFile());
+    return std::string(b.begin(), b.end());
+  }
+  // A run of the workbench's host in a child process: loads the list, and unloads it when asked.
+  void RunThatDies(bool unload) {
+    EXPECT_EXIT(
+        {
+          ExtensionHost host(dir);
+          host.KeepStartRecord = true;
+          host.LoadExtensions();
+          if (unload) host.UnloadExtensions();
+          std::exit(0);
+        },
+        [](int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); }, "")
+        << "the library was to end the process";
+  }
+};
+
+TEST_F(StartRecord, ALibraryThatEndedTheRunIsSwitchedOffAtTheNextStartAndTheListSaved) {
+  const struct {
+    const char *library;
+    bool unload;  // the crash comes at the end of the run
+    const char *record;
+  } cases[] = {
+      {"CrashOnLoad.so", false, "start\nCrashOnLoad.so\n"},
+      {"CrashInStart.so", false, "start\nCrashInStart.so\n"},
+      {"CrashInEnd.so", true, "end\nCrashInEnd.so\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.library);
+    Install("QuiloTestExt.so", "Good.so");
+    Install(c.library, c.library);
+    TPlugInEntry faulty = Record(c.library, 1, "Faulty one");
+    faulty.Padding[1] = 0x5A;  // bytes the host does not own stay as they are
+    WriteFile(ListFile(), ToBytes({Record("Good.so", 1, "Good"), faulty}));
+
+    RunThatDies(c.unload);
+    EXPECT_EQ(RecordText(), c.record);
+
+    ExtensionHost host(dir);
+    host.KeepStartRecord = true;
+    EXPECT_TRUE(host.LoadExtensions()) << host.LastError();
+    ASSERT_TRUE(host.SwitchedOff.has_value());
+    EXPECT_EQ(host.SwitchedOff->FileName, c.library);
+    EXPECT_EQ(host.SwitchedOff->Name, "Faulty one");
+    EXPECT_EQ(host.SwitchedOff->WhileFinishing, c.unload);
+    EXPECT_EQ(host.SwitchedOff->SaveError, "");
+    ASSERT_EQ(host.ExtensionList.size(), 1u) << "only the good library started";
+    EXPECT_EQ(host.ExtensionList[0].FileName.Text(), "Good.so");
+    faulty.Enabled = 0;
+    EXPECT_EQ(ReadFile(ListFile()), ToBytes({Record("Good.so", 1, "Good"), faulty})) << "only the tick changed";
+    EXPECT_FALSE(fs::exists(RecordFile()));
+    host.UnloadExtensions();
+    EXPECT_FALSE(fs::exists(RecordFile())) << "a clean end leaves no record";
+
+    // Told once: the next start finds nothing left over.
+    EXPECT_TRUE(host.LoadExtensions());
+    EXPECT_FALSE(host.SwitchedOff.has_value());
+    host.UnloadExtensions();
+    fs::remove_all(dir / "Extensions");
+    fs::create_directory(dir / "Extensions");
+  }
+}
+
+TEST_F(StartRecord, ARecordOfALibraryTheListNoLongerHoldsGoesWithoutAWord) {
+  Install("QuiloTestExt.so", "Good.so");
+  const Bytes list = ToBytes({Record("Good.so", 1), Record("Off.so", 0)});
+  WriteFile(ListFile(), list);
+  WriteFile(RecordFile(), {'s', 't', 'a', 'r', 't', '\n', 'G', 'o', 'n', 'e', '.', 's', 'o', '\n'});
+  ExtensionHost host(dir);
+  host.KeepStartRecord = true;
+  EXPECT_TRUE(host.LoadExtensions());
+  EXPECT_FALSE(host.SwitchedOff.has_value());
+  EXPECT_EQ(host.ExtensionList.size(), 1u);
+  EXPECT_EQ(ReadFile(ListFile()), list);
+  EXPECT_FALSE(fs::exists(RecordFile()));
+  host.UnloadExtensions();
+
+  // Nor does a file that is no record of ours.
+  WriteFile(RecordFile(), {'G', 'o', 'o', 'd', '.', 's', 'o'});
+  EXPECT_TRUE(host.LoadExtensions());
+  EXPECT_FALSE(host.SwitchedOff.has_value());
+  EXPECT_EQ(host.ExtensionList.size(), 1u);
+  EXPECT_FALSE(fs::exists(RecordFile()));
+  host.UnloadExtensions();
+}
+
+TEST_F(StartRecord, WithoutAWritableRecordLibrariesStartAsBefore) {
+  Install("QuiloTestExt.so", "Good.so");
+  WriteFile(ListFile(), ToBytes({Record("Good.so", 1)}));
+  fs::create_directory(RecordFile());  // the record cannot be made, as in a read-only folder
+  ExtensionHost host(dir);
+  host.KeepStartRecord = true;
+  EXPECT_TRUE(host.LoadExtensions());
+  ASSERT_EQ(host.ExtensionList.size(), 1u);
+  EXPECT_TRUE(IsExtensionModuleLoaded(host.ExtensionList[0].Handle));
+  EXPECT_EQ(Hooks(), "I");
+  host.UnloadExtensions();
+  EXPECT_EQ(Hooks(), "IZ");
+  fs::remove(RecordFile());
+
+  // The tools keep no record at all.
+  ExtensionHost tool(dir);
+  EXPECT_TRUE(tool.LoadExtensions());
+  EXPECT_EQ(tool.ExtensionList.size(), 1u);
+  tool.UnloadExtensions();
+  EXPECT_FALSE(fs::exists(RecordFile()));
+}
+
+TEST_F(StartRecord, AListThatCannotBeSavedKeepsTheRecordAndTheLibraryOff) {
+  Install("CrashInStart.so", "Crash.so");
+  const Bytes list = ToBytes({Record("Crash.so", 1)});
+  WriteFile(ListFile(), list);
+  WriteFile(RecordFile(), {'s', 't', 'a', 'r', 't', '\n', 'C', 'r', 'a', 's', 'h', '.', 's', 'o', '\n'});
+  fs::create_directory(dir / "vxdllin.dat.tmp");  // the list cannot be replaced
+  for (int start = 0; start < 2; ++start) {
+    ExtensionHost host(dir);
+    host.KeepStartRecord = true;
+    EXPECT_TRUE(host.LoadExtensions());
+    ASSERT_TRUE(host.SwitchedOff.has_value());
+    EXPECT_NE(host.SwitchedOff->SaveError.find("vxdllin.dat"), std::string::npos) << host.SwitchedOff->SaveError;
+    EXPECT_TRUE(host.ExtensionList.empty()) << "left off for this run";
+    EXPECT_EQ(ReadFile(ListFile()), list);
+    EXPECT_TRUE(fs::exists(RecordFile())) << "and for the next";
+  }
 }
 
 }  // namespace

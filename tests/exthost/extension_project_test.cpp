@@ -63,6 +63,56 @@ TEST(ExtensionFileName, SoIsAppendedUnlessTheNameEndsInIt) {
   }
 }
 
+// A name is measured twice: in characters of the code page (what a list record holds) and in the
+// bytes the file system stores, where a Polish or accented letter takes two.
+TEST(ExtensionFileName, TooLongForTheListOrTheFileSystemIsRefused) {
+  std::string e126, e127;
+  for (int i = 0; i < 126; ++i) e126 += "é";
+  e127 = e126 + "é";
+  const std::string listLimit = "The extension file name is longer than 254 characters.";
+  const struct {
+    std::string file, refusal;
+  } cases[] = {
+      {std::string(251, 'y') + ".so", ""},
+      {std::string(252, 'y') + ".so", listLimit},
+      {e126 + ".so", ""},  // 255 bytes
+      {e127 + ".so", "The extension file name takes 257 bytes in the file system, which allows at most 255."},
+  };
+  for (const auto &c : cases) EXPECT_EQ(ExtensionFileNameRefusal(c.file), c.refusal) << c.file.size() << " bytes";
+}
+
+// Folders in which CMake itself cannot build are refused; brackets in pairs, "$", blanks and the
+// other punctuation build (the kit's build test builds in such a folder).
+TEST(ExtensionFolder, FoldersCMakeCannotBuildInAreRefused) {
+  const struct {
+    const char *folder;
+    bool refused;
+  } cases[] = {
+      {"/home/u/project [1] $HOME ${x} $ !#%&'()+,<=>@^`{}~ Łódź", false},
+      {"/home/u/a[b[c]]d", false},
+      {"relative/[x]", false},
+      {"/home/u/a\"b", true},
+      {"/home/u/a\\b", true},
+      {"/home/u/a;b", true},
+      {"/home/u/a|b", true},
+      {"/home/u/a:b", true},
+      {"/home/u/a*b", true},
+      {"/home/u/a?b", true},
+      {"/home/u/$(x)", true},
+      {"/home/u/a[b", true},
+      {"/home/u/a]b[c", true},
+      {"/home/u/a\tb", true},
+      {"/home/u/a\nb", true},
+  };
+  for (const auto &c : cases) {
+    const std::string refusal = ExtensionFolderRefusal(c.folder);
+    EXPECT_EQ(!refusal.empty(), c.refused) << c.folder << ": " << refusal;
+    if (c.refused) {
+      EXPECT_NE(refusal.find("Choose another directory."), std::string::npos) << c.folder;
+    }
+  }
+}
+
 TEST(ExtensionProjectText, PastedTextIsEscapedForItsLanguage) {
   EXPECT_EQ(CppStringLiteralText("A\r\nB"), "A\\r\\nB");
   EXPECT_EQ(CppStringLiteralText("say \"hi\" \\ there"), "say \\\"hi\\\" \\\\ there");

@@ -42,7 +42,7 @@ class PackageTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(WritePayload(kInstaller, cab, &error)) << error;
     TSTCabReader reader;
-    reader.ExecutableNames = {"Quilo", "Uninstall"};
+    reader.ExecutableNames = {"Quilo", "quilo-extension-check", "Uninstall"};
     reader.OnCopyFile = [](TSTCabReader *, const std::string &name, int32_t, uint16_t, uint16_t, uint16_t,
                            uint16_t, std::string &, bool &) { stored_.push_back(name); };
     reader.ExtractFiles(cab, (dir_ / "out").string(), true);
@@ -71,8 +71,8 @@ std::vector<std::string> PackageTest::stored_;
 
 TEST_F(PackageTest, PayloadHoldsEveryStoredPathOfTheProgramFolder) {
   const std::set<std::string> names(stored_.begin(), stored_.end());
-  for (const char *path : {"Quilo", "Quilo.ico", "Uninstall", "release", "vxdllin.dat", "Licence.txt",
-                           "Help\\Helph.htm", "Help\\Quilo 1.1.02.pdf"})
+  for (const char *path : {"Quilo", "quilo-extension-check", "Quilo.ico", "Uninstall", "release", "vxdllin.dat",
+                           "Licence.txt", "Help\\Helph.htm", "Help\\Quilo 1.1.02.pdf"})
     EXPECT_TRUE(names.count(path)) << path;
   EXPECT_FALSE(Under("Help\\img\\").empty());
   auto algs = [](std::vector<std::string> v) {
@@ -126,7 +126,7 @@ TEST_F(PackageTest, ExtractedFilesAreTheProgramsOwn) {
   std::string none;
   EXPECT_FALSE(FindPayload((out / "Uninstall").string(), payload, &none));
 
-  for (const char *runnable : {"Quilo", "Uninstall"}) {
+  for (const char *runnable : {"Quilo", "quilo-extension-check", "Uninstall"}) {
     struct stat st;
     ASSERT_EQ(stat((out / runnable).c_str(), &st), 0) << runnable;
     EXPECT_TRUE(st.st_mode & S_IXUSR) << runnable;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/ProgramFolder.h"
+#include "platform/Registry.h"
 #include "tests/support/TempFolder.h"
 
 namespace quilo::test {
@@ -30,6 +31,8 @@ class ProgramFolderFixtureOf : public ::testing::Test {
   }
 
   static void SetRegistryFolder(const std::filesystem::path &folder) {
+    // The program opens its store by name; tests that look into it use Qt's own path.
+    ::quilo::SetRegistryFolder(QString::fromStdString(folder.string()));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(folder.string()));
   }
 

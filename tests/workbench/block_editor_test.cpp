@@ -612,9 +612,9 @@ TEST_F(BlockEditorTest, ATextBeyondWhatTheDocumentHoldsIsRefusedAtInput) {
   NewDocument({kBlock.Of(bkPrzetwarzanie, "a := 1").At(10, 10)});
   Select(0);
   CaretToEnd();
-  const QString fits(static_cast<int>(kMaxBlockTextBytes) - 6, 'b');
+  const QString fits(static_cast<int>(kMaxDocumentText) - 6, 'b');
   editor->insertPlainText(fits);
-  ASSERT_EQ(ws().Bloki[0].Kod.size(), kMaxBlockTextBytes);
+  ASSERT_EQ(ws().Bloki[0].Kod.size(), kMaxDocumentText);
   EXPECT_TRUE(w->DocumentModified);
   QCoreApplication::processEvents();
   EXPECT_TRUE(presenter_.shown.empty());
@@ -623,7 +623,7 @@ TEST_F(BlockEditorTest, ATextBeyondWhatTheDocumentHoldsIsRefusedAtInput) {
   const size_t snapshots = ws().ActiveRecord()->UndoStack.size();
   Type("c");
   EXPECT_EQ(Shown(), "a := 1" + fits);
-  EXPECT_EQ(ws().Bloki[0].Kod.size(), kMaxBlockTextBytes);
+  EXPECT_EQ(ws().Bloki[0].Kod.size(), kMaxDocumentText);
   EXPECT_EQ(editor->textCursor().position(), Shown().size());
   EXPECT_FALSE(w->DocumentModified);
   EXPECT_EQ(ws().ActiveRecord()->UndoStack.size(), snapshots);

@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolBar>
 #include <memory>
 
+#include "tests/support/Blocks.h"
 #include "tests/workbench/CanvasTestState.h"
 #include "RunTestSupport.h"
 #include "tests/workbench/QuietMainWindow.h"
@@ -126,6 +128,61 @@ TEST_F(CanvasInMainWindowTest, ToolsSetTheMainWindowsCursor) {
   QCoreApplication::sendEvent(editor, &release);
   EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
   EXPECT_TRUE(w->ActionPrzesunObszarRoboczy->isChecked());
+}
+
+// "Adapt" shows the whole document: the end block at the bottom, and the "No" label of a condition
+// that stands furthest left, beyond every block. What the drawing area shows is all that a
+// drawing of the whole document at that zoom holds, and nothing touches the area's edges.
+TEST_F(CanvasInMainWindowTest, AdaptShowsTheWholeDocument) {
+  w->ActionNowySchemat->trigger();
+  TWorkbenchState &ws = w->Documents;
+  // A column much taller than wide, so that its height decides the zoom; the condition's left
+  // label "No" stands beyond every block.
+  const test::BlockBuilder look = test::Block(bkStart).Font("Arial", 10).Fill(0xBBFFFF).Sized(60, 30);
+  ws.Bloki = {look.Of(bkStart, "Start").At(100, 0).Linked(1), look.Of(bkWarunek, "i<n").At(60, 300).Linked(3, 2),
+              look.Of(bkPrzetwarzanie, "s:=s+i\r\ni:=i+1").At(100, 600).Linked(1),
+              look.Of(bkKoniec, "Stop").At(100, 1200)};
+  ws.CurrentBlock = -1;
+  RenderDocument(rmScreen);  // the blocks take the sizes of their texts
+  ws.ComputeDocumentExtents();
+  RenderDocument(rmScreen);
+
+  QComboBox *combo = w->tbComboBoxLupa;
+  combo->setCurrentIndex(combo->findText("Adapt"));
+  TFlowchartCanvas *canvas = MainCanvas();
+  const double z = ws.ZoomPercent;
+  ASSERT_LT(z, 100) << "the document is larger than the area";
+  const QImage shown = canvas->ScreenBuffer().copy(0, 0, canvas->width(), canvas->height());
+
+  // Each block whole inside the area.
+  const int32_t ox = ScreenOrigin(ws.OffsetX, z), oy = ScreenOrigin(ws.OffsetY, z);
+  for (const Tobj &b : ws.Bloki) {
+    EXPECT_GE(ox + b.X * z / 100, 0) << b.Kod;
+    EXPECT_GE(oy + b.Y * z / 100, 0) << b.Kod;
+    EXPECT_LT(ox + (b.X + b.Width) * z / 100, canvas->width()) << b.Kod;
+    EXPECT_LT(oy + (b.Y + b.Height) * z / 100, canvas->height()) << b.Kod;
+  }
+  // The whole document drawn at the same zoom and place, with room all round.
+  constexpr int kRoom = 300;
+  QImage whole(shown.width() + 2 * kRoom, shown.height() + 2 * kRoom, QImage::Format_RGB32);
+  whole.fill(Qt::white);
+  {
+    QPainter p(&whole);
+    canvas->DrawWholeDocument(p, ox + kRoom, oy + kRoom, z / 100, z / 100);
+  }
+  const auto inked = [](const QImage &image, QRect area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) n += image.pixel(x, y) != qRgb(255, 255, 255);
+    return n;
+  };
+  const QImage screen = shown.convertToFormat(QImage::Format_RGB32);
+  EXPECT_GT(inked(screen, screen.rect()), 0);
+  EXPECT_EQ(inked(screen, screen.rect()), inked(whole, whole.rect())) << "pixels of the document outside the area";
+  const int right = screen.width() - 1, bottom = screen.height() - 1;
+  for (const QRect edge : {QRect(0, 0, screen.width(), 1), QRect(0, bottom, screen.width(), 1),
+                           QRect(0, 0, 1, screen.height()), QRect(right, 0, 1, screen.height())})
+    EXPECT_EQ(inked(screen, edge), 0) << "the drawing reaches an edge of the area";
 }
 
 // The hidden zoom window follows the miniature's size; a pan puts it at the top right of the

@@ -65,8 +65,9 @@ TEST_F(NavigatorTest, AdaptFitsTheDocument) {
   AddBlock(9, 550, 270, 500, 250);
   MeasureExtents(store);  // 1000 x 500 from (50, 20)
   Choose("Adapt");
-  EXPECT_DOUBLE_EQ(store.ZoomPercent, 80);
-  EXPECT_EQ(combo().currentText(), "80%");
+  // With the margin of 10 units on both sides: 1020 x 520 into 800 x 600.
+  EXPECT_DOUBLE_EQ(store.ZoomPercent, 80000.0 / 1020);
+  EXPECT_EQ(combo().currentText(), "78%");
   EXPECT_EQ(combo().currentIndex(), 8);
   EXPECT_EQ(store.OffsetX, -50 + 10);
   EXPECT_EQ(store.OffsetY, -20 + 10);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTimer>
 #include <filesystem>
 #include <memory>
 
@@ -101,6 +102,48 @@ TEST_F(ExtensionsInMainWindowTest, AlgorithmDrawsWithBothExtensionsAndReloadingL
   WriteAlgorithm();
   RunOnce("extensions");
   RunOnce(nullptr);  // the libraries unloaded with the first window load again in the second
+}
+
+// Quit while the chart and the turtle's board are open, in the program's own main routine: the
+// Quit question still comes first and Cancel keeps every window; after No the program ends and
+// both windows go with their finished libraries.
+TEST_F(ExtensionsInMainWindowTest, QuitWithExtensionWindowsOpenEndsTheProgram) {
+  WriteAlgorithm();
+  presenter_.answers = {drCancel, drNo};
+  bool stuck = false;
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    stuck = true;
+    QCoreApplication::exit(3);
+  });
+  watchdog.start(20000);
+  bool quit = false;
+  QTimer::singleShot(0, [&] {
+    main->OpenAlgorithmFile(QString::fromStdString(File("spiral.alg")));
+    main->PodswietlajBloki = false;
+    main->ActionUruchom->trigger();
+    ASSERT_EQ(TopLevelsNamed("FormGraph").size(), 1u);
+    ASSERT_EQ(TopLevelsNamed("FormVL").size(), 1u);
+    main->DocumentModified = true;  // an edit not saved yet
+
+    main->ActionZamknijProgram->trigger();
+    ASSERT_EQ(presenter_.shown.size(), 1u);
+    EXPECT_TRUE(main->isVisible()) << "Cancel keeps the program";
+    EXPECT_TRUE(TopLevelsNamed("FormGraph")[0]->isVisible());
+    EXPECT_TRUE(TopLevelsNamed("FormVL")[0]->isVisible());
+
+    quit = true;
+    main->ActionZamknijProgram->trigger();
+  });
+  EXPECT_EQ(RunProgram({}, [] { return new test::QuietMain; }), 0);
+  watchdog.stop();
+  EXPECT_TRUE(quit);
+  EXPECT_FALSE(stuck) << "the program kept running after its main window had closed";
+  EXPECT_EQ(presenter_.shown.size(), 2u);
+  EXPECT_EQ(main, nullptr);
+  EXPECT_TRUE(TopLevelsNamed("FormGraph").empty());
+  EXPECT_TRUE(TopLevelsNamed("FormVL").empty());
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QMouseEvent>
+#include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <memory>
 
 #include "RunTestSupport.h"
@@ -16,6 +19,9 @@
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/services/MessageDialogs.h"
 #include "workbench/mainwindow/Startup.h"
+#include "workbench/canvasview/FlowchartCanvas.h"
+#include "workbench/canvasview/MainCanvas.h"
+#include "workbench/document/AlgDocument.h"
 #include "workbench/document/ConfigStore.h"
 #include "tests/workbench/FakePresenter.h"
 
@@ -309,6 +315,83 @@ TEST_F(SettingsLayoutTest, FloatingGeometryBeyondTheDesktopIsBroughtOntoIt) {
     EXPECT_LE(panel->Widget()->width(), desk.width());
     EXPECT_LE(panel->Widget()->height(), desk.height());
     std::filesystem::remove(File("vxview.dat"));
+  }
+}
+
+// Only a damaged layout file hides the menu bar, which has no close button, or every window:
+// the menu bar is shown whatever the file says, and a file that hides every window is used as
+// no file at all. Either way the close writes a layout with the menu bar shown.
+TEST_F(SettingsLayoutTest, NoLayoutFileTakesTheWayToTheMenus) {
+  const std::vector<std::string> windows = {"toolbarPasekStandardowy", "toolbarPasekWidoku",
+                                            "toolbarPasekUruchamianie", "toolMainMenu", "dpWykazPlikow",
+                                            "dpNavigator", "dpPomoc", "dpListaZmiennych", "dpKonwersjaSystemow",
+                                            "dpCode", "dpNarzedzia"};
+  std::map<std::string, bool> design;
+  {
+    auto w = Start();
+    for (const std::string &n : windows)
+      if (const DockableWindow *d = w->Docks().Window(QString::fromStdString(n))) design[n] = d->Visible();
+  }
+  ASSERT_TRUE(design.at("toolMainMenu"));
+  std::vector<std::string> allButTheMenu = windows;
+  std::erase(allButTheMenu, "toolMainMenu");
+  const struct {
+    const char *name;
+    std::vector<std::string> hidden;
+    bool applied;  // false: the design's layout
+  } cases[] = {
+      {"the menu bar hidden", {"toolMainMenu"}, true},
+      {"every window hidden", windows, false},
+      {"every window but the menu bar hidden", allButTheMenu, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      TConfig layout(File("vxview.dat"));
+      for (const std::string &n : c.hidden) layout.SetValue(n, Variant::FromBool(false));
+      layout.SetValue("dpNavigatorfloating", Variant::FromBool(true));
+      ASSERT_TRUE(layout.SaveToFile());
+    }
+    auto w = Start();
+    EXPECT_TRUE(w->Docks().Window("toolMainMenu")->Visible());
+    for (const auto &[n, visible] : design) {
+      if (n == "toolMainMenu") continue;
+      const bool hidden = c.applied && std::count(c.hidden.begin(), c.hidden.end(), n) > 0;
+      EXPECT_EQ(w->Docks().Window(QString::fromStdString(n))->Visible(), !hidden && visible) << n;
+    }
+    EXPECT_EQ(w->Docks().Window("dpNavigator")->Floating(), c.applied);
+    w->FormClose();
+    TConfig saved(File("vxview.dat"));
+    ASSERT_TRUE(saved.LoadFromFile());
+    EXPECT_TRUE(saved.ReadBool("toolMainMenu", false));
+  }
+}
+
+// Every new block takes the stored font name; one longer than a document holds is cut to that
+// length, so new blocks keep their undo snapshots and the document saves.
+TEST_F(SettingsLayoutTest, AStoredFontNameIsCutToWhatADocumentHolds) {
+  const struct {
+    size_t stored, used;
+  } cases[] = {{kMaxDocumentText, kMaxDocumentText}, {kMaxDocumentText + 1, kMaxDocumentText},
+               {1000000, kMaxDocumentText}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.stored);
+    WriteSettings({{"NazwaCzcionki", Variant::FromText(std::string(c.stored, 'F'))}});
+    auto w = Start();
+    EXPECT_EQ(w->NazwaCzcionki.size(), c.used);
+    EXPECT_EQ(w->NazwaCzcionki.find_first_not_of('F'), std::string::npos);
+    w->ActionNowySchemat->trigger();
+    w->ActionBlokWarunkowy->trigger();
+    QWidget *canvas = MainCanvas();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, QPointF(100, 100), canvas->mapToGlobal(QPointF(100, 100)), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(canvas, &e);
+    }
+    ASSERT_EQ(w->Documents.Bloki.size(), 1u);
+    EXPECT_EQ(w->Documents.Bloki[0].Styl.NazwaCzcionki.size(), c.used);
+    EXPECT_TRUE(w->Documents.SaveAlgorithmFile(File("new.alg")));
+    EXPECT_TRUE(presenter_.shown.empty()) << presenter_.shown.front().Text;
   }
 }
 

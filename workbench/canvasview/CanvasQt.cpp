@@ -223,6 +223,43 @@ bool TShapeStamps::Draw(const TPictureCommand &c, const QRect &rect, const QPoly
   return true;
 }
 
+bool CommandExtent(const TPicture &picture, const TPictureCommand &c, TIntRect &box) {
+  switch (c.Kind) {
+    case TCmd::Polygon:
+    case TCmd::Polyline: {
+      if (c.Count == 0 || c.First + c.Count > picture.Points.size()) return false;
+      box = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+      for (uint32_t k = 0; k < c.Count; ++k) {
+        const TIntPoint &pt = picture.Points[c.First + k];
+        box.Left = std::min(box.Left, pt.X), box.Right = std::max(box.Right, pt.X);
+        box.Top = std::min(box.Top, pt.Y), box.Bottom = std::max(box.Bottom, pt.Y);
+      }
+      return true;
+    }
+    case TCmd::Image:
+      // The small pictures are 16 x 16.
+      box = {c.A, c.B, c.A + 16, c.B + 16};
+      return true;
+    default:
+      box = {std::min(c.A, c.C), std::min(c.B, c.D), std::max(c.A, c.C), std::max(c.B, c.D)};
+      return true;
+  }
+}
+
+void AddPictureExtent(const TPicture &picture, TIntRect &box, bool &any) {
+  for (const TPictureCommand &c : picture.Commands) {
+    TIntRect one;
+    if (!CommandExtent(picture, c, one)) continue;
+    if (!any) {
+      box = one;
+      any = true;
+      continue;
+    }
+    box.Left = std::min(box.Left, one.Left), box.Top = std::min(box.Top, one.Top);
+    box.Right = std::max(box.Right, one.Right), box.Bottom = std::max(box.Bottom, one.Bottom);
+  }
+}
+
 void PlayPicture(QPainter &painter, const TPicture &pic, double ox, double oy, double sx, double sy,
                  TShapeStamps *stamps) {
   auto mx = [&](int32_t x) { return static_cast<int>(RoundHalfAway(ox + x * sx)); };
@@ -271,44 +308,22 @@ void PlayPicture(QPainter &painter, const TPicture &pic, double ox, double oy, d
   const QRect device = painter.device() ? QRect(0, 0, painter.device()->width(), painter.device()->height()) : QRect();
   const QRect visible = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() & device : device;
   const int margin = 4 + static_cast<int>(std::ceil(2 * penScale));
-  auto outside = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
-    int x0 = mx(l), y0 = my(t), x1 = mx(r), y1 = my(b);
+  auto outside = [&](const TPictureCommand &c) {
+    TIntRect box;
+    if (!CommandExtent(pic, c, box)) return true;
+    int x0 = mx(box.Left), y0 = my(box.Top), x1 = mx(box.Right), y1 = my(box.Bottom);
     if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);
     return x1 + margin < visible.left() || x0 - margin > visible.right() || y1 + margin < visible.top() ||
            y0 - margin > visible.bottom();
-  };
-  auto pointsOutside = [&](const TPictureCommand &c) {
-    if (c.Count == 0 || c.First + c.Count > pic.Points.size()) return true;
-    int32_t l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN;
-    for (uint32_t k = 0; k < c.Count; ++k) {
-      const TIntPoint &pt = pic.Points[c.First + k];
-      l = std::min(l, pt.X), r = std::max(r, pt.X), t = std::min(t, pt.Y), b = std::max(b, pt.Y);
-    }
-    return outside(l, t, r, b);
   };
   int ascent = 0;
   const TPictureCommand *last = nullptr;
   for (const TPictureCommand &c : pic.Commands) {
     const TPictureCommand *previous = last;
     last = &c;
-    if (!visible.isEmpty()) {
-      bool skip = false;
-      switch (c.Kind) {
-        case TCmd::Polygon:
-        case TCmd::Polyline:
-          skip = pointsOutside(c);
-          break;
-        case TCmd::Image:
-          skip = outside(c.A, c.B, c.A + 16, c.B + 16);
-          break;
-        default:
-          skip = outside(c.A, c.B, c.C, c.D);
-          break;
-      }
-      // An inverting rectangle must always be played, or the next one would not erase it.
-      if (skip && c.Pen.Mode != TPenMode::Not) continue;
-    }
+    // An inverting rectangle must always be played, or the next one would not erase it.
+    if (!visible.isEmpty() && c.Pen.Mode != TPenMode::Not && outside(c)) continue;
     switch (c.Kind) {
       case TCmd::Rectangle: {
         int l, t, r, b;

@@ -89,6 +89,13 @@ class TShapeStamps {
   int Width = 0, Height = 0;
 };
 
+// The box (document units) that a command draws in, before the pen's width: false for a shape
+// without points.
+bool CommandExtent(const TPicture &picture, const TPictureCommand &command, TIntRect &box);
+// Widens box by the boxes of everything the picture draws; any tells whether box holds anything
+// yet, and is set once it does.
+void AddPictureExtent(const TPicture &picture, TIntRect &box, bool &any);
+
 // Plays the picture so that document point (p, q) lands at (originX + p * scaleX, originY + q * scaleY).
 // With stamps, small shapes are copied from them (the pixels are the same).
 void PlayPicture(QPainter &painter, const TPicture &picture, double originX, double originY,

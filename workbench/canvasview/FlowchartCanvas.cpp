@@ -147,9 +147,8 @@ void TFlowchartCanvas::RedrawNavigator() {
     NavigatorRedraw();
 }
 
-uint64_t TFlowchartCanvas::DrawWholeDocument(QPainter &painter, double originX, double originY, double scaleX,
-                                             double scaleY) {
-  // The drawing's memory and the press stay the screen's.
+uint64_t TFlowchartCanvas::RecordWholeDocument(TRecordScope &scope,
+                                               const std::function<void(const TPicture &)> &take) {
   const int32_t lineHeight = Memory.LineHeight, lastTrackValid = Memory.LastTrackValid;
   const TIntRect lastTrackRect = Memory.LastTrackRect;
   TEditorState state = EditorObj.State;
@@ -157,22 +156,33 @@ uint64_t TFlowchartCanvas::DrawWholeDocument(QPainter &painter, double originX, 
   state.Dragging = 0;
   TRenderContext ctx{ModelRef, state, Memory, Anchor, Switches, EditorObj.GetAnalysis(), IsInClipboard};
   TPicture part;
-  auto play = [&](const TPicture &picture) {
-    PlayPicture(painter, picture, originX, originY, scaleX, scaleY, Stamps.get());
-  };
-  TRecordScope scope;
-  // In the miniature a text below four pixels is a grey smear.
-  scope.TextScale = scaleY;
-  scope.MinTextPixels = kMiniatureTextPixels;
   scope.FlushCommands = 4096;
-  scope.Flush = play;
+  scope.Flush = take;
   // Blocks drawn for the first time settle their sizes here as in a screen render.
   if (RecordDocument(ctx, rmScreen, part, SharedTextMetrics(), &scope)) MeasureExtents(ModelRef);
-  play(part);
+  take(part);
   Memory.LineHeight = lineHeight;
   Memory.LastTrackRect = lastTrackRect;
   Memory.LastTrackValid = lastTrackValid;
   return scope.Key;
+}
+
+uint64_t TFlowchartCanvas::DrawWholeDocument(QPainter &painter, double originX, double originY, double scaleX,
+                                             double scaleY) {
+  TRecordScope scope;
+  // In the miniature a text below four pixels is a grey smear.
+  scope.TextScale = scaleY;
+  scope.MinTextPixels = kMiniatureTextPixels;
+  return RecordWholeDocument(scope, [&](const TPicture &picture) {
+    PlayPicture(painter, picture, originX, originY, scaleX, scaleY, Stamps.get());
+  });
+}
+
+bool TFlowchartCanvas::DrawnExtent(TIntRect &box) {
+  bool any = false;
+  TRecordScope scope;
+  RecordWholeDocument(scope, [&](const TPicture &picture) { AddPictureExtent(picture, box, any); });
+  return any;
 }
 
 QImage TFlowchartCanvas::PictureImage(double scale) const {

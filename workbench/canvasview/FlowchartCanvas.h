@@ -54,6 +54,10 @@ class TFlowchartCanvas : public QWidget {
   // at (originX + p * scaleX, originY + q * scaleY); texts too small to read are left out.
   // The result is the drawing's key.
   uint64_t DrawWholeDocument(QPainter &painter, double originX, double originY, double scaleX, double scaleY);
+  // The box (document units) of everything a screen render of the whole document draws, every
+  // text included: a condition's points and labels stand beyond the blocks. False when nothing
+  // is drawn.
+  bool DrawnExtent(TIntRect &box);
   // Equal keys: the same drawing of the whole document. This one is the last screen render's.
   uint64_t DocumentKey() const { return DocumentKeyValue; }
 
@@ -83,6 +87,9 @@ class TFlowchartCanvas : public QWidget {
 
  private:
   void EnsureBuffer();
+  // Records the whole document as a screen render draws it, handing the picture to take in
+  // parts; the drawing's memory and the press stay the screen's. Returns the drawing's key.
+  uint64_t RecordWholeDocument(TRecordScope &scope, const std::function<void(const TPicture &)> &take);
   TCanvasState &ModelRef;
   TCanvasEditor EditorObj;
   TPicture Picture;

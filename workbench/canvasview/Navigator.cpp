@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "workbench/canvasview/CanvasQt.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
@@ -186,6 +187,8 @@ void TZoomControl::tbComboBoxLupaChange() {
   if (index < 0) return;
   const QString entry = Combo->itemText(index);
   TCanvasState &m = Canvas->Model();
+  // Offsets (or sizes) outside 32 bits stop the change.
+  const auto fits = [](int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
   auto setText = [this](const QString &text) {
     if (!Combo->isEditable()) Combo->setEditable(true);
     Combo->setEditText(text);
@@ -201,9 +204,23 @@ void TZoomControl::tbComboBoxLupaChange() {
         return;
       }
     }
-    m.OffsetX = -m.DocMinX + 10;
-    m.OffsetY = -m.DocMinY + 10;
-    m.ZoomPercent = AdaptZoom(Canvas->width(), Canvas->height(), m.DocWidth, m.DocHeight);
+    // The whole drawing fits, with the margin of 10 units on every side: a condition's points
+    // and labels stand beyond the blocks' extents.
+    TIntRect drawn;
+    const bool anyDrawn = Canvas->DrawnExtent(drawn);
+    int64_t left = m.DocMinX, top = m.DocMinY, right = m.DocMaxX, bottom = m.DocMaxY;
+    if (anyDrawn) {
+      left = std::min<int64_t>(left, drawn.Left), top = std::min<int64_t>(top, drawn.Top);
+      right = std::max<int64_t>(right, drawn.Right), bottom = std::max<int64_t>(bottom, drawn.Bottom);
+    }
+    constexpr int64_t kMargin = 10;
+    const int64_t ox = -left + kMargin, oy = -top + kMargin;
+    const int64_t width = right - left + 2 * kMargin, height = bottom - top + 2 * kMargin;
+    if (!fits(ox) || !fits(oy) || !fits(width) || !fits(height)) return;
+    m.OffsetX = static_cast<int32_t>(ox);
+    m.OffsetY = static_cast<int32_t>(oy);
+    m.ZoomPercent = AdaptZoom(Canvas->width(), Canvas->height(), static_cast<int32_t>(width),
+                              static_cast<int32_t>(height));
     setText(QString::number(RoundToEven(m.ZoomPercent)) + "%");
   } else {
     bool ok = false;
@@ -217,8 +234,7 @@ void TZoomControl::tbComboBoxLupaChange() {
                        RoundToEven(m.DocMinX * z / 100.0);
     const int64_t oy = static_cast<int64_t>(statusTop / 2) - RoundToEven(m.DocHeight * z / 100.0) / 2 -
                        RoundToEven(m.DocMinY * z / 100.0);
-    // Offsets outside 32 bits stop the change.
-    if (ox < INT32_MIN || ox > INT32_MAX || oy < INT32_MIN || oy > INT32_MAX) return;
+    if (!fits(ox) || !fits(oy)) return;
     m.OffsetX = static_cast<int32_t>(ox);
     m.OffsetY = static_cast<int32_t>(oy);
   }

@@ -221,7 +221,7 @@ bool WriteAlgorithm(const TBlockArray &Bloki, std::string_view versionText, std:
     if (error) *error = std::move(why);
     return false;
   };
-  constexpr size_t kMaxText = kMaxBlockTextBytes;
+  constexpr size_t kMaxText = kMaxDocumentText;
   static_assert(kMaxText == std::numeric_limits<uint16_t>::max());
   if (versionText.size() > kMaxText) return fail("The version text is longer than 65535 bytes.");
   if (Bloki.size() > size_t(std::numeric_limits<int32_t>::max())) return fail("Too many blocks.");

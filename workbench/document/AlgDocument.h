@@ -18,9 +18,6 @@ inline constexpr uint32_t kAlgMagic11 = 0x0403C25A;
 inline constexpr uint32_t kAlgMagic10 = 0x0A01673E;
 inline constexpr uint32_t kAlgMagic09 = 0x39B06F3E;
 
-// The longest block text (and font name) a document holds: its length is stored in 16 bits.
-inline constexpr size_t kMaxBlockTextBytes = 65535;
-
 inline constexpr size_t kLegacyRecordSize = 288;
 inline constexpr size_t kLegacyTextMax = 255;
 inline constexpr TColor kLegacyNoteFill = 0xE6FFEA;
@@ -28,6 +25,10 @@ inline constexpr TColor kLegacyNoteFill = 0xE6FFEA;
 // A document larger than this is refused as damaged: a thousand blocks with texts of the
 // longest storable length fit many times over.
 inline constexpr size_t kMaxAlgorithmFileBytes = size_t(64) << 20;
+
+// The longest text one field of a document holds (version, block text, font name): its length is
+// a 16-bit count.
+inline constexpr size_t kMaxDocumentText = 65535;
 
 inline constexpr const char *kAlgFormatCaption = "Information";
 inline constexpr const char *kAlgFormatMessage =

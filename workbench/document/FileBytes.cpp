@@ -191,8 +191,11 @@ bool ReplaceFileBytes(const std::string &path, std::span<const uint8_t> bytes, s
   }
   struct stat old;
   const bool hadFile = ::stat(target.c_str(), &old) == 0;
-  if (hadFile && S_ISDIR(old.st_mode)) {
-    SetError(error, "cannot write", path, EISDIR);
+  // The rename would put a file in the place of a device, FIFO or socket (with root's rights,
+  // even /dev/null): only regular files are replaced.
+  if (hadFile && !S_ISREG(old.st_mode)) {
+    if (S_ISDIR(old.st_mode)) SetError(error, "cannot write", path, EISDIR);
+    else SetError(error, "cannot write", path, "not a regular file");
     return false;
   }
 

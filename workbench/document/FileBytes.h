@@ -22,7 +22,8 @@ bool WriteFileBytes(const std::string &path, std::span<const uint8_t> bytes, std
 
 // Writes a temporary file beside the target, syncs it and renames it over the target, so a failed
 // write or a crash leaves an existing file as it was; the folder is synced after the rename. A
-// symbolic link is followed: its target is replaced and the link stays. An existing file's
+// symbolic link is followed: its target is replaced and the link stays. A target that exists and
+// is no regular file (a folder, device, FIFO or socket) is not replaced: false. An existing file's
 // permissions are kept. After a successful replace, temporary files that an earlier interrupted
 // replace of the same file left behind are removed.
 bool ReplaceFileBytes(const std::string &path, std::span<const uint8_t> bytes, std::string *error = nullptr);

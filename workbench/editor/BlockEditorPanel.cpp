@@ -390,13 +390,13 @@ void Ttools::CodeEditoroldChange() {
   if (!canvas) return;
   const std::string stored =
       BlockTextFromEditor(EditorTextCp1250(text), EditedBlockKind, window_ && window_->ChangesOperators());
-  if (stored.size() > kMaxBlockTextBytes) {
+  if (stored.size() > kMaxDocumentText) {
     // Refused whole: the block keeps only what Save can write.
     ReplaceEditorText(acceptedText_, CodeEditor->textCursor().position() - static_cast<int>(text.size()) +
                                          static_cast<int>(acceptedText_.size()));
     NotifyLater(QString("The text of a block can hold at most %1 characters (a line break counts as two); "
                         "the change was not made.")
-                    .arg(kMaxBlockTextBytes));
+                    .arg(kMaxDocumentText));
     return;
   }
   acceptedText_ = text;

@@ -140,6 +140,11 @@ bool TPlugInKreator::GenerateExtensionProject() {
     ShowInfoMessage("Information", "Enter the destination directory!");
     return false;
   }
+  const std::filesystem::path target(edKatalog->text().toStdString());
+  if (const std::string refusal = ExtensionFolderRefusal(target); !refusal.empty()) {
+    ShowInfoMessage("Information", refusal);
+    return false;
+  }
   const std::filesystem::path kit = TemplateFolder();
   if (!ExtensionKitComplete(kit)) {
     ShowInfoMessage("Information", "File with DLL template missing. Project generation is not possible.");
@@ -148,7 +153,7 @@ bool TPlugInKreator::GenerateExtensionProject() {
   project.Name = ToCp1250(edNazwaRozszerzenia->text());
   project.Description = ToCp1250(edOpisRozszerzenia->toPlainText().split(QLatin1Char('\n')).join("\r\n"));
   std::string error;
-  if (!WriteExtensionProject(kit, std::filesystem::path(edKatalog->text().toStdString()), project, error)) {
+  if (!WriteExtensionProject(kit, target, project, error)) {
     ShowInfoMessage("Information", "Due to an error, an extension library project has not been generated!");
     return false;
   }

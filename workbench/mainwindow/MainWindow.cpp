@@ -274,6 +274,10 @@ void Tmain::closeEvent(QCloseEvent *event) {
   }
   FormClose();
   QMainWindow::closeEvent(event);
+  // A window an extension opened would keep the program running without its main window. The
+  // loop ends here; the end of the main routine then finishes the extensions, which close their
+  // windows.
+  QCoreApplication::exit(0);
 }
 
 void Tmain::FormClose() { SaveWindowLayout(); }

@@ -13,6 +13,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Themes.h"
 #include "workbench/mainwindow/MainWindow.h"
+#include "workbench/document/AlgDocument.h"
 #include "workbench/document/ConfigStore.h"
 
 namespace quilo {
@@ -27,6 +28,8 @@ const char *const kToolbars[] = {"toolbarPasekStandardowy", "toolbarPasekWidoku"
                                  "toolMainMenu"};
 const char *const kPanels[] = {"dpWykazPlikow",       "dpNavigator", "dpPomoc",    "dpListaZmiennych",
                                "dpKonwersjaSystemow", "dpCode",      "dpNarzedzia"};
+// The menu bar has no close button: it is shown whatever the layout file says.
+const char *const kMainMenu = "toolMainMenu";
 
 // Floating windows are placed on the desktop, whatever a damaged layout file claims: no side
 // longer than the desktop's, and at least a strip of the top edge on it, so the window can be
@@ -47,6 +50,21 @@ QPoint ReachablePosition(QPoint position, QSize size, const QRect &desktop) {
                 int(std::clamp<int64_t>(position.y(), top, bottom)));
 }
 
+// Only a damaged file hides every window, the menu bar included: no way to the menus would be left.
+bool HidesEveryWindow(const TConfig &config, const DockLayout &docks) {
+  auto hidden = [&](const char *name) {
+    const DockableWindow *w = docks.Window(name);
+    if (!w) return true;
+    try {
+      return !config.ReadBool(name, w->Visible());
+    } catch (const TConfigValueError &) {
+      return false;  // the load stops at that value, as it does below
+    }
+  };
+  return std::all_of(std::begin(kToolbars), std::end(kToolbars), hidden) &&
+         std::all_of(std::begin(kPanels), std::end(kPanels), hidden);
+}
+
 bool FileExists(const std::string &path) {
   std::error_code ec;
   return std::filesystem::exists(path, ec);
@@ -65,6 +83,8 @@ void Tmain::LoadSettings() {
     KonsolaWejscie = config.ReadBool("KonsolaWejscie", false);
     KonsolaWyjscie = config.ReadBool("KonsolaWyjscie", false);
     NazwaCzcionki = config.ReadString("NazwaCzcionki", "Courier New");
+    // Every new block takes this name; longer than a document holds, no new block could be saved.
+    if (NazwaCzcionki.size() > kMaxDocumentText) NazwaCzcionki.resize(kMaxDocumentText);
     RozmiarCzcionki = config.ReadInteger("RozmiarCzcionki", 9);
     KolorWypelnienia = config.ReadInteger("KolorWypelnienia", KolorWypelnienia);
     KolorObrysu = config.ReadInteger("KolorObrysu", KolorObrysu);
@@ -129,12 +149,13 @@ void Tmain::LoadWindowLayout() {
   const std::string path = ProgramFile(kLayoutFile);
   TConfig config(path);
   config.LoadFromFile();
+  if (HidesEveryWindow(config, docks_)) config.Clear();  // the design's layout; the close writes it
   const QRect desktop = AvailableDesktop();
   auto apply = [&](const char *name, bool panel) {
     DockableWindow *w = docks_.Window(name);
     if (!w) return;
     const std::string n = name;
-    w->SetVisible(config.ReadBool(n, w->Visible()));
+    if (n != kMainMenu) w->SetVisible(config.ReadBool(n, w->Visible()));
     const QPoint pos = w->FloatingPosition();
     const int y = config.ReadInteger(n + "floatingY", pos.y());
     const int x = config.ReadInteger(n + "floatingX", pos.x());

@@ -44,7 +44,9 @@ TEST_F(ExtensionKitBuild, GeneratedProjectBuildsLoadsAndRunsFromAnAlgorithm) {
   project.ProjectName = ExtensionProjectName(file);
   project.Name = Utf8ToCp1250("Kit \"quoted\" \\ back?" "?! Łódź");
   project.Description = Utf8ToCp1250("First line\r\nSecond \"line\" ąę");
-  const fs::path source = fs::path(dir) / "project folder";
+  // A folder with blanks, square brackets and "$" signs, which CMake's own files do not quote.
+  const fs::path source = fs::path(dir) / "project [folder] $HOME ${x} $";
+  ASSERT_EQ(ExtensionFolderRefusal(source), "");
   std::string error;
   ASSERT_TRUE(WriteExtensionProject(kit, source, project, error)) << error;
 

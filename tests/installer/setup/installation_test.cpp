@@ -305,25 +305,79 @@ TEST_F(InstallationTest, AMissingPayloadIsReportedAndLeavesOnlyWhatItsUninstalle
   EXPECT_FALSE(fs::exists(target_.parent_path()));
 }
 
-TEST_F(InstallationTest, AFailedExtractionKeepsWhatWasUnpackedListedAndWritesNoEntries) {
-  // A file where the payload needs the folder "Help".
-  WriteText(target_ / "Help", "the user's file");
+// Each row: what stops the unpacking, the file it stops at and the system's reason.
+enum class Blocker { FileForFolder, LinkForFolder, FileSizeLimit };
+struct FailureCase {
+  const char *name;
+  Blocker blocker;
+  const char *file;
+  int error;
+};
+
+void PrintTo(const FailureCase &c, std::ostream *os) { *os << test::Quoted(c.name); }
+
+class FailedExtractionTest : public InstallationTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailedExtractionTest, KeepsWhatWasUnpackedListedSaysWhyAndWritesNoEntries) {
+  const FailureCase &c = GetParam();
+  // Where the payload needs the folder "Help": a file, or a link to a folder outside.
+  if (c.blocker == Blocker::FileForFolder) WriteText(target_ / "Help", "the user's file");
+  if (c.blocker == Blocker::LinkForFolder) {
+    fs::create_directories(root_ / "outside");
+    fs::create_directories(target_);
+    fs::create_directory_symlink(root_ / "outside", target_ / "Help");
+  }
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
   ScriptedDialogs dialogs;
-  ScriptInstallPages(dialogs);
-  ScriptFinalPage(dialogs);
+  ScriptInstallPages(dialogs, [&] {
+    if (c.blocker != Blocker::FileSizeLimit) return;
+    // A disk that fills up at the main program (2 MB): no file may grow beyond 64 KiB from then on.
+    QObject::connect(Forms().Kopy, &TKopy::FileCopying, Forms().Kopy, [&](const QString &name) {
+      if (name != "Quilo") return;
+      struct rlimit limit = before;
+      limit.rlim_cur = 64 * 1024;
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+  });
+  dialogs.On("wizard", [&](QDialog &) {
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    Forms().wizard->BitBtn13->click();
+  });
   RunSetup(QString::fromStdString((kPackage / "VXInstall").string()));
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previous);
+
   ASSERT_EQ(dialogs.Count("dlg"), 1);
   EXPECT_EQ(dialogs.shown[1].title, "Information");
-  EXPECT_EQ(dialogs.Texts("dlg")[0], "Installation is not completely. Please try install again.");
+  EXPECT_EQ(dialogs.Texts("dlg")[0].toStdString(), "Installation is not completely. Please try install again.\nCannot write " +
+                                                       (target_ / c.file).string() + ": " + std::strerror(c.error));
   EXPECT_TRUE(fs::exists(target_ / "Examples" / "Bubble sort.alg"));
   EXPECT_FALSE(fs::exists(target_ / "vx.cab"));
   EXPECT_FALSE(HasSetting("Uninstall/VX1.1/UninstallString"));
   EXPECT_FALSE(fs::exists(home_ / ".local/share/applications/quilo-1.1"));
 
   Uninstall(target_ / "Uninstall");
-  EXPECT_EQ(FilesBelow(target_), (std::set<std::string>{"Help"}));
-  EXPECT_EQ(ReadText(target_ / "Help"), "the user's file");
+  switch (c.blocker) {
+    case Blocker::FileForFolder:
+      EXPECT_EQ(FilesBelow(target_), (std::set<std::string>{"Help"}));
+      EXPECT_EQ(ReadText(target_ / "Help"), "the user's file");
+      break;
+    case Blocker::LinkForFolder:
+      EXPECT_TRUE(fs::is_symlink(target_ / "Help"));
+      EXPECT_EQ(FilesBelow(root_ / "outside"), std::set<std::string>{});
+      break;
+    case Blocker::FileSizeLimit: EXPECT_FALSE(fs::exists(target_)); break;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Blockers, FailedExtractionTest,
+    ::testing::Values(FailureCase{"AFileInPlaceOfAFolder", Blocker::FileForFolder, "Help/Helph.htm", ENOTDIR},
+                      FailureCase{"ALinkInPlaceOfAFolder", Blocker::LinkForFolder, "Help/Helph.htm", ELOOP},
+                      FailureCase{"AFullDisk", Blocker::FileSizeLimit, "Quilo", EFBIG}),
+    quilo::test::ByName());
 
 TEST_F(InstallationTest, AnUnusableTargetKeepsTheWizardOnTheDestinationPage) {
   WriteText(root_ / "plain-file", "x");
@@ -378,7 +432,8 @@ TEST_F(InstallationTest, WithoutItsListTheUninstallerRemovesNothing) {
   ASSERT_EQ(dialogs.Count("dlg"), 1);
   EXPECT_TRUE(dialogs.Texts("dlg")[0].endsWith("Nothing was removed."));
   EXPECT_TRUE(fs::exists(target_ / "Quilo"));
-  EXPECT_EQ(Setting("1.1/Installation"), "Install");
+  // The rights probe wrote the recorded folder back.
+  EXPECT_EQ(Setting("1.1/Installation"), "/x");
 }
 
 
@@ -566,6 +621,118 @@ INSTANTIATE_TEST_SUITE_P(
                       PlantCase{"MenuFolderAtRemoval", "~data/applications/quilo-1.1/", true, true},
                       PlantCase{"PayloadFolderAtRemoval", "Help/", true, true}),
     quilo::test::ByName());
+
+// Each row: a step of the installation run again over a complete one and killed in the middle of
+// a write, and the removal program it must leave (relative to the package folder).
+struct KillCase {
+  const char *name;
+  const char *step;
+  const char *uninstaller;
+};
+
+void PrintTo(const KillCase &c, std::ostream *os) { *os << test::Quoted(c.name); }
+
+class KilledInstallationTest : public InstallationTest, public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(KilledInstallationTest, LeavesAWorkingUninstallerThatRemovesEverything) {
+  const KillCase &c = GetParam();
+  ScriptedDialogs dialogs;
+  ScriptInstallPages(dialogs);
+  ScriptFinalPage(dialogs);
+  RunSetup(QString::fromStdString((kPackage / "VXInstall").string()));
+  ASSERT_TRUE(fs::exists(home_ / ".local/share/applications/quilo-1.1/quilo.desktop"));
+
+  // Menu entries and the MIME package are a few hundred bytes, "Uninstall" far more.
+  const QString step = c.step;
+  QStringList arguments = {step};
+  if (step == "install")
+    arguments << QString::fromStdString((kPackage / "VXInstall").string()) << Target() << "Uninstall" << "4096";
+  else
+    arguments << Target() << "64";
+  QProcess probe;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  probe.setProcessEnvironment(environment);
+  probe.start(QUILO_KILL_PROBE, arguments);
+  ASSERT_TRUE(probe.waitForFinished(60000));
+  ASSERT_EQ(probe.exitStatus(), QProcess::CrashExit) << "the step ended with " << probe.exitCode();
+
+  EXPECT_TRUE(Runnable(target_ / "Uninstall"));
+  EXPECT_TRUE(ReadText(target_ / "Uninstall") == ReadText(kPackage / c.uninstaller));
+  Uninstall(target_ / "Uninstall");
+  EXPECT_FALSE(fs::exists(target_));
+  EXPECT_FALSE(fs::exists(home_ / ".local/share/applications/quilo-1.1"));
+  EXPECT_EQ(FilesBelow(home_ / ".local/share/mime/packages"), std::set<std::string>{});
+  EXPECT_EQ(FilesBelow(home_ / ".local/share/icons"), std::set<std::string>{});
+  EXPECT_EQ(FilesBelow(home_ / ".config"), std::set<std::string>{"Orvenda/VX.conf"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, KilledInstallationTest,
+                         ::testing::Values(KillCase{"WritingAMenuEntry", "menu", "stage/Uninstall"},
+                                           KillCase{"WritingTheMimePackage", "associations", "stage/Uninstall"},
+                                           // The new folder's copy of the installer stays its removal program.
+                                           KillCase{"UnpackingUninstall", "install", "VXInstall"}),
+                         quilo::test::ByName());
+
+// The menu entries, the document types and the settings as the user's session sees them.
+std::string Integration(const fs::path &home) {
+  const fs::path data = home / ".local/share";
+  std::string state;
+  for (const fs::path &folder : {data / "applications" / "quilo-1.1", data / "mime" / "packages", data / "icons"})
+    for (const std::string &file : FilesBelow(folder)) state += file + ":\n" + ReadText(folder / file) + "\n";
+  state += "mimeapps.list:\n" + ReadText(home / ".config" / "mimeapps.list") + "\n";
+  QSettings settings(SettingsFile(), QSettings::IniFormat);
+  for (const QString &key : settings.allKeys())
+    state += key.toStdString() + "=" + settings.value(key).toString().toStdString() + "\n";
+  return state;
+}
+
+TEST_F(InstallationTest, RemovingAnEarlierInstallationLeavesWhatALaterOneInAnotherFolderWrote) {
+  const fs::path first = target_;
+  const fs::path second = root_ / "second \\ folder" / "Quilo";
+  for (const fs::path &folder : {first, second}) {
+    target_ = folder;
+    ScriptedDialogs dialogs;
+    ScriptInstallPages(dialogs);
+    ScriptFinalPage(dialogs);
+    RunSetup(QString::fromStdString((kPackage / "VXInstall").string()));
+  }
+  const std::string later = Integration(home_);
+  ASSERT_NE(later.find("Path=" + DesktopStringValue(QString::fromStdString(second.string())).toStdString()),
+            std::string::npos);
+
+  Uninstall(first / "Uninstall");
+  EXPECT_FALSE(fs::exists(first));
+  EXPECT_EQ(Integration(home_), later);
+
+  Uninstall(second / "Uninstall");
+  EXPECT_FALSE(fs::exists(second));
+  EXPECT_FALSE(fs::exists(home_ / ".local/share/applications/quilo-1.1"));
+  EXPECT_EQ(FilesBelow(home_ / ".local/share/mime/packages"), std::set<std::string>{});
+  EXPECT_FALSE(fs::exists(home_ / ".config/mimeapps.list"));
+  EXPECT_FALSE(HasSetting("1.1/User"));
+  EXPECT_FALSE(HasSetting("Uninstall/VX1.1/UninstallString"));
+}
+
+// The real program under a file size limit: the write fails and is reported instead of the
+// process dying of SIGXFSZ.
+TEST_F(InstallationTest, AFileSizeLimitIsReportedAsFileTooLarge) {
+  QProcess installer;
+  installer.setChildProcessModifier([] {
+    std::signal(SIGXFSZ, SIG_DFL);
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 64 * 1024;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  installer.start(QString::fromStdString((kPackage / "VXInstall").string()), {"--extract", Target()});
+  ASSERT_TRUE(installer.waitForFinished(60000));
+  ASSERT_EQ(installer.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(installer.exitCode(), 1);
+  EXPECT_EQ(installer.readAllStandardError().toStdString(),
+            "Installation is not completely. Please try install again.\nCannot write " + (target_ / "vx.cab").string() +
+                ": File too large\n");
+}
 
 }  // namespace
 }  // namespace quilo

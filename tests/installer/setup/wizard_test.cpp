@@ -1,4 +1,6 @@
 // The wizard's pages, gating and navigation, the message box and the background window.
+#include <sys/resource.h>
+
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -10,6 +12,7 @@
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QToolButton>
+#include <csignal>
 
 #include "installer/setup/Background.h"
 #include "installer/setup/CopyProgress.h"
@@ -173,6 +176,41 @@ TEST_F(WizardTest, AnInvalidDestinationStaysAndOffersTheDefaultThenTheFallback) 
   wizard_->BitBtn7->click();
   EXPECT_EQ(Page(), 4);
   EXPECT_TRUE(fs::is_regular_file(root_ / "fallback" / "Quilo" / "Uninstall"));
+}
+
+TEST_F(WizardTest, AFullDiskOnTheDestinationPageSaysSoAndKeepsThePath) {
+  // The program is 64 KiB; no file may grow beyond 16 KiB while Next is pressed.
+  test::WriteText(program_, "#!/bin/sh\n" + std::string(64 * 1024, '#'));
+  const fs::path target = root_ / "Quilo";
+  const QString typed = QString::fromStdString(target.string());
+  ScriptedDialogs dialogs;
+  wizard_->show();
+  wizard_->Panel1->hide();
+  wizard_->Panel3->show();
+  wizard_->Edit1->setText(typed);
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit = before;
+  limit.rlim_cur = 16 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  wizard_->BitBtn7->click();
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_EQ(Page(), 3);
+  EXPECT_EQ(wizard_->Edit1->text().toStdString(), typed.toStdString());
+  ASSERT_EQ(dialogs.Count("dlg"), 1);
+  EXPECT_EQ(dialogs.shown[0].title, "Installation");
+  EXPECT_EQ(dialogs.shown[0].text.toStdString(), "Cannot write " + (target / "Uninstall").string() + ": File too large");
+  EXPECT_TRUE(fs::exists(target / "Uninstall.manifest"));
+  EXPECT_FALSE(fs::exists(target / "Uninstall"));
+  EXPECT_FALSE(fs::exists(target / "Uninstall.new"));
+
+  // With room again the same path goes on.
+  wizard_->BitBtn7->click();
+  EXPECT_EQ(Page(), 4);
+  EXPECT_TRUE(test::ReadText(target / "Uninstall") == test::ReadText(program_));
 }
 
 TEST_F(WizardTest, TheDestinationGetsTheProgramAsUninstallWhateverTrailingSlashes) {

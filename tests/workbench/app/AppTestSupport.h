@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -109,6 +110,37 @@ T RunBesideEvents(std::function<T()> work, int limitMs = 20000) {
   thread->wait();
   delete thread;
   return result;
+}
+
+// The program copied into the folder and started in its "/wersja" mode: it makes and shows its
+// windows, paints them and ends at the first turn of its loop. Its settings store lies in the
+// folder's "config"; inChild runs in the child just before the program (limits).
+struct ReleaseModeRun {
+  bool ended = false;  // by itself, within the wait
+  QProcess::ExitStatus status = QProcess::CrashExit;
+  int exitCode = -1;
+  std::string errors;
+};
+
+inline ReleaseModeRun RunInReleaseMode(const std::filesystem::path &folder, const std::function<void()> &inChild = {}) {
+  const std::filesystem::path program = folder / "Quilo";
+  std::filesystem::copy_file(std::filesystem::path(QUILO_BIN_DIR) / "Quilo", program);
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  QProcess quilo;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString((folder / "config").string()));
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.remove("QUILO_PROGRAM_DIR");
+  quilo.setProcessEnvironment(env);
+  if (inChild) quilo.setChildProcessModifier(inChild);
+  quilo.start(QString::fromStdString(program.string()), {"/wersja"});
+  ReleaseModeRun run;
+  if (!quilo.waitForStarted()) return run;
+  run.ended = quilo.waitForFinished(120000);
+  run.status = quilo.exitStatus();
+  run.exitCode = quilo.exitCode();
+  run.errors = quilo.readAllStandardError().toStdString();
+  return run;
 }
 
 // Serves events until the condition holds or the time is up.

@@ -11,7 +11,6 @@
 namespace quilo::test {
 namespace {
 
-const std::string kBin = QUILO_BIN_DIR;
 const std::string kData = QUILO_TEST_DATA_DIR;
 
 struct LayoutFile {
@@ -22,21 +21,11 @@ struct LayoutFile {
 class DamagedLayout : public AppFolderFixture, public ::testing::WithParamInterface<LayoutFile> {};
 
 TEST_P(DamagedLayout, TheProgramStartsPaintsAndEnds) {
-  std::filesystem::copy_file(kBin + "/Quilo", File("Quilo"));
-  std::filesystem::permissions(File("Quilo"), std::filesystem::perms::owner_all);
   std::filesystem::copy_file(kData + "/" + GetParam().file, File("vxview.dat"));
-  QProcess quilo;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("XDG_CONFIG_HOME", QString::fromStdString(File("config")));
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.remove("QUILO_PROGRAM_DIR");
-  quilo.setProcessEnvironment(env);
-  // "/wersja" builds and shows the windows, paints them and ends at the first turn of the loop.
-  quilo.start(QString::fromStdString(File("Quilo")), {"/wersja"});
-  ASSERT_TRUE(quilo.waitForStarted());
-  ASSERT_TRUE(quilo.waitForFinished(120000));
-  EXPECT_EQ(quilo.exitStatus(), QProcess::NormalExit) << quilo.readAllStandardError().toStdString();
-  EXPECT_EQ(quilo.exitCode(), 0);
+  const ReleaseModeRun run = RunInReleaseMode(dir_);
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.status, QProcess::NormalExit) << run.errors;
+  EXPECT_EQ(run.exitCode, 0);
   EXPECT_FALSE(Text("release").empty());
 }
 

@@ -15,28 +15,65 @@ namespace quilo::test {
 namespace {
 
 const std::string kBin = QUILO_BIN_DIR;
+const QString kManual = QString::fromStdString(kBin + "/Help/Quilo 1.1.02.pdf");
+
+QByteArray HelpPage() {
+  QFile page(QString::fromStdString(kBin + "/Help/Helph.htm"));
+  return page.open(QIODevice::ReadOnly) ? page.readAll() : QByteArray();
+}
+
+// The manual's text as a PDF reader gives it; empty where no reader is installed.
+QString ManualText() {
+  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+  if (pdftotext.isEmpty()) return {};
+  QProcess reader;
+  reader.start(pdftotext, {kManual, "-"});
+  if (!reader.waitForFinished(30000)) return {};
+  return QString::fromUtf8(reader.readAllStandardOutput());
+}
 
 TEST(HelpFiles, TheBuildWritesTheHelpPageAndTheManualWithEveryBuiltInFunction) {
-  QFile page(QString::fromStdString(kBin + "/Help/Helph.htm"));
-  ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-  const QByteArray html = page.readAll();
-  QFile manual(QString::fromStdString(kBin + "/Help/Quilo 1.1.02.pdf"));
+  const QByteArray html = HelpPage();
+  ASSERT_FALSE(html.isEmpty());
+  QFile manual(kManual);
   ASSERT_TRUE(manual.open(QIODevice::ReadOnly));
   EXPECT_TRUE(manual.read(5) == "%PDF-");
   for (int id = 1; id <= kBuiltInFunctionCount; ++id) {
     const std::string name = Cp1250ToUtf8(BuiltInFunction(id).Name);
     EXPECT_NE(html.indexOf("<tt>" + QByteArray::fromStdString(name) + "</tt>"), -1) << name;
   }
-  // The manual's text, where a PDF reader is installed.
-  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-  if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
-  QProcess reader;
-  reader.start(pdftotext, {manual.fileName(), "-"});
-  ASSERT_TRUE(reader.waitForFinished(30000));
-  const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+  const QString text = ManualText();
+  if (text.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
   for (int id = 1; id <= kBuiltInFunctionCount; ++id) {
     const QString name = QString::fromStdString(Cp1250ToUtf8(BuiltInFunction(id).Name));
     EXPECT_TRUE(text.contains(name)) << name.toStdString();
+  }
+}
+
+// The help page and the manual tell how blocks are linked as the drawing area does it (a drag
+// only moves a block; Ctrl+click and Shift+click make the links) and name the shape a condition
+// is drawn with.
+TEST(HelpFiles, LinkingAndTheConditionShapeAreDescribedAsTheyAre) {
+  const struct {
+    const char *words;
+    bool said;
+  } cases[] = {{"hold Ctrl and click the block that comes after it", true},
+               {"Shift+click the right one", true},
+               {"dragging a block moves it", true},
+               {"<td>Condition</td><td>hexagon</td>", true},
+               {"drag from one block to another", false},
+               {"diamond", false}};
+  const QString page = QString::fromUtf8(HelpPage()).simplified();
+  ASSERT_FALSE(page.isEmpty());
+  const QString manual = ManualText().simplified();
+  for (const auto &c : cases) {
+    const QString words = QString::fromUtf8(c.words);
+    EXPECT_EQ(page.contains(words), c.said) << "help page: " << c.words;
+    // The manual holds the text without the markup.
+    const QString plain = QString(words).replace("</td><td>", " ").remove("<td>").remove("</td>");
+    if (!manual.isEmpty()) {
+      EXPECT_EQ(manual.contains(plain), c.said) << "manual: " << c.words;
+    }
   }
 }
 

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -157,6 +161,84 @@ TEST(FileReplace, TemporaryFilesLeftByAnInterruptedSaveGoWithTheNextSave) {
   fs::create_directory(doc);
   EXPECT_FALSE(WriteAlgorithmFile(doc, {}, "1"));
   EXPECT_TRUE(fs::exists(leftovers[0]));
+}
+
+// Things a save may find in the place of its file.
+struct Occupant {
+  const char *name;
+  bool (*make)(const std::string &path);
+  bool optional = false;  // some machines allow no device nodes in scratch folders
+};
+
+const Occupant kOccupants[] = {
+    {"FIFO", [](const std::string &path) { return ::mkfifo(path.c_str(), 0666) == 0; }},
+    {"socket",
+     [](const std::string &path) {
+       const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+       sockaddr_un address{};
+       address.sun_family = AF_UNIX;
+       std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+       const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+       if (fd >= 0) ::close(fd);
+       return bound;
+     }},
+    // A null device of its own, as /dev/null is to a program run as root.
+    {"device", [](const std::string &path) { return ::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0; },
+     true},
+};
+
+// The writers that replace files: the document and both settings files go the same way.
+const struct {
+  const char *name;
+  bool (*save)(const std::string &path);
+} kWriters[] = {
+    {"document", [](const std::string &path) { return WriteAlgorithmFile(path, {}, "1"); }},
+    {"settings",
+     [](const std::string &path) {
+       TConfig config(path);
+       config.SetValue("dpNavigator", Variant::FromBool(true));
+       return config.SaveToFile();
+     }},
+};
+
+TEST(FileReplace, OnlyRegularFilesAreReplacedAlsoThroughALink) {
+  for (const Occupant &o : kOccupants) {
+    for (const bool throughLink : {false, true}) {
+      for (const auto &writer : kWriters) {
+        SCOPED_TRACE(std::string(o.name) + (throughLink ? " behind a link" : "") + ", " + writer.name);
+        TempDir dir;
+        const std::string target = dir.File("vxview.dat");
+        if (!o.make(target)) {
+          if (!o.optional) ADD_FAILURE() << "cannot make a " << o.name << ": " << std::strerror(errno);
+          continue;
+        }
+        struct stat before;
+        ASSERT_EQ(::lstat(target.c_str(), &before), 0);
+        std::string path = target;
+        if (throughLink) {
+          path = dir.File("link.dat");
+          fs::create_symlink("vxview.dat", path);
+        }
+        EXPECT_FALSE(writer.save(path));
+        struct stat after;
+        ASSERT_EQ(::lstat(target.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_rdev, before.st_rdev);
+        if (throughLink) {
+          EXPECT_TRUE(fs::is_symlink(path));
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), throughLink ? 2 : 1)
+            << "no temporary file is left";
+      }
+    }
+  }
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("doc.alg").c_str(), 0666), 0);
+  std::string why;
+  const Bytes empty;
+  EXPECT_FALSE(ReplaceFileBytes(dir.File("doc.alg"), empty, &why));
+  EXPECT_EQ(why, "cannot write " + dir.File("doc.alg") + ": not a regular file");
 }
 
 TEST(SettingsSave, AFullDiskLeavesTheOldFileWhole) {

@@ -26,6 +26,18 @@ namespace quilo::test {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
+// The libraries that crash (or hang) while they load, name themselves, start or finish.
+inline std::string FaultyLibrary(const std::string &file) {
+  return std::string(QUILO_FAULTY_EXTENSIONS_DIR) + "/" + file;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer catches the fault itself and ends the checking program with status 1.
+inline const std::string kCrashedWhileRead = "it ended the checking program without an answer (exit status 1)";
+#else
+inline const std::string kCrashedWhileRead = "it crashed the checking program (Segmentation fault)";
+#endif
+
 // Records every dialog and answers with the next scripted result (Ok, or No to a question, when
 // the script is empty).
 // Answers "No" to a question and "Ok" to a notice once the scripted answers are used up.

@@ -114,6 +114,8 @@ TEST_F(ExtensionCreatorTest, NamesTheKitCannotBuildAreRefused) {
   const std::string onlySome =
       "The extension file name may hold only letters, digits, blanks and the characters !#&'()+,-.=@[]^_{}~.";
   const std::string tooLong(252, 'n');
+  std::string e127;  // 130 characters, but two bytes each for the file system
+  for (int i = 0; i < 127; ++i) e127 += "é";
   const struct {
     std::string typed, shown, message;
   } cases[] = {
@@ -129,6 +131,7 @@ TEST_F(ExtensionCreatorTest, NamesTheKitCannotBuildAreRefused) {
       {"tab\tbed", "tab\tbed.so", onlySome},
       {"中文", "中文.so", "The extension file name holds characters that code page 1250 cannot write."},
       {tooLong, tooLong + ".so", "The extension file name is longer than 254 characters."},
+      {e127, e127 + ".so", "The extension file name takes 257 bytes in the file system, which allows at most 255."},
   };
   for (const auto &t : cases) {
     presenter.shown.clear();
@@ -146,6 +149,26 @@ TEST_F(ExtensionCreatorTest, NamesTheKitCannotBuildAreRefused) {
   EXPECT_EQ(presenter.Texts(), (Lines{"Information|An extension library project has been generated correctly."}));
   EXPECT_NE(ReadText(File("project/CMakeLists.txt")).find("set(EXTENSION_LIBRARY \"My Kit !#&'()+,-.=@[]^_{}~ Łódź\")"),
             std::string::npos);
+}
+
+// A folder in which CMake cannot build the project is refused with the reason, before anything
+// is written; brackets in pairs and "$" are taken.
+TEST_F(ExtensionCreatorTest, FoldersCMakeCannotBuildInAreRefused) {
+  TPlugInKreator &c = *creator;
+  for (const char *folder : {"out/a[b", "out/$(HOME)", "out/a|b"}) {
+    presenter.shown.clear();
+    c.edKatalog->setText(QString::fromStdString(File(folder)));
+    c.BitBtn1->click();
+    EXPECT_EQ(c.result(), 0) << folder << ": stays open";
+    ASSERT_EQ(presenter.shown.size(), 1u) << folder;
+    EXPECT_NE(presenter.Texts()[0].find("cannot be built with CMake"), std::string::npos) << presenter.Texts()[0];
+    EXPECT_FALSE(fs::exists(File("out"))) << folder << ": nothing written";
+  }
+  presenter.shown.clear();
+  c.edKatalog->setText(QString::fromStdString(File("out/[1] $HOME $")));
+  EXPECT_TRUE(c.GenerateExtensionProject());
+  EXPECT_EQ(presenter.Texts(), (Lines{"Information|An extension library project has been generated correctly."}));
+  EXPECT_TRUE(fs::exists(fs::path(File("out/[1] $HOME $")) / "CMakeLists.txt"));
 }
 
 TEST_F(ExtensionCreatorTest, GenerateClosesTheWindowOnlyWhenTheProjectWasWritten) {

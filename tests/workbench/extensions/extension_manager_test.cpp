@@ -362,6 +362,38 @@ TEST_F(ExtensionManagerTest, ALibraryTheListCouldNeverShowIsRefusedWithTheReason
   EXPECT_TRUE(m.btnAnuluj->isEnabled());
 }
 
+// Libraries that crash while they load or name themselves are read in the checking program: the
+// workbench goes on, nothing is copied, and the usual refusal says why.
+TEST_F(ExtensionManagerTest, ALibraryThatCrashesWhileItIsReadIsRefusedAndTheWorkbenchGoesOn) {
+  StandardFolder();
+  TPlugInMGR &m = Open();
+  TakeLog();
+  const Lines lines = ListLines();
+  const size_t entries = host_->ExtensionList.size();
+  const std::vector<uint8_t> list = Bytes("vxdllin.dat");
+  for (const char *file : {"CrashOnLoad.so", "CrashInName.so"}) {
+    presenter.shown.clear();
+    Import(FaultyLibrary(file));
+    ASSERT_EQ(presenter.shown.size(), 1u) << file;
+    EXPECT_EQ(presenter.shown[0].Caption, "Import");
+    EXPECT_EQ(presenter.shown[0].Buttons.size(), 1u);
+    EXPECT_EQ(presenter.shown[0].Text, "The chosen file is not a Quilo extension library: " + kCrashedWhileRead);
+    EXPECT_FALSE(fs::exists(File(std::string("Extensions/") + file))) << file;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(File("Extensions")), fs::directory_iterator()), 6)
+      << "no staged copy left behind either";
+  EXPECT_TRUE(TakeLog().empty()) << "nothing was released or loaded";
+  EXPECT_EQ(ListLines(), lines);
+  EXPECT_EQ(host_->ExtensionList.size(), entries);
+  EXPECT_EQ(Bytes("vxdllin.dat"), list);
+  EXPECT_TRUE(m.btnAnuluj->isEnabled());
+
+  // A library that only crashes when it is started passes: the manager never starts it.
+  Import(FaultyLibrary("CrashInStart.so"));
+  EXPECT_TRUE(fs::exists(File("Extensions/CrashInStart.so")));
+  EXPECT_EQ(ListLines()[0], "CrashInStart.so [ ]");
+}
+
 TEST_F(ExtensionManagerTest, CancelledOpenDialogDoesNothing) {
   StandardFolder();
   TPlugInMGR &m = Open();

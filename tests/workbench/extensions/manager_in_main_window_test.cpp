@@ -135,10 +135,40 @@ TEST_F(ManagerInMainWindowTest, CancelKeepsTheFileButTheRunNoLongerUsesAnUnticke
     return m.result();
   };
   w->ActionMenagerRozszerzen->trigger();
-  EXPECT_EQ(TakeLog(), (Lines{"B load", "A end", "A unload"}));
+  EXPECT_EQ(TakeLog(), (Lines{"B load", "B unload", "B load", "A end", "A unload"}))
+      << "ProbeB read in the checking program, then here";
   EXPECT_EQ(Bytes("vxdllin.dat"), before);
   w->ActionKompiluj->trigger();
   EXPECT_TRUE(run->Model.CompileFailed()) << "PodwojA is gone for this run";
+}
+
+// Libraries already in the folder (put there by hand, or by an import that did not check) that
+// crash while they load or name themselves: the manager lists them as libraries that do not load,
+// also when one is ticked, and the workbench goes on.
+TEST_F(ManagerInMainWindowTest, LibrariesThatCrashWhenReadDoNotTakeTheManagerDown) {
+  for (const char *file : {"CrashOnLoad.so", "CrashInName.so"})
+    fs::copy_file(FaultyLibrary(file), File(std::string("Extensions/") + file));
+  Lines lines;
+  answer = [&](QDialog &d) {
+    auto &m = static_cast<TPlugInMGR &>(d);
+    for (int i = 0; i < m.listaRozszerzen->count(); ++i) {
+      m.listaRozszerzen->setCurrentRow(i);
+      lines.push_back(m.LineFileName(i) + ": " + m.reDodatkoweInformacje->toPlainText().toStdString());
+    }
+    TickLine(m, "CrashInName.so", true);
+    m.btnZastosuj->click();
+    return m.result();
+  };
+  w->ActionMenagerRozszerzen->trigger();
+  EXPECT_EQ(lines, (Lines{"CrashInName.so: ", "CrashOnLoad.so: ", "ProbeA.so: ProbeA.so name\n",
+                          "ProbeB.so: Probe B\nPróbna biblioteka B\nDruga linia"}));
+  for (const TPlugInEntry &e : w->Extensions()->ExtensionList) {
+    if (e.FileName.Text().rfind("Crash", 0) == 0) {
+      EXPECT_EQ(e.Handle, 0u) << e.FileName.Text();
+    }
+  }
+  EXPECT_EQ(ListRecords(), (Lines{"ProbeA.so:on", "CrashInName.so:on", "CrashOnLoad.so:off", "ProbeB.so:off"}));
+  EXPECT_TRUE(presenter.shown.empty());
 }
 
 TEST_F(ManagerInMainWindowTest, NewExtensionCreatorOpensFromTheManager) {

@@ -1,5 +1,8 @@
 #include "platform/ProgramFolder.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -9,6 +12,11 @@ namespace quilo {
 namespace {
 
 std::string &Override() {
+  static std::string folder;
+  return folder;
+}
+
+std::string &StateOverride() {
   static std::string folder;
   return folder;
 }
@@ -37,5 +45,24 @@ std::string ProgramFile(std::string_view name) {
   path.append(name);
   return path;
 }
+
+std::string UserStateFolder() {
+  if (!StateOverride().empty()) return WithSeparator(StateOverride());
+  if (const char *env = std::getenv("XDG_STATE_HOME"); env && *env == '/') return WithSeparator(env) + "Quilo/";
+  std::string home;
+  if (const char *env = std::getenv("HOME"); env && *env == '/') {
+    home = env;
+  } else {
+    passwd entry{}, *found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+      home = found->pw_dir;
+  }
+  if (home.empty()) return {};
+  return WithSeparator(home) + ".local/state/Quilo/";
+}
+
+void SetUserStateFolder(std::string folder) { StateOverride() = std::move(folder); }
 
 }  // namespace quilo

@@ -14,4 +14,10 @@ void SetProgramFolder(std::string folder);
 // ProgramFolder() + name.
 std::string ProgramFile(std::string_view name);
 
+// The program's own folder in the user's state folder, with a trailing '/': "Quilo" in
+// $XDG_STATE_HOME (when it is an absolute path) or in ~/.local/state. Empty when there is no home.
+std::string UserStateFolder();
+// For tests: the folder to use instead; an empty text goes back to the default.
+void SetUserStateFolder(std::string folder);
+
 }  // namespace quilo

@@ -23,10 +23,13 @@ class ProgramFolderFixtureOf : public ::testing::Test {
     folder_ = std::make_unique<TempFolder>("quilo-wb");
     dir_ = folder_->Path();
     SetProgramFolder(dir_.string());
+    // Recovery copies that find no other place go here, never into the user's own state folder.
+    SetUserStateFolder((dir_ / "state").string());
     SetRegistryFolder(dir_ / "registry");
   }
   void TearDown() override {
     SetProgramFolder("");
+    SetUserStateFolder("");
     folder_.reset();
   }
 

@@ -99,6 +99,41 @@ TEST_F(AnalysisPanelTest, ConsoleStartsWithItsThreeLinesAndEvaluatesInImmediateM
   EXPECT_EQ(panel->RichEditKonsola->toPlainText(), "Quilo - version 1.1\nConsole - immediate mode\n>");
 }
 
+// Past its limit the console loses whole first lines: at Enter down to the limit, after an
+// algorithm's write further, but never the newest output or the prompt.
+TEST_F(AnalysisPanelTest, ConsolePastItsLimitLosesWholeFirstLines) {
+  const QString line = ">" + QString(99, 'y');
+  const auto fill = [&] {
+    panel->ResetConsole();
+    QTextCursor end(panel->RichEditKonsola->document());
+    end.movePosition(QTextCursor::End);
+    for (int i = 0; i < 1000; ++i) end.insertText(QString(99, 'y') + "\n>");
+  };
+  const auto text = [&] { return panel->RichEditKonsola->toPlainText(); };
+
+  fill();
+  Enter("1");
+  const QString result = "\nResult = 1\n>";
+  ASSERT_TRUE(text().endsWith("\n>1" + result));
+  const qsizetype before = text().size() - result.size();  // what stood there at Enter
+  EXPECT_LE(before, ConsoleTextLimit);
+  EXPECT_GT(before, ConsoleTextLimit - line.size() - 1);
+  EXPECT_EQ(text().section('\n', 0, 0), line);
+
+  fill();
+  panel->ShowRunOutput("s", "5");
+  ASSERT_TRUE(text().endsWith("\n>s = 5\n>"));
+  EXPECT_LE(text().size(), ConsoleTrimTarget);
+  EXPECT_GT(text().size(), ConsoleTrimTarget - line.size() - 1);
+  EXPECT_EQ(text().section('\n', 0, 0), line);
+
+  // A single write longer than the limit stays whole until the next one.
+  panel->ResetConsole();
+  const QString value(ConsoleTextLimit, 'v');
+  panel->ShowRunOutput("s", value);
+  EXPECT_EQ(text(), ">s = " + value + "\n>");
+}
+
 TEST_F(AnalysisPanelTest, PromptCannotBeDeletedOrPassed) {
   Key(Qt::Key_Backspace);
   EXPECT_EQ(LastLine(), ">");

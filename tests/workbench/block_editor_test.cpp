@@ -15,6 +15,7 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -63,10 +64,11 @@ class BlockEditorTest : public test::MainWindowFixture {
     RenderDocument(0);
   }
 
-  // Clicks the middle of a block on the canvas, as the user selects it.
+  // Clicks a block on the canvas, as the user selects it: halfway down, left of the breakpoint
+  // gutter that takes its right 25 pixels.
   void Select(size_t index) {
     const Tobj &b = ws().Bloki[index];
-    ClickCanvas(QPoint(ws().OffsetX + b.X + b.Width / 2, ws().OffsetY + b.Y + b.Height / 2));
+    ClickCanvas(QPoint(ws().OffsetX + b.X + std::max(2, (b.Width - 25) / 2), ws().OffsetY + b.Y + b.Height / 2));
   }
   void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {}) {
     QKeyEvent e(QEvent::KeyPress, key, mods, text);
@@ -575,7 +577,75 @@ TEST_F(BlockEditorTest, ACharacterOutsideTheCodePageIsRefusedWithAMessage) {
   EXPECT_EQ(ws().Bloki[0].Kod, "a := 1 + \xB9");
   QCoreApplication::processEvents();
   ASSERT_EQ(presenter_.shown.size(), 1u);
-  EXPECT_NE(presenter_.shown[0].Text.find("cannot be written"), std::string::npos);
+  EXPECT_EQ(presenter_.shown[0].ShownText,
+            QString::fromUtf8("The character \"\xE2\x98\x83\" (U+2603) cannot be written into a block's text and "
+                              "was left out."));
+}
+
+// The notice names the character typed, whether the code page lacks it or it lies beyond 16 bits.
+TEST_F(BlockEditorTest, TheRefusalNamesTheCharacterTyped) {
+  struct Case {
+    const char *typed, *named, *code;
+  };
+  const Case cases[] = {
+      {"\xD0\x96", "\xD0\x96", "0416"},                      // Cyrillic Zhe
+      {"\xE2\x82\xAC\xE2\x98\x83", "\xE2\x98\x83", "2603"},  // the code page has the euro sign, not the snowman
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", "1F600"},      // an emoji, two UTF-16 units
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.code);
+    presenter_.shown.clear();
+    NewDocument({kBlock.Of(bkPrzetwarzanie, "a := 1").At(10, 10)});
+    Select(0);
+    CaretToEnd();
+    editor->insertPlainText(QString::fromUtf8(c.typed));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(presenter_.shown.size(), 1u);
+    EXPECT_EQ(presenter_.shown[0].Caption, kProgramTitle);
+    EXPECT_EQ(presenter_.shown[0].ShownText,
+              QString("The character \"%1\" (U+%2) cannot be written into a block's text and was left out.")
+                  .arg(QString::fromUtf8(c.named), c.code));
+  }
+}
+
+// A block text longer than a document can hold is refused as it is typed or pasted: the editor
+// and the block keep the text before it, and the notice names the limit.
+TEST_F(BlockEditorTest, ATextBeyondWhatTheDocumentHoldsIsRefusedAtInput) {
+  NewDocument({kBlock.Of(bkPrzetwarzanie, "a := 1").At(10, 10)});
+  Select(0);
+  CaretToEnd();
+  const QString fits(static_cast<int>(kMaxDocumentText) - 6, 'b');
+  editor->insertPlainText(fits);
+  ASSERT_EQ(ws().Bloki[0].Kod.size(), kMaxDocumentText);
+  EXPECT_TRUE(w->DocumentModified);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(presenter_.shown.empty());
+
+  w->DocumentModified = false;
+  const size_t snapshots = ws().ActiveRecord()->UndoStack.size();
+  Type("c");
+  EXPECT_EQ(Shown(), "a := 1" + fits);
+  EXPECT_EQ(ws().Bloki[0].Kod.size(), kMaxDocumentText);
+  EXPECT_EQ(editor->textCursor().position(), Shown().size());
+  EXPECT_FALSE(w->DocumentModified);
+  EXPECT_EQ(ws().ActiveRecord()->UndoStack.size(), snapshots);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(presenter_.shown.size(), 1u);
+  EXPECT_EQ(presenter_.shown[0].Text,
+            "The text of a block can hold at most 65535 characters (a line break counts as two); the change was "
+            "not made.");
+
+  // A line break in the middle is refused the same way; what the editor shows is what Save writes.
+  QTextCursor c = editor->textCursor();
+  c.setPosition(3);
+  editor->setTextCursor(c);
+  Key(Qt::Key_Return, Qt::NoModifier, "\r");
+  EXPECT_EQ(Shown(), "a := 1" + fits);
+  EXPECT_EQ(editor->textCursor().position(), 3);
+  ASSERT_TRUE(ws().SaveAlgorithmFile(File("long.alg")));
+  TBlockArray read;
+  ASSERT_TRUE(ReadAlgorithmFile(File("long.alg"), read, {}, nullptr));
+  EXPECT_EQ(read.at(0).Kod, ws().Bloki[0].Kod);
 }
 
 // The extension manager's "Ok" rebuilds the lists while a block is shown; the text is not edited.

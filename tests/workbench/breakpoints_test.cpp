@@ -34,6 +34,7 @@
 #include "workbench/canvasview/FlowchartCanvas.h"
 #include "workbench/canvasview/MainCanvas.h"
 #include "workbench/run/RunController.h"
+#include "workbench/document/AlgDocument.h"
 
 namespace quilo {
 namespace {
@@ -357,6 +358,41 @@ TEST_F(BreakpointWindowTest, DialogLeavesTheOperatorsAloneWhileChangeOperatorsIs
   });
   code->btnSetupBreakpoint->click();
   EXPECT_EQ(Points()[0].Condition, "i==3");
+}
+
+// A teacher points at blocks while the run waits at a breakpoint: the run, its variables and the
+// undo stay as they were. Moving a block is an edit and ends the run as before.
+TEST_F(BreakpointWindowTest, AClickThatChangesNothingKeepsAWaitingRun) {
+  const TBlockArray loop = test::SquaresLoop({160, 130, 130, 320, 160}, {20, 90, 190, 270, 370});
+  ASSERT_TRUE(WriteAlgorithmFile(File("loop.alg"), loop, "1.1.0.0"));
+  w->OpenAlgorithmFile(QString::fromStdString(File("loop.alg")));
+  ClickGutter(3, 2);  // before "i:=i+1"
+  ASSERT_EQ(Points().size(), 1u);
+  w->ActionUruchom->trigger();
+  ASSERT_EQ(w->StatusPanel1->text(), "Breakpoint.");
+  ASSERT_EQ(S(), "1");
+  const size_t snapshots = ws().ActiveRecord()->UndoStack.size();
+  const auto centre = [this](size_t block) {
+    const Tobj &b = ws().Bloki[block];
+    return QPoint(ws().OffsetX + b.X + b.Width / 2, ws().OffsetY + b.Y + b.Height / 2);
+  };
+  for (size_t block : {1, 3, 2}) ClickCanvas(centre(block));
+  EXPECT_EQ(ws().CurrentBlock, 2);
+  EXPECT_FALSE(run->Kompilator.IsEmpty());
+  EXPECT_EQ(S(), "1");
+  EXPECT_EQ(ws().ActiveRecord()->UndoStack.size(), snapshots);
+  EXPECT_FALSE(w->DocumentModified);
+  w->ActionWznowWykonywanie->trigger();
+  EXPECT_EQ(w->StatusPanel1->text(), "Breakpoint.");
+  EXPECT_EQ(S(), "5");
+
+  const QPoint from = centre(4);
+  CanvasMouse(QEvent::MouseButtonPress, from);
+  CanvasMouse(QEvent::MouseMove, from + QPoint(40, 20));
+  CanvasMouse(QEvent::MouseButtonRelease, from + QPoint(40, 20));
+  EXPECT_TRUE(run->Kompilator.IsEmpty());
+  EXPECT_TRUE(w->DocumentModified);
+  EndRun();
 }
 
 TEST_F(BreakpointWindowTest, ARunStopsAtAnEnabledBreakpointOnly) {

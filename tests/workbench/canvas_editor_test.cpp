@@ -273,6 +273,11 @@ TEST_F(EditorTest, GutterClickIsHandedToTheBreakpoints) {
   GutterAccepts = true;
   Click(150, 120);
   EXPECT_TRUE(Logged("gutter 150,120 0"));
+  // The gutter gets the point under the pointer, not the one snapped to the grid.
+  store.GridSize = 5;
+  store.OffsetX = 3;
+  Click(154, 124);
+  EXPECT_TRUE(Logged("gutter 151,124 0"));
   EXPECT_EQ(store.CurrentBlock, -1);
   EXPECT_FALSE(Logged("push"));
   EXPECT_FALSE(editor.State.BreakpointClicked);

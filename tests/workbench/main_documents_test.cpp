@@ -117,7 +117,12 @@ TEST_F(MainDocuments, ClosingTheWindowAsksOnlyWithUnsavedChanges) {
   window->ActionNowySchemat->trigger();
   EXPECT_EQ(window->windowTitle(), "Quilo - design and analysis of algorithm - Nowy algorytm1");
   EXPECT_EQ(window->TreeViewListaPlikow->topLevelItem(0)->child(0)->text(0), "Nowy algorytm1");
-  ASSERT_TRUE(window->DocumentModified) << "activating the new document measured it";
+  EXPECT_FALSE(window->DocumentModified) << "an untouched new document has nothing to lose";
+  Tobj block;
+  block.X = 40, block.Y = 60, block.Width = 80, block.Height = 40, block.Kind = bkPrzetwarzanie;
+  window->Documents.Bloki = {block};
+  ASSERT_TRUE(window->Documents.PushUndoSnapshot());
+  ASSERT_TRUE(window->DocumentModified);
   EXPECT_TRUE(window->ActionZapiszJako->isEnabled());
   EXPECT_TRUE(window->ActionZamknijPlikZAlgorytmem->isEnabled());
 

@@ -109,6 +109,14 @@ TEST_F(MessageDialogsTest, TheDialogShowsThePictureOfItsIconKind) {
   }
 }
 
+// A notice about a character the user typed shows that character, which its code page text cannot.
+TEST_F(MessageDialogsTest, ANoticeShowsTheTextItWasGivenBeyondTheCodePage) {
+  MessageDialogRequest request{"dlgABCDE", "c", "The character \"?\"\rleft out", {{DialogButton::Ok, "Ok"}},
+                               DialogIcon::Application, QString::fromUtf8("The character \"\xD0\x96\"\rleft out")};
+  MessageDialog dialog(request);
+  EXPECT_EQ(dialog.findChild<QLabel *>("Message")->text(), QString::fromUtf8("The character \"\xD0\x96\"\nleft out"));
+}
+
 // The real dialog, driven without a modal loop.
 struct KeyCase {
   std::vector<std::pair<DialogButton, std::string>> buttons;

@@ -29,30 +29,25 @@ TEST_F(RunControllerTest, CompletedRunShowsItsStatusListingAndVariables) {
 
 }
 
-TEST_F(RunControllerTest, RunTimeErrorEndsWithTheStatusThatTheReportOrderGives) {
-  struct Case {
-    const char *name;
-    bool stepping;
-    const char *status;
-    int icon;
-  };
-  for (const Case c : {Case{"continuous", false, "Algorithm completed.", -1},
-                       Case{"stepping", true, "Error during algorithm execution.", 0}}) {
+// Continuous or stepped, a run-time error is the last word of the run.
+TEST_F(RunControllerTest, RunTimeErrorEndsWithTheErrorStatus) {
+  for (const bool stepping : {false, true}) {
+    const char *name = stepping ? "stepping" : "continuous";
     blocks = Straight("x:=1 div 0");
-    if (c.stepping) {
+    if (stepping) {
       w->ActionUruchomKrokPoKroku->trigger();
-      EXPECT_EQ(Enabled(), "KUSRIBME") << c.name;
+      EXPECT_EQ(Enabled(), "KUSRIBME") << name;
       for (int i = 0; i < 5 && !K().IsFinished(); ++i) w->ActionNastepnaInstrukcja->trigger();
     } else {
       w->ActionUruchom->trigger();
     }
-    EXPECT_EQ(Status(), c.status) << c.name;
-    EXPECT_EQ(StatusIcon(), c.icon) << c.name;
-    EXPECT_EQ(Enabled(), "KUS") << c.name;
-    ASSERT_TRUE(code->ErrorsTabAttached()) << c.name;
-    EXPECT_EQ(code->PageControl1->currentWidget(), code->TabSheet4) << c.name;
-    EXPECT_EQ(code->ListBox->count(), 1) << c.name;
-    EXPECT_FALSE(w->dpNarzedzia->isHidden()) << c.name;
+    EXPECT_EQ(Status(), "Error during algorithm execution.") << name;
+    EXPECT_EQ(StatusIcon(), 0) << name;
+    EXPECT_EQ(Enabled(), "KUS") << name;
+    ASSERT_TRUE(code->ErrorsTabAttached()) << name;
+    EXPECT_EQ(code->PageControl1->currentWidget(), code->TabSheet4) << name;
+    EXPECT_EQ(code->ListBox->count(), 1) << name;
+    EXPECT_FALSE(w->dpNarzedzia->isHidden()) << name;
   }
 }
 

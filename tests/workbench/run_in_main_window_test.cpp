@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <memory>
 
@@ -81,6 +82,67 @@ TEST_F(RunInMainWindowTest, LoadedDocumentRunsHighlightedAndSteps) {
   w->close();
   w.reset();
   main = nullptr;
+}
+
+// A document of the test's own, read from its file into the whole main window.
+class RunDocumentTest : public test::MainWindowFixture {
+ protected:
+  void Open(TBlockArray blocks) {
+    // One column, as the blocks would be drawn.
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      blocks[i].X = 100;
+      blocks[i].Y = 20 + 90 * static_cast<int32_t>(i);
+      blocks[i].Width = 160;
+      blocks[i].Height = 50;
+    }
+    ASSERT_TRUE(WriteAlgorithmFile(File("run.alg"), blocks, "1.1.0.0"));
+    MakeWindow(true);
+    ShowWindow();
+    w->OpenAlgorithmFile(QString::fromStdString(File("run.alg")));
+    ASSERT_EQ(w->Documents.ActiveDocument, 1);
+  }
+  int StatusIcon() const { return w->StatusPanel1Icon->property("ImageIndex").toInt(); }
+};
+
+TEST_F(RunDocumentTest, AContinuousRunThatFailsEndsWithTheErrorAsASteppedOneDoes) {
+  Open(testing_support::Straight("x:=1\r\ny:=x div 0\r\nz:=2"));
+  for (const bool highlight : {false, true}) {
+    SCOPED_TRACE(highlight ? "highlighted" : "plain");
+    w->spinEditOpoznieniePods->setValue(20);
+    w->PodswietlajBloki = highlight;
+    w->ActionUruchom->trigger();
+    EXPECT_EQ(w->StatusPanel1->text().toStdString(), "Error during algorithm execution.");
+    EXPECT_EQ(StatusIcon(), 0);
+    EXPECT_EQ(w->StatusPanel2->text(), "Analysis mode");
+    EXPECT_EQ(code->PageControl1->currentWidget(), code->TabSheet4);
+    EXPECT_EQ(code->ListBox->count(), 1);
+    EXPECT_TRUE(w->ActionUruchom->isEnabled());
+    EXPECT_FALSE(w->ActionZakonczWykonywanie->isEnabled());
+  }
+  // A run that reaches its end after that is a success again.
+  w->Documents.Bloki[1].Kod = "x:=1\r\ny:=x div 1";
+  w->Documents.PushUndoSnapshot();
+  w->ActionUruchom->trigger();
+  EXPECT_EQ(w->StatusPanel1->text().toStdString(), "Algorithm completed.");
+  EXPECT_EQ(StatusIcon(), -1);
+}
+
+// A writing loop keeps the console near its limit, with the newest output at its end.
+TEST_F(RunDocumentTest, AWritingLoopKeepsTheConsoleWithinItsLimit) {
+  const std::string line(400, 'x');
+  Open(testing_support::Loop("s:='" + line + "'\r\ni:=1", "i<=400", "write i\r\nwrite s\r\ni:=i+1"));
+  w->KonsolaWyjscie = true;
+  w->PodswietlajBloki = false;
+  w->ActionUruchom->trigger();
+  ASSERT_EQ(w->StatusPanel1->text().toStdString(), "Algorithm completed.");
+  const QString text = code->RichEditKonsola->toPlainText();
+  EXPECT_LE(text.size(), ConsoleTextLimit);
+  // Far more was written than the console holds; it lost whole first lines only.
+  EXPECT_GT(text.size(), ConsoleTrimTarget - 500);
+  EXPECT_TRUE(text.startsWith(">i = ") || text.startsWith(">s = ")) << text.left(40).toStdString();
+  EXPECT_TRUE(text.endsWith(">i = 400\n>s = " + QString::fromStdString(line) + "\n>"))
+      << text.right(40).toStdString();
+  EXPECT_EQ(code->RichEditKonsola->document()->lastBlock().text(), ">");
 }
 
 }  // namespace

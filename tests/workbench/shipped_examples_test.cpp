@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -16,6 +17,7 @@
 #include "RunTestSupport.h"
 #include "workbench/mainwindow/Startup.h"
 #include "workbench/canvas/FlowchartBuilder.h"
+#include "workbench/canvasview/FlowchartCanvas.h"
 #include "workbench/canvasview/MainCanvas.h"
 #include "workbench/run/InputOutputDialog.h"
 
@@ -43,10 +45,10 @@ std::string CaseName(const ::testing::TestParamInfo<const char *> &info) {
   return name;
 }
 
-class ExamplesInMainWindow : public test::WholeMainFixture {
+class ExamplesInMainWindow : public test::MainWindowFixture {
  protected:
   void SetUp() override {
-    WholeMainFixture::SetUp();
+    test::MainWindowFixture::SetUp();
     // Every output the run shows in the input/output dialog, as "name=value".
     TinputEdit::TestModal = [this](TinputEdit &d) {
       outputs_.push_back(d.Label1->text().toStdString() + d.memo1->toPlainText().toStdString());
@@ -63,12 +65,12 @@ class ExamplesInMainWindow : public test::WholeMainFixture {
   }
   void TearDown() override {
     window_.reset();
-    WholeMainFixture::TearDown();
+    test::MainWindowFixture::TearDown();
   }
 
   test::QuietMain &Open(const char *document) {
-    window_ = std::make_unique<test::QuietMain>();
-    window_->FormCreate();
+    window_.reset();
+    window_ = test::MakeMainWindow(true);  // with its tool windows, as the program starts
     window_->resize(1000, 700);
     window_->show();
     window_->OpenAlgorithmFile(QString::fromStdString(File(std::string("Examples/") + document)));
@@ -138,6 +140,44 @@ TEST_F(ShippedTurtleExamplesTest, RunToTheirEndWithTheShippedLibrary) {
     w.FormDestroy();
     window_.reset();
     QApplication::processEvents();
+  }
+}
+
+using ShippedExampleGutterTest = ExamplesInMainWindow;
+
+// A press in the breakpoint gutter takes the text line under the pointer, wherever the grid
+// would have put the press.
+TEST_F(ShippedExampleGutterTest, APressSetsTheLineUnderThePointer) {
+  test::QuietMain &w = Open("Sum and mean.alg");
+  ASSERT_EQ(w.Documents.ZoomPercent, 100);
+  ASSERT_EQ(w.Documents.GridSize, 5);
+  const TBlockArray &blocks = w.Documents.Bloki;
+  const auto first = std::find_if(blocks.begin(), blocks.end(), [](const Tobj &b) {
+    return b.Kind == bkPrzetwarzanie && b.Kod.rfind("n:=8\r\n", 0) == 0;
+  });
+  ASSERT_NE(first, blocks.end());
+  const int32_t index = static_cast<int32_t>(first - blocks.begin());
+  const int32_t lh = MainCanvas()->LineHeight();
+  ASSERT_GT(lh, 0);
+  const int32_t right = w.Documents.OffsetX + first->X + first->Width - 5;
+  const int32_t top = w.Documents.OffsetY + first->Y;
+  struct Case {
+    int32_t row;  // below the block's top
+    int32_t line;
+  };
+  std::vector<Case> cases = {{44, 3}, {58, 4}, {72, 5}};
+  // The first and the last row of each of the first five lines, whatever their place on the grid.
+  for (int32_t line = 1; line <= 5; ++line)
+    for (const int32_t row : {15 + (line - 1) * lh, 15 + line * lh - 1}) cases.push_back({row, line});
+  for (const Case &c : cases) {
+    SCOPED_TRACE("row " + std::to_string(c.row));
+    ClickCanvas(QPoint(right, top + c.row));
+    const TBreakPointArray &points = w.Documents.ActiveRecord()->BreakPoints;
+    ASSERT_TRUE(points && points->size() == 1);
+    EXPECT_EQ((*points)[0].BlockIndex, index);
+    EXPECT_EQ((*points)[0].Line, c.line);
+    ClickCanvas(QPoint(right, top + c.row));  // the same press takes it away again
+    EXPECT_TRUE(points->empty());
   }
 }
 

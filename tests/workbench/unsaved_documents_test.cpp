@@ -2,8 +2,12 @@
 // own change mark, and closing the window asks about every modified document in turn.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -13,6 +17,7 @@
 #include "RunTestSupport.h"
 #include "tests/support/CaseNames.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
+#include "workbench/canvasview/MainCanvas.h"
 #include "workbench/document/DocumentSnapshot.h"
 #include "workbench/document/FileBytes.h"
 #include "workbench/documents/OpenDocuments.h"
@@ -111,6 +116,11 @@ class UnsavedDocuments : public test::MainWindowFixtureOf<QuietMain> {
       QCoreApplication::sendEvent(editor, &e);
     }
   }
+  // Places a processing block with its tool at a free place of the canvas.
+  void PlaceBlock() {
+    w->ActionBlokPrzetwarzaniaDanych->trigger();
+    ClickCanvas(QPoint(300, 300));
+  }
   // Chooses a document in the tree of open documents (1-based, in opening order).
   void Switch(int index) { w->TreeViewListaPlikow->setCurrentItem(FilesRootNode->child(index - 1)); }
   int OpenCount() const { return FilesRootNode->childCount(); }
@@ -150,6 +160,7 @@ struct QuitCase {
   std::vector<std::string> asked;
   bool closes;
   std::vector<std::string> onDisk;  // a, b, c after the quit
+  std::vector<std::string> stillModified;  // after a cancelled quit: those not saved on the way
 };
 void PrintTo(const QuitCase &c, std::ostream *os) { *os << c.name; }
 
@@ -179,7 +190,7 @@ TEST_P(QuitWithThreeDocuments, AsksAboutEachModifiedDocumentInTurn) {
   asked.clear();
   answers = {drNo, drNo, drNo};
   EXPECT_TRUE(w->close());
-  EXPECT_EQ(AskedAbout(), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(AskedAbout(), c.stillModified);
 }
 
 const std::vector<std::string> kAllThree = {"a", "b", "c"};
@@ -188,12 +199,12 @@ const std::vector<std::string> kUnchanged = {"x := 1", "x := 1", "x := 1"};
 INSTANTIATE_TEST_SUITE_P(
     Answers, QuitWithThreeDocuments,
     ::testing::Values(QuitCase{"YesToAll", {drYes, drYes, drYes}, kAllThree, true,
-                               {"x := 1 + a", "x := 1 + b", "x := 1 + c"}},
-                      QuitCase{"NoToAll", {drNo, drNo, drNo}, kAllThree, true, kUnchanged},
-                      QuitCase{"NoYesNo", {drNo, drYes, drNo}, kAllThree, true, {"x := 1", "x := 1 + b", "x := 1"}},
-                      QuitCase{"CancelFirst", {drCancel}, {"a"}, false, kUnchanged},
+                               {"x := 1 + a", "x := 1 + b", "x := 1 + c"}, {}},
+                      QuitCase{"NoToAll", {drNo, drNo, drNo}, kAllThree, true, kUnchanged, {}},
+                      QuitCase{"NoYesNo", {drNo, drYes, drNo}, kAllThree, true, {"x := 1", "x := 1 + b", "x := 1"}, {}},
+                      QuitCase{"CancelFirst", {drCancel}, {"a"}, false, kUnchanged, kAllThree},
                       QuitCase{"YesThenCancel", {drYes, drCancel}, {"a", "b"}, false,
-                               {"x := 1 + a", "x := 1", "x := 1"}}),
+                               {"x := 1 + a", "x := 1", "x := 1"}, {"b", "c"}}),
     test::ByName());
 
 TEST_F(UnsavedDocuments, AFailedSaveStopsTheQuit) {
@@ -213,7 +224,8 @@ TEST_F(UnsavedDocuments, AFailedSaveStopsTheQuit) {
 }
 
 TEST_F(UnsavedDocuments, ANeverSavedDocumentIsSavedAsAndACancelledSaveAsStopsTheQuit) {
-  w->ActionNowySchemat->trigger();  // measured when activated: it counts as modified
+  w->ActionNowySchemat->trigger();
+  PlaceBlock();
   Open("a");
   EditTheBlock(" + 1");
   answers = {drYes};
@@ -243,6 +255,293 @@ TEST_F(UnsavedDocuments, CloseAsksOnlyAboutTheDocumentBeingClosed) {
   EXPECT_EQ(asked.size(), 1u);
   EXPECT_EQ(OpenCount(), 0);
   EXPECT_EQ(OnDisk("a"), "x := 1 + 1");
+}
+
+// Documents of one name are told apart where the user is asked about them: the question names
+// the file and, for one file open twice, which of its documents it is.
+TEST_F(UnsavedDocuments, DocumentsOfOneNameAreToldApartInTheirQuestions) {
+  std::filesystem::create_directory(File("other"));
+  Write("other/a", "x := 1");
+  Open("a");
+  EditTheBlock(" + 1");
+  Open("a");
+  EditTheBlock(" + 2");
+  Open("other/a");
+  EditTheBlock(" + 3");
+  Open("b");
+  EditTheBlock(" + 4");
+  answers = {drNo, drNo, drNo, drNo};
+  EXPECT_TRUE(w->close());
+  ASSERT_EQ(asked.size(), 4u);
+  EXPECT_EQ(asked[0].text,
+            File("a.alg") + " (open 2 times: this is number 1 of them in the list of open files)\r" + kQuitQuestion);
+  EXPECT_EQ(asked[1].text,
+            File("a.alg") + " (open 2 times: this is number 2 of them in the list of open files)\r" + kQuitQuestion);
+  EXPECT_EQ(asked[2].text, File("other/a.alg") + "\r" + kQuitQuestion);
+  EXPECT_EQ(asked[3].text, kQuitQuestion) << "a name of its own needs no more";
+}
+
+// Save as onto the file of another open document says so; that document, unchanged, then has
+// nothing to lose, and the one saved is told apart from it.
+TEST_F(UnsavedDocuments, SaveAsOntoTheFileOfAnotherOpenDocumentSaysSo) {
+  Open("a");
+  Open("b");
+  EditTheBlock(" + 2");
+  files.save = File("a.alg");
+  presenter_.answers = {drYes};
+  w->ActionZapiszJako->trigger();
+  ASSERT_FALSE(presenter_.shown.empty());
+  EXPECT_EQ(presenter_.shown.back().Caption, "Confirm Save As");
+  EXPECT_EQ(presenter_.shown.back().Text,
+            "a.alg already exists.\rIt is open as the document \"a\" too.\rDo you want to replace it?");
+  EXPECT_EQ(OnDisk("a"), "x := 1 + 2");
+  EXPECT_FALSE(w->DocumentModified);
+
+  // Save as onto a file no other document holds asks as always.
+  files.save = File("b.alg");
+  presenter_.answers = {drYes};
+  w->ActionZapiszJako->trigger();
+  EXPECT_EQ(presenter_.shown.back().Text, "b.alg already exists.\rDo you want to replace it?");
+
+  EditTheBlock("0");
+  answers = {drNo};
+  EXPECT_TRUE(w->close());
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].node, "b");
+  EXPECT_EQ(asked[0].text, kQuitQuestion);
+}
+
+// A small flowchart, start -> x := 1 -> y := 2 -> x > 0 -> end, opened from its file, and what a
+// user does to it in the window: every change of what Save writes marks the document and Quit
+// asks about it; anything else leaves it clear and Quit asks nothing.
+class ChangeMarks : public UnsavedDocuments {
+ public:
+  void SetUp() override {
+    UnsavedDocuments::SetUp();
+    TBlockArray blocks = {Made(bkStart, " ", 60, 20, 1), Made(bkPrzetwarzanie, "x := 1", 40, 100, 4),
+                          Made(bkWarunek, "x > 0", 40, 220, 3, 3), Made(bkKoniec, " ", 60, 340),
+                          Made(bkPrzetwarzanie, "y := 2", 300, 150, 2)};
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(EncodeAlgorithm(blocks, "1.0.0.0", bytes, nullptr));
+    ASSERT_TRUE(ReplaceFileBytes(File("flow.alg"), bytes));
+    Open("flow");
+    ASSERT_EQ(w->Documents.Bloki.size(), 5u);
+    ASSERT_FALSE(w->DocumentModified);
+  }
+
+  // Edits.
+  void DragABlock() { Drag(Centre(4), Centre(4) + QPoint(40, 30)); }
+  void TypeInTheBlockEditor() { TypeInto(1, "+1"); }
+  void PlaceANewBlock() { PlaceBlock(); }
+  void LinkWithCtrlClick() {
+    Click(Centre(4));
+    Click(Centre(3), Qt::ControlModifier);
+  }
+  void LinkWithShiftClick() {
+    Click(Centre(2));
+    Click(Centre(1), Qt::ShiftModifier);
+  }
+  void CutABand() {
+    Band(4);
+    w->ActionWytnij->trigger();
+  }
+  void RemoveConnections() {
+    Click(Centre(1));
+    w->ActionUsunPolaczenia->trigger();
+  }
+  void CopyAndPaste() {
+    Click(Centre(3));  // the end links nowhere: the paste asks nothing
+    w->ActionKopiuj->trigger();
+    w->ActionWklej->trigger();
+  }
+  void FillColour() {
+    Click(Centre(4));
+    tools->ColorDialog = [](TColor &c) { return c = 0x00FF00, true; };
+    tools->acZmienKolorWypelnienia->trigger();
+  }
+  void Font() {
+    Click(Centre(4));
+    tools->FontDialog = [](std::string &name, int32_t &size) { return name = "Courier New", size = 14, true; };
+    tools->acZmienCzcionke->trigger();
+  }
+  // The font's new block sizes are part of its change: pointing at the block again adds nothing.
+  void FontThenClick() {
+    Font();
+    Click(Centre(4));
+  }
+  void AlignABand() {
+    Band(1, 4);
+    w->ActionWyrownajPionowo->trigger();
+  }
+  void SwapYesAndNo() {
+    Click(Centre(2));
+    tools->TBXButtonZamienTakNie->click();
+  }
+  void UndoAfterSave() {
+    DragABlock();
+    w->ActionZapiszPlik->trigger();
+    w->ActionCofnij->trigger();
+  }
+
+  // Anything else.
+  void ClickABlock() { Click(Centre(1)); }
+  void ClickEmptySpace() { Click(QPoint(500, 400)); }
+  void SelectABand() { Band(1, 4); }
+  void Copy() {
+    Click(Centre(4));
+    w->ActionKopiuj->trigger();
+  }
+  void Zoom() { w->tbComboBoxLupa->setCurrentIndex(6); }
+  void Pan() {
+    w->ActionPrzesunObszarRoboczy->trigger();
+    Drag(QPoint(500, 400), QPoint(450, 350));
+  }
+  void SwitchDocuments() {
+    Open("a");
+    Switch(1);
+  }
+  void NewDocument() { w->ActionNowySchemat->trigger(); }
+  void ExportToClipboard() { w->ActionEksportujDoSchowka->trigger(); }
+  void Run() { w->ActionUruchom->trigger(); }
+  void SaveAfterAnEdit() {
+    DragABlock();
+    w->ActionZapiszPlik->trigger();
+  }
+
+ protected:
+  static Tobj Made(int32_t kind, const char *text, int32_t x, int32_t y, int32_t link1 = -1, int32_t link2 = -1) {
+    Tobj b;
+    b.X = x, b.Y = y, b.Width = 120, b.Height = 40, b.Kind = kind, b.Kod = text, b.Link1 = link1, b.Link2 = link2;
+    b.Styl.KolorWypelnienia = 0xFFFFFF;
+    b.Styl.NazwaCzcionki = "Arial";
+    b.Styl.RozmiarCzcionki = 10;
+    return b;
+  }
+  // The canvas pixel of a block's centre at the document's view.
+  QPoint Centre(size_t index) const {
+    const TWorkbenchState &ws = w->Documents;
+    const Tobj &b = ws.Bloki.at(index);
+    return QPoint(ws.OffsetX + b.X + b.Width / 2, ws.OffsetY + b.Y + b.Height / 2);
+  }
+  static void Mouse(QEvent::Type type, QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    QWidget *canvas = MainCanvas();
+    QMouseEvent e(type, QPointF(at), canvas->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, keys);
+    QCoreApplication::sendEvent(canvas, &e);
+  }
+  static void Click(QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    Mouse(QEvent::MouseButtonPress, at, keys);
+    Mouse(QEvent::MouseButtonRelease, at, keys);
+  }
+  static void Drag(QPoint from, QPoint to) {
+    Mouse(QEvent::MouseButtonPress, from);
+    for (int step = 1; step <= 4; ++step) Mouse(QEvent::MouseMove, from + (to - from) * step / 4);
+    Mouse(QEvent::MouseButtonRelease, to);
+  }
+  // A rubber band from empty space around the blocks named.
+  void Band(size_t first, size_t last = SIZE_MAX) {
+    const TWorkbenchState &ws = w->Documents;
+    const Tobj &a = ws.Bloki.at(first), &b = ws.Bloki.at(last == SIZE_MAX ? first : last);
+    const int left = std::min(a.X, b.X) - 10, top = std::min(a.Y, b.Y) - 10;
+    const int right = std::max(a.X + a.Width, b.X + b.Width) + 10;
+    const int bottom = std::max(a.Y + a.Height, b.Y + b.Height) + 10;
+    Drag(QPoint(ws.OffsetX + right, ws.OffsetY + bottom), QPoint(ws.OffsetX + left, ws.OffsetY + top));
+  }
+  void TypeInto(size_t index, const QString &typed) {
+    Click(Centre(index));
+    TCodeEditor *editor = tools->CodeEditor;
+    QTextCursor c = editor->textCursor();
+    c.movePosition(QTextCursor::End);
+    editor->setTextCursor(c);
+    for (QChar ch : typed) {
+      QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QCoreApplication::sendEvent(editor, &e);
+    }
+  }
+};
+
+struct MarkCase {
+  const char *name;
+  void (ChangeMarks::*act)();
+  bool marks;
+  size_t undoEntries;  // the flowchart's snapshots afterwards: one is the document as read
+};
+void PrintTo(const MarkCase &c, std::ostream *os) { *os << c.name; }
+
+class MarkOfEachAction : public ChangeMarks, public ::testing::WithParamInterface<MarkCase> {};
+
+TEST_P(MarkOfEachAction, SetByEveryChangeOfWhatSaveWritesAndByNothingElse) {
+  const MarkCase &c = GetParam();
+  (this->*c.act)();
+  const TWorkbenchState &ws = w->Documents;
+  EXPECT_EQ(ws.DocumentIsModified(1), c.marks);
+  EXPECT_EQ(ws.OtwartePliki.at(0).UndoStack.size(), c.undoEntries);
+  answers = {drNo, drNo, drNo};
+  EXPECT_TRUE(w->close());
+  EXPECT_EQ(AskedAbout(), c.marks ? std::vector<std::string>{"flow"} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, MarkOfEachAction,
+    ::testing::Values(MarkCase{"DragABlock", &ChangeMarks::DragABlock, true, 2},
+                      MarkCase{"TypeInTheBlockEditor", &ChangeMarks::TypeInTheBlockEditor, true, 3},
+                      MarkCase{"PlaceANewBlock", &ChangeMarks::PlaceANewBlock, true, 2},
+                      MarkCase{"LinkWithCtrlClick", &ChangeMarks::LinkWithCtrlClick, true, 2},
+                      MarkCase{"LinkWithShiftClick", &ChangeMarks::LinkWithShiftClick, true, 2},
+                      MarkCase{"CutABand", &ChangeMarks::CutABand, true, 2},
+                      MarkCase{"RemoveConnections", &ChangeMarks::RemoveConnections, true, 2},
+                      MarkCase{"CopyAndPaste", &ChangeMarks::CopyAndPaste, true, 2},
+                      MarkCase{"FillColour", &ChangeMarks::FillColour, true, 2},
+                      MarkCase{"Font", &ChangeMarks::Font, true, 2},
+                      MarkCase{"FontThenClick", &ChangeMarks::FontThenClick, true, 2},
+                      MarkCase{"AlignABand", &ChangeMarks::AlignABand, true, 2},
+                      MarkCase{"SwapYesAndNo", &ChangeMarks::SwapYesAndNo, true, 2},
+                      MarkCase{"UndoAfterSave", &ChangeMarks::UndoAfterSave, true, 1},
+                      MarkCase{"ClickABlock", &ChangeMarks::ClickABlock, false, 1},
+                      MarkCase{"ClickEmptySpace", &ChangeMarks::ClickEmptySpace, false, 1},
+                      MarkCase{"SelectABand", &ChangeMarks::SelectABand, false, 1},
+                      MarkCase{"Copy", &ChangeMarks::Copy, false, 1},
+                      MarkCase{"Zoom", &ChangeMarks::Zoom, false, 1},
+                      MarkCase{"Pan", &ChangeMarks::Pan, false, 1},
+                      MarkCase{"SwitchDocuments", &ChangeMarks::SwitchDocuments, false, 1},
+                      MarkCase{"NewDocument", &ChangeMarks::NewDocument, false, 1},
+                      MarkCase{"ExportToClipboard", &ChangeMarks::ExportToClipboard, false, 1},
+                      MarkCase{"Run", &ChangeMarks::Run, false, 1},
+                      MarkCase{"SaveAfterAnEdit", &ChangeMarks::SaveAfterAnEdit, false, 2}),
+    [](const ::testing::TestParamInfo<MarkCase> &i) { return std::string(i.param.name); });
+
+TEST_F(ChangeMarks, PasteIntoAnotherDocumentMarksThatDocumentOnly) {
+  Click(Centre(3));
+  w->ActionKopiuj->trigger();
+  Open("a");
+  w->ActionWklej->trigger();
+  ASSERT_EQ(w->Documents.Bloki.size(), 2u);
+  answers = {drNo, drNo};
+  EXPECT_TRUE(w->close());
+  EXPECT_EQ(AskedAbout(), std::vector<std::string>{"a"});
+}
+
+// Documents only opened, looked at and run have nothing to lose.
+TEST_F(ChangeMarks, DocumentsOpenedAndRunAreNotAskedAbout) {
+  Open("a");
+  Open("b");
+  for (int i : {1, 2, 3, 1}) {
+    Switch(i);
+    w->ActionUruchom->trigger();
+  }
+  EXPECT_TRUE(w->close());
+  EXPECT_TRUE(AskedAbout().empty());
+}
+
+TEST_F(ChangeMarks, CloseRightAfterCtrlSAsksNothing) {
+  DragABlock();
+  QApplication::setActiveWindow(w.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_FALSE(w->DocumentModified);
+  w->ActionZamknijPlikZAlgorytmem->trigger();
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(OpenCount(), 0);
 }
 
 }  // namespace

@@ -606,6 +606,23 @@ void Tcode::AppendColoredText(QTextEdit *Edit, const QString &Text, const QColor
   Edit->setTextCursor(start);
 }
 
+void Tcode::TrimConsole(int Target, int Keep) {
+  QTextDocument *doc = RichEditKonsola->document();
+  const int length = doc->characterCount() - 1;
+  if (length <= ConsoleTextLimit) return;
+  QTextCursor first(doc);
+  const int keepFrom = doc->blockCount() - Keep;
+  while (length - first.position() > Target && first.blockNumber() < keepFrom &&
+         first.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor)) {
+  }
+  if (!first.hasSelection()) return;
+  // Undo would keep every character the console ever held; what is trimmed is gone for good.
+  const bool undo = doc->isUndoRedoEnabled();
+  doc->setUndoRedoEnabled(false);
+  first.removeSelectedText();
+  doc->setUndoRedoEnabled(undo);
+}
+
 bool Tcode::RichEditKonsolaKeyDown(int key) {
   QTextCursor cursor = RichEditKonsola->textCursor();
   auto showLine = [&](const std::string *typed) {
@@ -638,12 +655,8 @@ bool Tcode::RichEditKonsolaKeyDown(int key) {
   }
 
   QString line = cursor.block().text();
+  TrimConsole(ConsoleTextLimit, 1);
   QTextDocument *doc = RichEditKonsola->document();
-  while (doc->characterCount() - 1 > ConsoleTextLimit && doc->blockCount() > 1) {
-    QTextCursor first(doc);
-    first.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
-    first.removeSelectedText();
-  }
   line.remove(0, static_cast<int>(Console.Prompt.size()));
   const int start = doc->characterCount() - 1;
   std::string shown;
@@ -700,6 +713,7 @@ void Tcode::ShowRunOutput(const QString &Name, const QString &Value) {
   AppendColoredText(RichEditKonsola, " = " + Value, Qt::black);
   if (PageControl1->currentWidget() != TabSheetKonsola) PageControl1->setCurrentWidget(TabSheetKonsola);
   NewConsolePrompt();
+  TrimConsole(ConsoleTrimTarget, 2);
 }
 
 void Tcode::ShowRunInput(const QString &Name, const QString &Value) {
@@ -707,6 +721,7 @@ void Tcode::ShowRunInput(const QString &Name, const QString &Value) {
   AppendColoredText(RichEditKonsola, " = " + Value, Qt::black);
   Console.Prompt = kConsoleInputPrompt;
   NewConsolePrompt();
+  TrimConsole(ConsoleTrimTarget, 2);
   if (PageControl1->currentWidget() != TabSheetKonsola) PageControl1->setCurrentWidget(TabSheetKonsola);
   RichEditKonsola->setFocus();
 }

@@ -32,6 +32,9 @@ class TKompilatorVX;
 class Tcode;
 
 inline constexpr int ConsoleTextLimit = 65536;
+// Where output trims the console down to once it passes the limit: a writing loop then moves
+// the console's text once per few thousand characters, not at every line.
+inline constexpr int ConsoleTrimTarget = ConsoleTextLimit - ConsoleTextLimit / 8;
 inline const QColor ConsoleResultColor = Qt::blue;
 inline const QColor ConsoleInputColor = Qt::black;
 
@@ -139,6 +142,9 @@ class Tcode : public QWidget, public TRunPanel {
   void ShowRunOutput(const QString &Name, const QString &Value);
   void ShowRunInput(const QString &Name, const QString &Value);
   void AppendColoredText(QTextEdit *Edit, const QString &Text, const QColor &Color, bool Bold = false);
+  // Once the console holds more than ConsoleTextLimit characters, deletes whole first lines until
+  // at most Target remain; the last Keep lines always stay.
+  void TrimConsole(int Target, int Keep);
   void WaitForConsoleInput();
   void EndConsoleInput() override;
   void SetMainMenusEnabled(bool Value);

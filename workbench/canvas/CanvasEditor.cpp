@@ -64,10 +64,14 @@ void TCanvasEditor::MouseDown(TMouseButton button, bool ctrl, bool shift, int32_
   const int32_t prev = Model.CurrentBlock;
   const int32_t hit = Model.EditTool == kToolSelect ? HitTestBlock(Model.Bloki, p.X, p.Y) : -1;
 
-  if (hit != -1 && Hooks.ToggleBreakpointAt && Hooks.ToggleBreakpointAt(p.X, p.Y, hit)) {
-    State.PressState = kPressNone;
-    State.BreakpointClicked = true;
-    return;
+  // The gutter takes the line under the pointer: the snapped point can lie on the line above.
+  if (hit != -1 && Hooks.ToggleBreakpointAt) {
+    const TIntPoint under = ToDoc(State.PressPixel.X, State.PressPixel.Y);
+    if (Hooks.ToggleBreakpointAt(under.X, under.Y, hit)) {
+      State.PressState = kPressNone;
+      State.BreakpointClicked = true;
+      return;
+    }
   }
 
   if (hit != -1) {

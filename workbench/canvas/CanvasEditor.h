@@ -65,7 +65,7 @@ struct TNewBlockStyle {
 
 struct TEditorHooks {
   std::function<void(uint8_t mode)> Render;
-  std::function<void()> ComputeDocumentExtents;  // sets the change mark
+  std::function<void()> ComputeDocumentExtents;  // measures; a change is marked by its snapshot
   std::function<void()> ComputeExtentsKeepMark;  // panning
   std::function<void()> PushUndoSnapshot;
   std::function<void(uint8_t kind, const std::string &text, uint8_t noYes)> ShowBlockEditor;

@@ -90,7 +90,7 @@ class TZoomControl : public QObject {
 
   std::function<int32_t()> DockTopWidth;     // width of the top dock
   std::function<int32_t()> StatusBarTop;     // top of the status bar in the main window
-  std::function<void()> ComputeDocumentExtents;  // the document's measuring (sets the change mark)
+  std::function<void()> ComputeDocumentExtents;  // the document's measuring
   std::function<void()> FocusMainWindow;
   std::function<bool()> PictureExists;
 

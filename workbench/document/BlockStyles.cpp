@@ -50,11 +50,12 @@ bool TWorkbenchState::BlockStyleFont(std::string &name, int32_t &size) const {
 }
 
 void TWorkbenchState::BlockStyleChanged(int changed) {
+  // Drawn first: a font gives the blocks their new sizes, which the snapshot then holds.
+  host_->RenderScreen();
   if (changed) {
     ComputeDocumentExtents();
     PushUndoSnapshot();
   }
-  host_->RenderScreen();
 }
 
 int TWorkbenchState::SetBlockStyleColour(TBlockColour which, TColor colour) {

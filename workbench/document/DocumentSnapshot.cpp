@@ -57,4 +57,11 @@ bool FileExists(const std::string &path, bool &exists) {
   return errno == ENOENT;
 }
 
+bool SameFile(const std::string &a, const std::string &b) {
+  struct stat sa, sb;
+  if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return a == b;
+}
+
 }  // namespace quilo

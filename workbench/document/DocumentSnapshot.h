@@ -27,5 +27,8 @@ bool DecodeSnapshot(std::span<const uint8_t> bytes, TBlockArray &out);
 bool FileIsReadOnly(const std::string &path, bool &readOnly);
 bool MakeFileWritable(const std::string &path);
 bool FileExists(const std::string &path, bool &exists);
+// True when both names lead to one file (links followed); names that cannot be examined are
+// compared as written.
+bool SameFile(const std::string &a, const std::string &b);
 
 }  // namespace quilo

@@ -18,6 +18,11 @@ bool TWorkbenchState::PushUndoSnapshot() {
     return false;
   }
   std::vector<TSnapshot> &stack = doc->UndoStack;
+  // A click that moved, linked and typed nothing leaves the document as it was: nothing to undo,
+  // nothing to save, and a paused run goes on.
+  if (!stack.empty() && stack.front() == snapshot) return false;
+  // The first snapshot is the document as it was made or read, not a change of it.
+  if (!stack.empty()) DocumentModified = true;
   if (stack.size() >= static_cast<size_t>(UndoDepth)) stack.resize(UndoDepth - 1);
   stack.insert(stack.begin(), std::move(snapshot));
   host_->DiscardCompiledProgram(true);
@@ -31,6 +36,7 @@ void TWorkbenchState::UndoLastChange() {
   if (!DecodeSnapshot(doc->UndoStack[1], blocks)) return;
   Bloki = std::move(blocks);
   doc->UndoStack.erase(doc->UndoStack.begin());
+  DocumentModified = true;
   host_->DiscardCompiledProgram(true);
   DropBreakpointsOfMissingBlocks();
   ClearSelection();

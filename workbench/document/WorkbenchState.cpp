@@ -68,6 +68,25 @@ std::string TWorkbenchState::DocumentCaption() const {
   return doc ? std::string(kProgramTitle) + " - " + doc->Name : std::string(kProgramTitle);
 }
 
+std::string TWorkbenchState::QuestionAboutDocument(const std::string &question) const {
+  const TOtwartePliki *doc = ActiveRecord();
+  if (!doc) return question;
+  int sameName = 0, onFile = 0, place = 0;
+  for (const TOtwartePliki &other : OtwartePliki) {
+    if (other.Name == doc->Name) ++sameName;
+    if (!doc->FullPath.empty() && !other.FullPath.empty() && SameFile(other.FullPath, doc->FullPath)) {
+      ++onFile;
+      if (&other == doc) place = onFile;
+    }
+  }
+  if (sameName < 2) return question;
+  std::string line = doc->FullPath.empty() ? "\"" + doc->Name + "\" (never saved)" : Utf8ToCp1250(doc->FullPath);
+  if (onFile > 1)
+    line += " (open " + std::to_string(onFile) + " times: this is number " + std::to_string(place) +
+            " of them in the list of open files)";
+  return line + "\r" + question;
+}
+
 int TWorkbenchState::AskYesNoCancel(const std::string &caption, const std::string &text) {
   if (!DocumentModified) return mrNo;
   return host_->AskYesNoCancel(caption, text);
@@ -226,7 +245,8 @@ bool TWorkbenchState::SaveAlgorithmFile(const std::string &path) {
 bool TWorkbenchState::Zapisz1Click() {
   TOtwartePliki *doc = ActiveRecord();
   if (!doc) return false;
-  bool written = doc->FullPath.empty() ? Zapiszjako1Click() : SaveAlgorithmFile(doc->FullPath);
+  const bool written = doc->FullPath.empty() ? Zapiszjako1Click() : SaveAlgorithmFile(doc->FullPath);
+  if (written) DocumentModified = false;
   host_->ExpandTree();
   return written;
 }
@@ -240,8 +260,17 @@ bool TWorkbenchState::Zapiszjako1Click() {
   // The name with its extension is the one whose overwriting the user is asked about.
   bool exists = false;
   if (!FileExists(path, exists)) exists = true;
-  if (exists && !host_->ConfirmOverwrite(path)) return false;
+  if (exists) {
+    std::string openAs;
+    for (const TOtwartePliki &other : OtwartePliki)
+      if (&other != ActiveRecord() && !other.FullPath.empty() && SameFile(other.FullPath, path)) {
+        openAs = other.Name;
+        break;
+      }
+    if (!host_->ConfirmOverwrite(path, openAs)) return false;
+  }
   if (!SaveAlgorithmFile(path)) return false;
+  DocumentModified = false;
 
   TOtwartePliki &doc = *ActiveRecord();
   doc.Name = Utf8ToCp1250(DocumentNameFromPath(path));
@@ -254,7 +283,7 @@ bool TWorkbenchState::Zapiszjako1Click() {
 bool TWorkbenchState::Zamknij1Click() {
   if (!ActiveRecord()) return false;
   const bool wasModified = DocumentModified;
-  const int answer = AskYesNoCancel("Information", kCloseQuestion);
+  const int answer = AskYesNoCancel("Information", QuestionAboutDocument(kCloseQuestion));
   if (answer == mrCancel) return false;
   if (answer == mrYes && !Zapisz1Click()) {
     DocumentModified = wasModified;
@@ -298,7 +327,7 @@ bool TWorkbenchState::FormCloseQuery() {
   for (int index = 1; index <= static_cast<int>(OtwartePliki.size()); ++index) {
     if (!DocumentIsModified(index)) continue;
     if (index != ActiveDocument) ActivateDocument(index);
-    const int answer = AskYesNoCancel("Information", kQuitQuestion);
+    const int answer = AskYesNoCancel("Information", QuestionAboutDocument(kQuitQuestion));
     if (answer == mrCancel) return false;
     if (answer == mrYes && !Zapisz1Click()) return false;
   }
@@ -375,7 +404,6 @@ void TWorkbenchState::UpdateDocumentTitle() {
 }
 
 void TWorkbenchState::ComputeDocumentExtents() {
-  DocumentModified = true;
   DocWidth = 0;
   DocHeight = 0;
   if (Bloki.empty()) return;

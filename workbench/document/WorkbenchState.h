@@ -64,8 +64,9 @@ class TWorkbenchHost {
   // File dialogs; paths are file-system bytes. Empty / nullopt: cancelled.
   virtual std::vector<std::string> ChooseFilesToOpen() { return {}; }
   virtual std::optional<std::string> ChooseFileToSave() { return std::nullopt; }
-  // Asked when the chosen name (with its extension) names an existing file.
-  virtual bool ConfirmOverwrite(const std::string & /*path*/) { return false; }
+  // Asked when the chosen name (with its extension) names an existing file; openAs names another
+  // open document that holds the file (code page 1250), empty when none does.
+  virtual bool ConfirmOverwrite(const std::string & /*path*/, const std::string & /*openAs*/) { return false; }
 
   // Editor and window side effects.
   virtual void EndConsoleInput() {}
@@ -118,6 +119,9 @@ class TWorkbenchState : public TCanvasState {
   int32_t ClipboardDocument = -1;  // Id of the source document, -1 when emptied
 
   // Main-window fields that belong to the same state.
+  // The active document's change mark: it differs from its file. Set by every recorded change
+  // and by undo; cleared when the document is read and when it is saved. Measuring, switching,
+  // zoom, Copy, printing and exporting leave it alone.
   bool DocumentModified = false;
   int32_t ZoomListIndex = kDefaultZoomIndex;  // selected item of the zoom list
 
@@ -151,9 +155,13 @@ class TWorkbenchState : public TCanvasState {
   void ComputeDocumentExtents();
   void ComputeClipboardExtents();
   std::string DocumentCaption() const;
+  // A question about the active document. When another open document has the same name, a first
+  // line tells which one it is: its file, and its place among the documents open on that file.
+  std::string QuestionAboutDocument(const std::string &question) const;
   int AskYesNoCancel(const std::string &caption, const std::string &text);
 
-  // Undo snapshots.
+  // Undo snapshots. A push records the document when it differs from the newest snapshot, and
+  // then sets the change mark (unless it is the document's first); true when recorded.
   bool PushUndoSnapshot();
   void UndoLastChange();
   void ClearUndo();

@@ -162,8 +162,8 @@ int TOpenDocuments::ShowInfoMessage(const std::string &caption, const std::strin
 std::vector<std::string> TOpenDocuments::ChooseFilesToOpen() { return dialogs_->ChooseFilesToOpen(window_); }
 std::optional<std::string> TOpenDocuments::ChooseFileToSave() { return dialogs_->ChooseFileToSave(window_); }
 
-bool TOpenDocuments::ConfirmOverwrite(const std::string &path) {
-  return AskReplaceFile(QFileInfo(FromPath(path)).fileName());
+bool TOpenDocuments::ConfirmOverwrite(const std::string &path, const std::string &openAs) {
+  return AskReplaceFile(QFileInfo(FromPath(path)).fileName(), openAs);
 }
 
 void TOpenDocuments::EndConsoleInput() { Call(Hooks.EndConsoleInput); }

@@ -95,7 +95,7 @@ class TOpenDocuments : public QObject, public TWorkbenchHost {
   int ShowInfoMessage(const std::string &caption, const std::string &text) override;
   std::vector<std::string> ChooseFilesToOpen() override;
   std::optional<std::string> ChooseFileToSave() override;
-  bool ConfirmOverwrite(const std::string &path) override;
+  bool ConfirmOverwrite(const std::string &path, const std::string &openAs) override;
   void EndConsoleInput() override;
   void DiscardCompiledProgram(bool onlyWhenCompiled) override;
   void RefreshBreakpointList() override;

@@ -353,6 +353,7 @@ void Ttools::ShowBlockEditor(uint8_t Kind, const std::string &Text, uint8_t NoYe
   c.movePosition(QTextCursor::Start);
   CodeEditor->setTextCursor(c);
   CodeEditor->CloseCompletion();
+  acceptedText_ = CodeEditor->toPlainText();
   Loading = false;
 
   const bool shown = !PanelTools->isHidden();
@@ -365,12 +366,9 @@ void Ttools::ShowBlockEditor(uint8_t Kind, const std::string &Text, uint8_t NoYe
 void Ttools::CodeEditoroldChange() {
   if (Loading) return;
   QString text = CodeEditor->toPlainText();
+  const int caret = CodeEditor->textCursor().position();
   if (const char32_t bad = FirstCharacterOutsideCp1250(text)) {
     // Taken out of the editor at once, so the editor never shows what the block cannot hold.
-    Loading = true;
-    const QString badText = QString::fromUcs4(&bad, 1);
-    QTextCursor c = CodeEditor->textCursor();
-    const int caret = c.position();
     int removedBefore = 0;
     QString kept;
     int i = 0;
@@ -383,30 +381,49 @@ void Ttools::CodeEditoroldChange() {
       }
       i += static_cast<int>(piece.size());
     }
-    c.beginEditBlock();
-    c.select(QTextCursor::Document);
-    c.insertText(kept);
-    c.endEditBlock();
-    c.setPosition(std::max(0, caret - removedBefore));
-    CodeEditor->setTextCursor(c);
-    Loading = false;
+    ReplaceEditorText(kept, caret - removedBefore);
     text = kept;
-    if (pendingRefusal_.isEmpty()) {
-      pendingRefusal_ = badText;
-      QTimer::singleShot(0, this, [this] {
-        const QString shown = pendingRefusal_;
-        pendingRefusal_.clear();
-        ShowInfoMessage(kProgramTitle, ToCp1250(QString("The character \"%1\" cannot be written into a block's "
-                                                        "text and was left out.")
-                                                    .arg(shown)));
-      });
-    }
+    NotifyLater(QString("The character \"%1\" (U+%2) cannot be written into a block's text and was left out.")
+                    .arg(QString::fromUcs4(&bad, 1), QString::number(bad, 16).toUpper().rightJustified(4, '0')));
   }
   TFlowchartCanvas *canvas = Canvas();
   if (!canvas) return;
   const std::string stored =
       BlockTextFromEditor(EditorTextCp1250(text), EditedBlockKind, window_ && window_->ChangesOperators());
+  if (stored.size() > kMaxDocumentText) {
+    // Refused whole: the block keeps only what Save can write.
+    ReplaceEditorText(acceptedText_, CodeEditor->textCursor().position() - static_cast<int>(text.size()) +
+                                         static_cast<int>(acceptedText_.size()));
+    NotifyLater(QString("The text of a block can hold at most %1 characters (a line break counts as two); "
+                        "the change was not made.")
+                    .arg(kMaxDocumentText));
+    return;
+  }
+  acceptedText_ = text;
   canvas->Editor().SetSelectedBlockText(stored);
+}
+
+void Ttools::ReplaceEditorText(const QString &text, int caret) {
+  Loading = true;
+  QTextCursor c = CodeEditor->textCursor();
+  c.beginEditBlock();
+  c.select(QTextCursor::Document);
+  c.insertText(text);
+  c.endEditBlock();
+  c.setPosition(std::clamp(caret, 0, static_cast<int>(text.size())));
+  CodeEditor->setTextCursor(c);
+  Loading = false;
+}
+
+// Shown once the key or paste that caused it is over; a second refusal meanwhile adds nothing.
+void Ttools::NotifyLater(const QString &message) {
+  if (!pendingNotice_.isEmpty()) return;
+  pendingNotice_ = message;
+  QTimer::singleShot(0, this, [this] {
+    const QString shown = pendingNotice_;
+    pendingNotice_.clear();
+    ShowInfoMessage(kProgramTitle, ToCp1250(shown), shown);
+  });
 }
 
 void Ttools::TBXButtonZamienTakNieClick() {

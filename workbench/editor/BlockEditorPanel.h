@@ -111,8 +111,12 @@ class Ttools : public QWidget {
   // one: the editor then shows the current block (or hides) instead of taking the edit.
   bool RefuseTextEdit();
   TFlowchartCanvas *Canvas() const;
+  // The editor's whole text becomes `text`, the caret at `caret`, without the change handler.
+  void ReplaceEditorText(const QString &text, int caret);
+  void NotifyLater(const QString &message);
   TBlockEditorWindow *window_;
-  QString pendingRefusal_;
+  QString pendingNotice_;
+  QString acceptedText_;  // the editor's text as the block last took it
 };
 
 // The block text editor of the program; made with the main window's tool windows.

@@ -7,6 +7,7 @@
 #include "platform/ProgramFolder.h"
 #include "workbench/app/ErrorReport.h"
 #include "workbench/document/RecoveryCopies.h"
+#include "workbench/mainwindow/Ending.h"
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/run/RunController.h"
 #include "workbench/services/MessageDialogs.h"
@@ -39,20 +40,22 @@ void Tmain::ApplicationEvents1Exception(QObject *Sender, const TExceptionInfo &E
 }
 
 std::vector<std::string> Tmain::SaveRecoveryCopies() {
-  std::vector<std::string> copies;
+  std::vector<TRecoveryCopy> copies;
   try {
-    copies = WriteRecoveryCopies(Documents, ProgramFolder());
+    copies = WriteRecoveryCopies(Documents, ProgramFolder(), RecoveryFallbackFolder());
   } catch (...) {
-    return copies;
+    return {};
   }
-  if (!copies.empty()) {
-    std::string text = "Documents with unsaved changes were written to:";
-    for (const std::string &path : copies) text += "\r\n" + Utf8ToCp1250(path);
-    ShowInfoMessage("Recovery copies", text);
-  }
-  return copies;
+  std::vector<std::string> written, missed;
+  SplitRecoveryCopies(copies, written, missed);
+  copiesMissed_ = copiesMissed_ || !missed.empty();
+  if (!copies.empty()) ShowInfoMessage("Recovery copies", RecoveryCopiesText(written, missed));
+  return written;
 }
 
-void Tmain::TerminateApplication() { QCoreApplication::exit(0); }
+void Tmain::TerminateApplication() {
+  endRequested_ = true;
+  QCoreApplication::exit(endCode_);
+}
 
 }  // namespace quilo

@@ -25,6 +25,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "platform/Themes.h"
+#include "workbench/document/RecoveryCopies.h"
 #include "workbench/services/MessageDialogs.h"
 #include "workbench/services/Pictures.h"
 #include "workbench/services/ProgramRandom.h"
@@ -251,6 +252,7 @@ void Tmain::BindPanelToggles() {
 void Tmain::startUPtimerTimer() {
   startUPtimer->stop();
   ShowStartupInfo();
+  OfferRecoveredCopies();
 }
 
 void Tmain::ShowStartupInfo() {

@@ -11,8 +11,10 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/DockLayout.h"
 #include "workbench/app/ProgramWindow.h"
@@ -53,6 +55,7 @@ class TFlowchartCanvas;
 struct TDocumentHooks;
 class TObject;
 class TOpenDocuments;
+class TRecoverySession;
 class Ttools;
 
 // The rooms see the window only through their own interfaces, which it implements.
@@ -94,9 +97,39 @@ class Tmain : public QMainWindow,
   void ActionWWWExecute();
   void ActionPomocExecute();
   void ApplicationEvents1Exception(QObject *Sender, const TExceptionInfo &E);
-  // Writes documents with unsaved changes beside their files before the program ends unasked.
+  // Writes documents with unsaved changes beside their files before the program ends unasked and
+  // says where; returns the copies written.
   std::vector<std::string> SaveRecoveryCopies();
+  // Ends the message loops (all of them) with the end code; the main routine then ends in order.
   virtual void TerminateApplication();
+  bool EndRequested() const { return endRequested_; }
+  int EndCode() const { return endCode_; }
+
+  // --- Ending without the user's Quit (Ending.cpp). ---
+  // The copies kept of the modified documents while the program runs, so that a crash loses at
+  // most the last seconds; the main routine starts them once the window is made (which also
+  // takes over the copies of a program that did not end in order) and ends them after the loop.
+  void StartRecovery();
+  void EndRecovery();
+  void KeepRecoveryCopies();
+  TRecoverySession *Recovery() const { return recovery_.get(); }
+  // At start-up: the "Recovery copies" message naming the copies left by an earlier run.
+  void OfferRecoveredCopies();
+  // TERM, HUP and INT: the recovery copies, then the end with 128 + the signal's number.
+  void EndBySignal(int signal);
+  // The recovery copies of every modified document, no question asked, then the end of every loop
+  // (a run, a value awaited in the console and modal windows included).
+  void EndWithoutQuestions(int endCode);
+  // The desktop session's logout: the Quit questions when the session manager lets the program ask,
+  // else the recovery copies. Cancel in a question cancels the logout.
+  class TSessionEnd {
+   public:
+    virtual ~TSessionEnd() = default;
+    virtual bool AllowsInteraction() = 0;
+    virtual void Cancel() = 0;
+    virtual void Release() = 0;
+  };
+  void CommitSessionData(TSessionEnd &session);
   void ReadRegistryValue(const QString &Name, QString &Value);
 
   // Settings file "vxset.dat" and window-layout file "vxview.dat" beside the program.
@@ -306,8 +339,23 @@ class Tmain : public QMainWindow,
   void WireBlockEditor(Ttools &editor);
   void WireToolWindows(TFlowchartCanvas *canvas);
 
+  // Recovery copies written with no question asked: no stderr line or later offer is lost.
+  void WriteCopiesUnasked();
+
   DockLayout docks_;
   std::unique_ptr<ExtensionHost> extensions_;
+  std::unique_ptr<TRecoverySession> recovery_;
+  QTimer *recoveryTimer_ = nullptr;
+  QObject *sessionQuitFilter_ = nullptr;
+  std::vector<std::string> recovered_;  // offered at start-up
+  // Per document: content that needs no copy at an end without questions (the user declined to
+  // save it when the session asked, or a copy of it was written already).
+  std::map<int32_t, std::vector<uint8_t>> settled_;
+  bool sessionAsked_ = false;
+  bool copiesMissed_ = false;  // a document got no recovery copy: its kept copy stays
+  bool ending_ = false;
+  bool endRequested_ = false;
+  int endCode_ = 0;
   QObject *shortcutFilter_ = nullptr;
   bool togglesBound_ = false;
 };

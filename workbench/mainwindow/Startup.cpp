@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/ProgramFolder.h"
+#include "workbench/mainwindow/EndSignals.h"
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/services/VersionInfo.h"
 
@@ -70,11 +71,16 @@ int RunProgram(const QStringList &arguments, const std::function<Tmain *()> &mak
 
   std::unique_ptr<Tmain> window(makeMain ? makeMain() : new Tmain);
   main = window.get();
+  // TERM, HUP and INT from here on end the program in order, from the loop.
+  TEndSignals endSignals([&window](int signal) {
+    if (window) window->EndBySignal(signal);
+  });
   window->FormCreate();
   window->CreateToolWindows();
   window->LoadWindowLayout();
   if (!window->CommandLineFile.isEmpty()) window->OpenAlgorithmFile(window->CommandLineFile);
   window->UpdateDocumentTitle();
+  if (!ReleaseFileMode()) window->StartRecovery();
 
   // Maximised; the geometry also holds where no window manager maximises.
   if (const QScreen *screen = window->screen()) window->setGeometry(screen->availableGeometry());
@@ -87,9 +93,11 @@ int RunProgram(const QStringList &arguments, const std::function<Tmain *()> &mak
     QMetaObject::invokeMethod(
         quitRequest.get(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
   }
-  const int result = QApplication::exec();
+  // An end asked for in a loop before this one (a signal while a message was shown) holds.
+  const int result = window->EndRequested() ? window->EndCode() : QApplication::exec();
   quitRequest.reset();
 
+  window->EndRecovery();
   window->FormDestroy();
   window.reset();
   main = nullptr;

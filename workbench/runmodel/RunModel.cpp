@@ -79,8 +79,9 @@ void TRunModel::StateChanged(TKompilatorState state) {
     case ksStopped:
       ShowStop();
       if (panel) panel->ResetTreeView();
+      // A continuous run reports its error before it stops: the error stays the last word.
       if (Kompilator.IsFinished())
-        view_.ShowStatusMessage("Algorithm completed.");
+        view_.ShowStatusMessage(Kompilator.HasErrors() ? "!Error during algorithm execution." : "Algorithm completed.");
       else
         view_.ShowAnalysisMode();
       break;

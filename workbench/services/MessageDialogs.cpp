@@ -47,11 +47,13 @@ DialogPresenter *&CurrentPresenter() {
 }
 
 int Present(const std::string &caption, const std::string &text,
-            std::vector<std::pair<DialogButton, std::string>> buttons, DialogIcon icon) {
+            std::vector<std::pair<DialogButton, std::string>> buttons, DialogIcon icon,
+            const QString &shown = QString()) {
   MessageDialogRequest request;
   request.Name = "dlg" + RandomDialogName();
   request.Caption = caption;
   request.Text = text;
+  request.ShownText = shown;
   request.Buttons = std::move(buttons);
   request.Icon = icon;
   DialogPresenter *presenter = CurrentPresenter();
@@ -82,9 +84,11 @@ int AskYesNoCancel(const std::string &caption, const std::string &text) {
                  DialogIcon::Application);
 }
 
-bool AskReplaceFile(const QString &fileName) {
+bool AskReplaceFile(const QString &fileName, const std::string &openAs) {
   const std::string name = ToCp1250(fileName);
-  return AskYesNo("Confirm Save As", name + " already exists.\rDo you want to replace it?", 0) == drYes;
+  // The open document would otherwise write its older content back over this one at its Save.
+  const std::string open = openAs.empty() ? std::string() : "It is open as the document \"" + openAs + "\" too.\r";
+  return AskYesNo("Confirm Save As", name + " already exists.\r" + open + "Do you want to replace it?", 0) == drYes;
 }
 
 int AskYesNo(const std::string &caption, const std::string &text, int iconKind) {
@@ -96,6 +100,10 @@ int AskYesNo(const std::string &caption, const std::string &text, int iconKind) 
 
 int ShowInfoMessage(const std::string &caption, const std::string &text) {
   return Present(caption, text, {{DialogButton::Ok, "Ok"}}, DialogIcon::Application);
+}
+
+int ShowInfoMessage(const std::string &caption, const std::string &text, const QString &shown) {
+  return Present(caption, text, {{DialogButton::Ok, "Ok"}}, DialogIcon::Application, shown);
 }
 
 MessageDialog::MessageDialog(const MessageDialogRequest &request, QWidget *parent) : QDialog(parent) {
@@ -117,7 +125,7 @@ MessageDialog::MessageDialog(const MessageDialogRequest &request, QWidget *paren
   iconLabel->setAlignment(Qt::AlignTop);
 
   // Windows dialogs break lines at CR as well.
-  QString text = FromCp1250(request.Text);
+  QString text = request.ShownText.isEmpty() ? FromCp1250(request.Text) : request.ShownText;
   text.replace("\r\n", "\n").replace('\r', '\n');
   auto *message = new QLabel(text, this);
   message->setObjectName("Message");

@@ -21,6 +21,9 @@ struct MessageDialogRequest {
   std::string Text;
   std::vector<std::pair<DialogButton, std::string>> Buttons;  // in the order they stand
   DialogIcon Icon = DialogIcon::Confirmation;
+  // The text as the dialog shows it, when it names a character that code page 1250 lacks (one the
+  // user typed); empty: Text.
+  QString ShownText = {};
 };
 
 class DialogPresenter {
@@ -41,9 +44,12 @@ int AskYesNoCancel(const std::string &caption, const std::string &text);
 // Yes/No. iconKind 1: the program's icon; 2: the internet picture; any other: a question mark.
 int AskYesNo(const std::string &caption, const std::string &text, int iconKind);
 // The question before a chosen file is replaced (fileName without its folder): Yes lets it go.
-bool AskReplaceFile(const QString &fileName);
+// openAs names an open document that holds the file (code page 1250), empty when none does.
+bool AskReplaceFile(const QString &fileName, const std::string &openAs = std::string());
 // A notice with one "Ok" button.
 int ShowInfoMessage(const std::string &caption, const std::string &text);
+// The same notice showing `shown`, which holds what `text` could not.
+int ShowInfoMessage(const std::string &caption, const std::string &text, const QString &shown);
 
 // The change mark that AskYesNoCancel reads: the main window's, through the lookup its room
 // installs (clear when there is none).

@@ -232,3 +232,62 @@ TEST_F(ExceptionHandler, ErrorWindowSendSendsOnlyANonBlankDescription) {
 
 }  // namespace
 }  // namespace quilo::test
+
+namespace quilo::test {
+namespace {
+
+// A copy that cannot go beside its document or the program goes to the user's state folder; the
+// message names every document that got no copy at all.
+TEST_F(ExceptionHandler, ACopyWithNoPlaceBesideItsDocumentGoesToTheStateFolderAndWhatGotNoneIsNamed) {
+  struct Case {
+    const char *name;
+    bool stateWritable;
+  };
+  for (const Case &c : {Case{"StateFolder", true}, Case{"Nowhere", false}}) {
+    SCOPED_TRACE(c.name);
+    AppMain &w = MakeMain();
+    std::filesystem::create_directories(File("gone"));
+    const TBlockArray blocks = {Block(1, "", 1).Sized(80, 40), Block(2, "", -1).Sized(80, 40)};
+    w.Documents.Nowy1Click();
+    w.Documents.Bloki = blocks;
+    w.Documents.ComputeDocumentExtents();
+    w.Documents.PushUndoSnapshot();
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(EncodeAlgorithm(blocks, "1.0.0.0", bytes, nullptr));
+    ASSERT_TRUE(ReplaceFileBytes(File("gone/plan.alg"), bytes));
+    ASSERT_TRUE(w.Documents.OpenAlgorithmFile(File("gone/plan.alg")));
+    w.Documents.Bloki.push_back(Block(3, "y := 2", -1).Sized(80, 40));
+    w.Documents.ComputeDocumentExtents();
+    std::filesystem::remove_all(File("gone"));  // the document's folder removed
+    // Nothing can be made below a plain file, not even by root: the program folder of an
+    // installation the user cannot write to.
+    Write("file", "x");
+    SetProgramFolder(File("file") + "/program");
+    if (!c.stateWritable) SetUserStateFolder(File("file") + "/state");
+    SetModalRunner([](QDialog &) { return int(QDialog::Accepted); });
+    presenter_.shown.clear();
+    Throw(std::make_exception_ptr(std::runtime_error("boom")));
+    EXPECT_EQ(w.terminated, 1);
+    ASSERT_FALSE(presenter_.shown.empty());
+    EXPECT_EQ(presenter_.shown.back().Caption, "Recovery copies");
+    const std::string expected =
+        c.stateWritable ? "Documents with unsaved changes were written to:\r\n" +
+                              File("state/recovery/Nowy algorytm1.recovered.alg") + "\r\n" +
+                              File("state/recovery/plan.recovered.alg")
+                        : "No recovery copy could be written of:\r\nNowy algorytm1\r\n" + File("gone/plan.alg");
+    EXPECT_EQ(presenter_.shown.back().Text, expected);
+    TBlockArray read;
+    if (c.stateWritable) {
+      ASSERT_TRUE(ReadFileBytes(File("state/recovery/plan.recovered.alg"), bytes));
+      ASSERT_TRUE(DecodeSnapshot(bytes, read));
+      EXPECT_EQ(read.size(), 3u);
+    }
+    window_.reset();
+    SetProgramFolder(dir_.string());
+    SetUserStateFolder(File("state"));
+    std::filesystem::remove_all(File("state"));
+  }
+}
+
+}  // namespace
+}  // namespace quilo::test

@@ -28,6 +28,7 @@ class ScriptedHost : public TWorkbenchHost {
   bool overwriteAnswer = true;
   std::vector<Question> yesNoCancelAsked, yesNoAsked, notices;
   std::vector<std::string> overwriteAsked;
+  std::vector<std::string> overwriteOpenAs;  // the open document named in each question
   std::vector<std::string> snapshotFailures;
   bool pasteEnabled = false, selectionEnabled = false;
   int clipboardUpdates = 0;
@@ -57,8 +58,9 @@ class ScriptedHost : public TWorkbenchHost {
     saveChoices.pop_front();
     return r;
   }
-  bool ConfirmOverwrite(const std::string &path) override {
+  bool ConfirmOverwrite(const std::string &path, const std::string &openAs) override {
     overwriteAsked.push_back(path);
+    overwriteOpenAs.push_back(openAs);
     return overwriteAnswer;
   }
   void ClipboardActionsChanged(bool paste, bool selection) override {

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "WorkbenchTestHost.h"
+#include "workbench/document/RecoveryCopies.h"
 
 namespace quilo::test {
 namespace {
@@ -238,12 +239,37 @@ TEST_F(InternalClipboard, ActionsFollowTheSelectionAndTheClipboard) {
   ws.ActionKopiujExecute();
   EXPECT_TRUE(host.pasteEnabled);
   EXPECT_TRUE(host.selectionEnabled);
-  EXPECT_TRUE(ws.DocumentModified) << "Copy measures the document";
+  EXPECT_FALSE(ws.DocumentModified) << "Copy measures the document but changes nothing in it";
   EXPECT_EQ(ws.DocMinX, 5);
   ws.ComputeClipboardExtents();
   EXPECT_EQ(ws.DocMinX, 100);
   EXPECT_EQ(ws.DocWidth, 80);
   EXPECT_EQ(ws.DocHeight, 40);
+}
+
+// Cut, Paste and Remove connections are edits: they mark the document, so Quit asks about it and
+// the copies written when the program must end without asking include it.
+TEST(ClipboardEdits, MarkTheDocumentAndGiveItARecoveryCopy) {
+  const std::pair<const char *, void (TWorkbenchState::*)()> actions[] = {
+      {"Cut", &TWorkbenchState::ActionWytnijExecute},
+      {"Paste", &TWorkbenchState::ActionWklejExecute},
+      {"RemoveConnections", &TWorkbenchState::ActionUsunPolaczeniaExecute},
+  };
+  for (const auto &[name, act] : actions) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    ScriptedHost host;
+    TWorkbenchState ws{&host};
+    const std::string path = dir.File("plan.alg");
+    WriteDocument(path, {kDocBlock.Text("a").Linked(1), kDocBlock.Text("b").At(100, 90)});
+    ASSERT_TRUE(ws.OpenAlgorithmFile(path));
+    ws.CurrentBlock = 0;
+    ws.ActionKopiujExecute();
+    ASSERT_FALSE(ws.DocumentModified);
+    (ws.*act)();
+    EXPECT_TRUE(ws.DocumentModified);
+    EXPECT_EQ(WriteRecoveryCopies(ws, dir.File("elsewhere")), std::vector<std::string>{dir.File("plan.recovered.alg")});
+  }
 }
 
 }  // namespace

@@ -26,6 +26,12 @@ class OpenDocuments : public ::testing::Test {
     for (const auto &d : ws.OtwartePliki) r.push_back(d.Name);
     return r;
   }
+  // A change of the active document, recorded as an edit records it.
+  void Edit() {
+    ws.Bloki.push_back(kDocBlock.Text("edit"));
+    ws.ComputeDocumentExtents();
+    ASSERT_TRUE(ws.PushUndoSnapshot());
+  }
   std::string Example(const std::string &name,
                       TBlockArray blocks = {kDocBlock.Text("a").At(40, 25), kDocBlock.Text("b").At(100, 90)}) {
     std::string path = dir.File(name);
@@ -118,22 +124,31 @@ TEST_F(OpenDocuments, ChangeMarkDecidesWhetherCloseAsks) {
   EXPECT_TRUE(ws.Zamknij1Click());
   EXPECT_TRUE(host.yesNoCancelAsked.empty()) << "a freshly opened document closes silently";
 
-  // Any measuring (an edit, a switch) sets the mark; saving does not clear it.
+  // Measuring alone changes nothing; a recorded change sets the mark and saving clears it.
   ASSERT_TRUE(ws.OpenAlgorithmFile(path));
   ws.ComputeDocumentExtents();
+  EXPECT_FALSE(ws.DocumentModified);
+  Edit();
   ASSERT_TRUE(ws.Zapisz1Click());
+  EXPECT_FALSE(ws.DocumentModified);
+  EXPECT_TRUE(ws.Zamknij1Click());
+  EXPECT_TRUE(host.yesNoCancelAsked.empty()) << "nothing is lost right after a save";
+
+  ASSERT_TRUE(ws.OpenAlgorithmFile(path));
+  Edit();
   host.yesNoCancelAnswers = {mrNo};
   EXPECT_TRUE(ws.Zamknij1Click());
   ASSERT_EQ(host.yesNoCancelAsked.size(), 1u);
   EXPECT_EQ(host.yesNoCancelAsked[0].caption, "Information");
   EXPECT_EQ(host.yesNoCancelAsked[0].text, kCloseQuestion);
 
-  ws.Nowy1Click();  // activating the new document measures it
-  EXPECT_TRUE(ws.DocumentModified);
+  ws.Nowy1Click();
+  EXPECT_FALSE(ws.DocumentModified) << "an untouched new document has nothing to lose";
 }
 
 TEST_F(OpenDocuments, CancelKeepsTheDocumentAndTheMark) {
   ws.Nowy1Click();
+  Edit();
   host.yesNoCancelAnswers = {mrCancel, mrCancel};
   EXPECT_FALSE(ws.Zamknij1Click());
   EXPECT_TRUE(ws.DocumentModified);
@@ -144,6 +159,7 @@ TEST_F(OpenDocuments, CancelKeepsTheDocumentAndTheMark) {
 
 TEST_F(OpenDocuments, CloseAfterYesOnlyWhenTheSaveSucceeded) {
   ws.Nowy1Click();
+  Edit();
   host.yesNoCancelAnswers = {mrYes};
   host.saveChoices = {std::nullopt};  // Save as cancelled
   EXPECT_FALSE(ws.Zamknij1Click());
@@ -174,7 +190,7 @@ TEST_F(OpenDocuments, ClosingTheSecondOfThreeActivatesTheFirst) {
 
 TEST_F(OpenDocuments, EachDocumentKeepsItsOwnChangeMark) {
   ASSERT_TRUE(ws.OpenAlgorithmFile(Example("a.alg")));
-  ws.ComputeDocumentExtents();  // an edit of a
+  Edit();
   ASSERT_TRUE(ws.OpenAlgorithmFile(Example("b.alg")));
   EXPECT_FALSE(ws.DocumentModified) << "the window shows the active document's mark";
   EXPECT_TRUE(ws.DocumentIsModified(1));
@@ -189,9 +205,7 @@ TEST_F(OpenDocuments, EachDocumentKeepsItsOwnChangeMark) {
 TEST_F(OpenDocuments, QuittingAsksAboutEveryModifiedDocumentAndSavesEachOnYes) {
   for (const char *name : {"a.alg", "b.alg", "c.alg"}) {
     ASSERT_TRUE(ws.OpenAlgorithmFile(Example(name)));
-    ws.Bloki.push_back(kDocBlock.Text("edit"));
-    ws.ComputeDocumentExtents();
-    ws.PushUndoSnapshot();
+    Edit();
   }
   ws.ActivateDocument(2);
   host.yesNoCancelAnswers = {mrYes, mrYes, mrYes};
@@ -207,16 +221,58 @@ TEST_F(OpenDocuments, QuittingAsksAboutEveryModifiedDocumentAndSavesEachOnYes) {
   EXPECT_EQ(readBack("b.alg"), 3u);
   EXPECT_EQ(readBack("c.alg"), 3u);
 
-  host.yesNoCancelAnswers = {mrCancel};
-  EXPECT_FALSE(ws.FormCloseQuery());
+  // Each save cleared its document's mark: nothing is left to ask about.
+  host.yesNoCancelAsked.clear();
+  EXPECT_TRUE(ws.FormCloseQuery());
+  EXPECT_TRUE(host.yesNoCancelAsked.empty());
+  for (int i = 1; i <= 3; ++i) EXPECT_FALSE(ws.DocumentIsModified(i)) << i;
 }
 
 TEST_F(OpenDocuments, QuittingWithAFailedSaveIsRefused) {
   ws.Nowy1Click();
+  Edit();
   host.yesNoCancelAnswers = {mrYes};
   EXPECT_FALSE(ws.FormCloseQuery());  // Save as cancelled
   TWorkbenchState empty{&host};
   EXPECT_TRUE(empty.FormCloseQuery());
+}
+
+// A new document that shares its name with an opened file is named as never saved; the file as
+// its path.
+TEST_F(OpenDocuments, QuestionsTellANewDocumentFromAFileOfItsName) {
+  ws.Nowy1Click();
+  Edit();
+  ASSERT_TRUE(ws.OpenAlgorithmFile(Example("Nowy algorytm1.alg")));
+  Edit();
+  host.yesNoCancelAnswers = {mrNo, mrNo};
+  EXPECT_TRUE(ws.FormCloseQuery());
+  ASSERT_EQ(host.yesNoCancelAsked.size(), 2u);
+  EXPECT_EQ(host.yesNoCancelAsked[0].text, std::string("\"Nowy algorytm1\" (never saved)\r") + kQuitQuestion);
+  EXPECT_EQ(host.yesNoCancelAsked[1].text, dir.File("Nowy algorytm1.alg") + "\r" + kQuitQuestion);
+}
+
+// Save as names the open document whose file it would replace, reached by any name of that file.
+TEST_F(OpenDocuments, SaveAsNamesTheOpenDocumentHoldingTheChosenFile) {
+  ASSERT_TRUE(ws.OpenAlgorithmFile(Example("a.alg")));
+  fs::create_symlink(dir.File("a.alg"), dir.File("link.alg"));
+  Example("free.alg");
+  ws.Nowy1Click();
+  host.saveChoices = {dir.File("link.alg"), dir.File("free.alg"), dir.File("a.alg")};
+  host.overwriteAnswer = false;
+  for (int i = 0; i < 2; ++i) EXPECT_FALSE(ws.Zapiszjako1Click());
+  host.overwriteAnswer = true;
+  EXPECT_TRUE(ws.Zapiszjako1Click());
+  EXPECT_EQ(host.overwriteOpenAs, (std::vector<std::string>{"a", "", "a"}));
+  // Saved onto its own file again, the document does not name itself.
+  host.saveChoices = {dir.File("a.alg")};
+  ws.ActivateDocument(1);
+  EXPECT_TRUE(ws.Zapiszjako1Click());
+  EXPECT_EQ(host.overwriteOpenAs.back(), "a") << "the other document holds it too now";
+  ASSERT_TRUE(ws.Zamknij1Click());
+  ws.ActivateDocument(1);
+  host.saveChoices = {dir.File("a.alg")};
+  EXPECT_TRUE(ws.Zapiszjako1Click());
+  EXPECT_EQ(host.overwriteOpenAs.back(), "");
 }
 
 TEST_F(OpenDocuments, SaveAsAppendsTheExtensionBeforeTheOverwriteQuestion) {

@@ -38,6 +38,27 @@ TEST_F(UndoSnapshots, StackKeepsTwentyEntries) {
   EXPECT_EQ(ws.Bloki.size(), 6u);
 }
 
+// A press and release that moved, linked and typed nothing (a selection is no part of a document)
+// records nothing: the compiled program stays and the mark is left as it was.
+TEST_F(UndoSnapshots, APushOfAnUnchangedDocumentRecordsNothing) {
+  ws.Nowy1Click();
+  EXPECT_FALSE(ws.DocumentModified) << "the first snapshot is the document as made";
+  Change(1);
+  EXPECT_TRUE(ws.DocumentModified);
+  ws.DocumentModified = false;
+  host.discards = 0;
+  ws.Bloki[0].Selected = true;
+  ws.CurrentBlock = 0;
+  EXPECT_FALSE(ws.PushUndoSnapshot());
+  EXPECT_EQ(ws.OtwartePliki[0].UndoStack.size(), 2u);
+  EXPECT_EQ(host.discards, 0);
+  EXPECT_FALSE(ws.DocumentModified);
+  ws.Bloki[0].X += 5;
+  EXPECT_TRUE(ws.PushUndoSnapshot());
+  EXPECT_EQ(host.discards, 1);
+  EXPECT_TRUE(ws.DocumentModified);
+}
+
 TEST_F(UndoSnapshots, UndoRestoresTheEarlierStateAndClearsTheSelection) {
   ws.Nowy1Click();
   Change(1);
@@ -50,7 +71,7 @@ TEST_F(UndoSnapshots, UndoRestoresTheEarlierStateAndClearsTheSelection) {
   EXPECT_TRUE(ws.Bloki.empty());
   EXPECT_EQ(ws.MultiSelection, 0);
   EXPECT_EQ(ws.OffsetX, 77);
-  EXPECT_FALSE(ws.DocumentModified) << "undo does not measure";
+  EXPECT_TRUE(ws.DocumentModified) << "undo changes the document";
   EXPECT_EQ(host.discards, 1);
 }
 

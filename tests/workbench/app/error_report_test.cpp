@@ -258,6 +258,7 @@ TEST_F(ExceptionHandler, ACopyWithNoPlaceBesideItsDocumentGoesToTheStateFolderAn
     ASSERT_TRUE(w.Documents.OpenAlgorithmFile(File("gone/plan.alg")));
     w.Documents.Bloki.push_back(Block(3, "y := 2", -1).Sized(80, 40));
     w.Documents.ComputeDocumentExtents();
+    w.Documents.PushUndoSnapshot();
     std::filesystem::remove_all(File("gone"));  // the document's folder removed
     // Nothing can be made below a plain file, not even by root: the program folder of an
     // installation the user cannot write to.

@@ -268,7 +268,9 @@ TEST(ClipboardEdits, MarkTheDocumentAndGiveItARecoveryCopy) {
     ASSERT_FALSE(ws.DocumentModified);
     (ws.*act)();
     EXPECT_TRUE(ws.DocumentModified);
-    EXPECT_EQ(WriteRecoveryCopies(ws, dir.File("elsewhere")), std::vector<std::string>{dir.File("plan.recovered.alg")});
+    const std::vector<TRecoveryCopy> copies = WriteRecoveryCopies(ws, dir.File("elsewhere"), dir.File("fallback"));
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].Path, dir.File("plan.recovered.alg"));
   }
 }
 

@@ -1,14 +1,21 @@
 // Large documents in the main window, offscreen at 1100 x 760: opening a document until its first
 // picture is on the screen (10,000, 100,000 and 1,000,000 blocks, with the process's resident
-// memory after the open), and one change of the zoom list's entry on a 10,000-block document
-// (record, navigator, paint), for each entry of the list. The counters tell how many pictures
-// reached the screen and how many times the navigator drew its miniature for each change.
+// memory after the open), one change of the zoom list's entry on a 10,000-block document
+// (record, navigator, paint), for each entry of the list, and, on a document of 110 blocks
+// flooded with empty lines (3.3 million commands), the memory that compiling it (Ctrl+F9) adds per
+// byte of its texts and one layout of its listing (a tab change, a resize of the panel). The
+// counters tell how many pictures reached the screen and how many times the navigator drew its
+// miniature for each change.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDockWidget>
+#include <QListView>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +25,7 @@
 
 #include "tests/workbench/QuietMainWindow.h"
 #include "bench/BlockGrid.h"
+#include "workbench/analysis/AnalysisPanel.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
 #include "workbench/canvasview/MainCanvas.h"
 #include "workbench/canvasview/Navigator.h"
@@ -172,6 +180,90 @@ void BM_ZoomChange(benchmark::State &state) {
   main = nullptr;
 }
 BENCHMARK(BM_ZoomChange)->ArgName("entry")->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
+
+// `n` processing blocks of one assignment and 30,000 empty lines each (every line a command)
+// between a start and an end; its texts' bytes in `bytes`. With `wrapping`, the first assignment
+// is long enough for its listing row to take more than one line.
+std::string FloodFile(int n, double &bytes, bool wrapping = false) {
+  std::string flood = "x:=1";
+  for (int i = 0; i < 30000; ++i) flood += "\r\n";
+  TBlockArray blocks;
+  bench::FillBlockGrid(blocks, n + 2, 10, 0xBBFFFF, [](int) { return std::string(" "); });
+  bytes = 0;
+  for (Tobj &b : blocks) {
+    if (b.Kind != bkStart && b.Kind != bkKoniec) {
+      b.Kind = bkPrzetwarzanie;
+      b.Kod = flood;
+      b.Link2 = -1;
+      if (wrapping && &b == &blocks[1]) b.Kod.insert(4, 300, ' ');
+    }
+    bytes += static_cast<double>(b.Kod.size());
+  }
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("quilo-bench-flood-" + std::to_string(::getpid()) + ".alg"))
+                               .string();
+  WriteAlgorithmFile(path, blocks, "1.1.0.0", nullptr);
+  return path;
+}
+
+size_t HeapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+// What Ctrl+F9 adds to the window with the analysis panel shown, per byte of the document's texts:
+// the allocator's count and the resident size, after the listing has been laid out.
+void BM_CompileFloodBytesPerTextByte(benchmark::State &state) {
+  double bytes = 0;
+  const std::string path = FloodFile(static_cast<int>(state.range(0)), bytes);
+  auto w = ShownWindow();
+  Refusals refusals;
+  DialogPresenter *previous = SetDialogPresenter(&refusals);
+  w->OpenAlgorithmFile(QString::fromStdString(path));
+  w->dpNarzedzia->setVisible(true);
+  QCoreApplication::processEvents();
+  double heap = 0, resident = 0;
+  for (auto _ : state) {
+    malloc_trim(0);
+    const size_t heapBefore = HeapInUse();
+    const double residentBefore = ResidentMegabytes();
+    w->ActionKompiluj->trigger();
+    QCoreApplication::processEvents();
+    heap = static_cast<double>(HeapInUse() - heapBefore);
+    resident = (ResidentMegabytes() - residentBefore) * 1048576.0;
+  }
+  std::filesystem::remove(path);
+  if (!refusals.Texts.empty()) state.SkipWithError(refusals.Texts.front().c_str());
+  state.counters["heap_bytes_per_text_byte"] = heap / bytes;
+  state.counters["resident_bytes_per_text_byte"] = resident / bytes;
+  state.counters["text_bytes"] = bytes;
+  state.counters["peak_MB"] = PeakMegabytes();
+  SetDialogPresenter(previous);
+  w.reset();
+  main = nullptr;
+}
+BENCHMARK(BM_CompileFloodBytesPerTextByte)->ArgName("blocks")->Arg(110)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One layout of the flood's listing, as a tab change or a resize of the analysis panel makes it:
+// rows all one line tall, or one row that wraps, so that every row is measured.
+void BM_FloodListingLayout(benchmark::State &state) {
+  double bytes = 0;
+  const std::string path = FloodFile(110, bytes, state.range(0) != 0);
+  auto w = ShownWindow();
+  w->OpenAlgorithmFile(QString::fromStdString(path));
+  w->dpNarzedzia->setVisible(true);
+  w->ActionKompiluj->trigger();
+  QCoreApplication::processEvents();
+  std::filesystem::remove(path);
+  for (auto _ : state) {
+    code->FormResize();
+    QCoreApplication::processEvents();
+  }
+  state.counters["rows"] = code->ListBoxAlgorytm->model()->rowCount();
+  w.reset();
+  main = nullptr;
+}
+BENCHMARK(BM_FloodListingLayout)->ArgName("wrapping")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace quilo

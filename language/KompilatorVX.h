@@ -277,6 +277,9 @@ class TKompilatorVX : public TObject {
   bool HasErrors() const { return !Bledy.empty(); }
   std::vector<std::string> ListErrors() const;
   std::vector<std::string> ListProgram() const;
+  // One row of that listing, the one of command Command, into Row (what Row held is replaced,
+  // its storage reused); false, with Row empty, for a command whose kind has no row.
+  bool ListProgramRow(int32_t Command, std::string &Row) const;
   std::string ShowPseudocode() const;
   bool DescribeWord(const std::string &Word, std::string &Description);
   int32_t FindCommand(int32_t BlockIndex, int32_t Line) const;

@@ -1,5 +1,6 @@
 // The compiled program as the workbench shows it: error list, listing, hover help, the commands
 // of a block line and the node of the next micro-step.
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ std::string ErrorItem(const char *prefix, const Entry &e, const TKompilatorVX &k
   return item;
 }
 
+// Without a temporary: the listing makes a row each time it draws or measures one.
+void AppendNumber(std::string &s, int32_t n) {
+  char digits[12];
+  s.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
+
 }  // namespace
 
 std::vector<std::string> TKompilatorVX::ListErrors() const {
@@ -42,30 +49,45 @@ std::vector<std::string> TKompilatorVX::ListErrors() const {
 std::vector<std::string> TKompilatorVX::ListProgram() const {
   std::vector<std::string> items;
   items.reserve(Rozkazy.size());
-  for (const Trozkaz &c : Rozkazy) {
-    const std::string next = std::to_string(c.Next);
-    switch (c.BlockKind) {
-      case bkStart: items.push_back("Start from line " + next); break;
-      case bkKoniec: items.push_back("Quit"); break;
-      case bkPrzetwarzanie:
-        if (c.Text() == " ")
-          items.push_back("No command, Jump to line " + next);
-        else
-          items.push_back("Execute" + std::string(c.Text()) + " then jump to line " + next);
-        break;
-      case bkWarunek:
-        if (c.Text().empty())
-          items.push_back("No command, Jump to line" + next);
-        else
-          items.push_back("If " + std::string(c.Text()) + " then jump to line " + std::to_string(c.Jump) +
-                          " otherwise jump to line " + next);
-        break;
-      case bkWezel: items.push_back("Node, jump to line " + next); break;
-      case bkWeWY: items.push_back("Conditional blockjump to line " + next); break;
-      default: break;  // an unrecognised kind gets no row
-    }
-  }
+  std::string row;
+  for (int32_t i = 0; i < CommandCount(); ++i)
+    if (ListProgramRow(i, row)) items.push_back(row);
   return items;
+}
+
+bool TKompilatorVX::ListProgramRow(int32_t Command, std::string &Row) const {
+  Row.clear();
+  if (Command < 0 || Command >= CommandCount()) return false;
+  const Trozkaz &c = Rozkazy[Command];
+  switch (c.BlockKind) {
+    case bkStart: Row += "Start from line "; break;
+    case bkKoniec: Row += "Quit"; return true;
+    case bkPrzetwarzanie:
+      if (c.Text() == " ") {
+        Row += "No command, Jump to line ";
+      } else {
+        Row += "Execute";
+        Row += c.Text();
+        Row += " then jump to line ";
+      }
+      break;
+    case bkWarunek:
+      if (c.Text().empty()) {
+        Row += "No command, Jump to line";
+      } else {
+        Row += "If ";
+        Row += c.Text();
+        Row += " then jump to line ";
+        AppendNumber(Row, c.Jump);
+        Row += " otherwise jump to line ";
+      }
+      break;
+    case bkWezel: Row += "Node, jump to line "; break;
+    case bkWeWY: Row += "Conditional blockjump to line "; break;  // the statement's text is not shown
+    default: return false;
+  }
+  AppendNumber(Row, c.Next);
+  return true;
 }
 
 std::string TKompilatorVX::ShowPseudocode() const { return "Pseudocode not available"; }

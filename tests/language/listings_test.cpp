@@ -99,6 +99,34 @@ TEST(Listings, ProgramRowsByBlockKind) {
   EXPECT_EQ(h.k.ShowPseudocode(), "Pseudocode not available");
 }
 
+// The listing draws its rows one at a time: each command's row is the listing's, and a command of
+// a kind with no row (a damaged document's block) gives none.
+TEST(Listings, ProgramRowOfEachCommand) {
+  Harness h;
+  ASSERT_TRUE(h.Compile({Block(bkStart, " ", 1), Block(9, "a:=1\r\nb:=2", 2), Block(bkWarunek, "x>0", 3, 4),
+                         Block(bkPrzetwarzanie, "\r\n\r\ny:=1", 4), Block(bkKoniec, " ")}));
+  ASSERT_EQ(h.k.CommandCount(), 8);
+  V rows;
+  std::string row = "left from before";
+  for (int32_t i = 0; i < h.k.CommandCount(); ++i) {
+    const bool listed = h.k.ListProgramRow(i, row);
+    EXPECT_EQ(listed, h.k.Rozkazy[i].BlockKind != 9) << i;
+    if (listed)
+      rows.push_back(row);
+    else
+      EXPECT_EQ(row, "") << i;
+  }
+  EXPECT_EQ(rows, h.k.ListProgram());
+  EXPECT_EQ(rows, (V{"Start from line 1", "If x>0 then jump to line 7 otherwise jump to line 4",
+                     "Execute then jump to line 5", "Execute then jump to line 6", "Executey:=1 then jump to line 7",
+                     "Quit"}));
+  for (const int32_t outside : {-1, h.k.CommandCount()}) {
+    row = "x";
+    EXPECT_FALSE(h.k.ListProgramRow(outside, row));
+    EXPECT_EQ(row, "");
+  }
+}
+
 TEST(Listings, DescribeWord) {
   Harness h;
   ASSERT_TRUE(h.Compile(Straight("x:=1")));

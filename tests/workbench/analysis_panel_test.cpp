@@ -211,13 +211,13 @@ TEST_F(AnalysisPanelTest, ListingMarksTheCurrentAndNextCommands) {
   ASSERT_TRUE(k.Kompiluj(Straight("x:=1\r\ny:=2"), MakeBreakPointArray(), {}));
   k.Reset();
   panel->ListProgramIntoListing();
-  ASSERT_EQ(panel->ListBoxAlgorytm->count(), k.CommandCount());
+  ASSERT_EQ(panel->ListBoxAlgorytm->model()->rowCount(), k.CommandCount());
   k.NastepnaInstrukcja();  // stands at command 1, next is 2
   panel->PageControl1->setCurrentWidget(panel->TabSheet2);
   panel->show();
   const QImage image = panel->ListBoxAlgorytm->viewport()->grab().toImage();
   auto rowColour = [&](int row) {
-    const QRect r = panel->ListBoxAlgorytm->visualItemRect(panel->ListBoxAlgorytm->item(row));
+    const QRect r = panel->ListBoxAlgorytm->visualRect(panel->ListBoxAlgorytm->model()->index(row, 0));
     return image.pixelColor(r.right() - 5, r.center().y());
   };
   EXPECT_EQ(rowColour(0), QColor(Qt::white));
@@ -227,7 +227,7 @@ TEST_F(AnalysisPanelTest, ListingMarksTheCurrentAndNextCommands) {
   // A click shows the command's tree and marks the command for the flowchart.
   int renders = 0;
   panel->RenderDocument = [&] { ++renders; };
-  panel->ListBoxAlgorytm->setCurrentRow(2);
+  panel->ListBoxAlgorytm->setCurrentIndex(panel->ListBoxAlgorytm->model()->index(2, 0));
   panel->FkodAlgorytmu1ListBoxClick();
   EXPECT_EQ(panel->ShownCommand, 2);
   EXPECT_EQ(k.SelectedCommand, 2);

@@ -235,10 +235,10 @@ TEST_F(MainWindowKeysTest, KeysMoveTheSelectionOfTheListingAndTheErrors) {
   w->ActionUruchomKrokPoKroku->trigger();
   w->dpNarzedzia->setVisible(true);
   code->PageControl1->setCurrentWidget(code->TabSheet2);
-  QListWidget *listing = code->ListBoxAlgorytm;
-  ASSERT_GE(listing->count(), 3);
+  QListView *listing = code->ListBoxAlgorytm;
+  ASSERT_GE(listing->model()->rowCount(), 3);
   listing->setFocus();
-  QTest::mouseClick(listing->viewport(), Qt::LeftButton, {}, listing->visualItemRect(listing->item(0)).center());
+  QTest::mouseClick(listing->viewport(), Qt::LeftButton, {}, listing->visualRect(listing->model()->index(0, 0)).center());
   EXPECT_EQ(run->Kompilator.SelectedCommand, 0);
   QTest::keyClick(listing, Qt::Key_Down);
   EXPECT_EQ(run->Kompilator.SelectedCommand, 1);

@@ -20,7 +20,7 @@ TEST_F(RunControllerTest, CompletedRunShowsItsStatusListingAndVariables) {
   EXPECT_EQ(StatusIcon(), -1);
   EXPECT_EQ(Mode(), "Analysis mode");
   EXPECT_EQ(Enabled(), "KUS");
-  EXPECT_EQ(code->ListBoxAlgorytm->count(), K().CommandCount());
+  EXPECT_EQ(code->ListBoxAlgorytm->model()->rowCount(), K().CommandCount());
   EXPECT_FALSE(code->RichEditPseudoKod->toPlainText().isEmpty());
   ASSERT_EQ(w->ValueListEditor->rowCount(), 2);
   EXPECT_EQ(Variable(0), "x=1");
@@ -92,7 +92,7 @@ TEST_F(RunControllerTest, CompilationOutcomes) {
   EXPECT_EQ(StatusIcon(), 0);
   EXPECT_TRUE(code->ErrorsTabAttached());
   EXPECT_GE(code->ListBox->count(), 1);
-  EXPECT_EQ(code->ListBoxAlgorytm->count(), 0);
+  EXPECT_EQ(code->ListBoxAlgorytm->model()->rowCount(), 0);
 
   blocks = Straight("Suma:=1;suma:=2");
   w->ActionKompiluj->trigger();
@@ -112,7 +112,7 @@ TEST_F(RunControllerTest, CompilationOutcomes) {
   run->DiscardCompiledProgram();
   EXPECT_EQ(Mode(), "Design mode");
   EXPECT_EQ(Status(), "");
-  EXPECT_EQ(code->ListBoxAlgorytm->count(), 0);
+  EXPECT_EQ(code->ListBoxAlgorytm->model()->rowCount(), 0);
 }
 
 TEST_F(RunControllerTest, PauseKeepsTheStatusAndRunContinuesWithoutCompiling) {
@@ -179,7 +179,7 @@ TEST_F(RunControllerTest, SteppingFollowsOnTheListingAndTheTreeAndSwitchesHighli
   EXPECT_TRUE(stored.isEmpty() || stored == "unset");  // the step actions leave the registry alone
   const int pc = K().ProgramCounter;
   EXPECT_EQ(pc, 1);
-  EXPECT_EQ(code->ListBoxAlgorytm->currentRow(), pc);
+  EXPECT_EQ(code->ListBoxAlgorytm->currentIndex().row(), pc);
   EXPECT_EQ(code->ShownCommand, pc);
 
   // Micro-steps: the tree tab comes to the front and follows the evaluation.

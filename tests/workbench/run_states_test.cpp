@@ -42,10 +42,11 @@ TEST_F(RunStatesTest, BreakpointStopsThenRunContinuesWithoutCompiling) {
   const int pc = K().ProgramCounter;
 
   (*points)[0].Enabled = false;
-  code->ListBoxAlgorytm->addItem("not from a compilation");
-  const int listed = code->ListBoxAlgorytm->count();
+  int listed = 0;
+  QObject scope;
+  QObject::connect(code->ListBoxAlgorytm->model(), &QAbstractItemModel::modelReset, &scope, [&] { ++listed; });
   w->ActionUruchom->trigger();
-  EXPECT_EQ(code->ListBoxAlgorytm->count(), listed);  // not compiled again
+  EXPECT_EQ(listed, 0);  // not compiled again
   EXPECT_NE(K().ProgramCounter, pc);
   EXPECT_EQ(Status(), "Algorithm completed.");
   EXPECT_EQ(Variable(0), "i=5");

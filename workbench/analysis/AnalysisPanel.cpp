@@ -1,4 +1,5 @@
 #include "workbench/analysis/AnalysisPanel.h"
+#include "workbench/analysis/ListingModel.h"
 #include "platform/Cp1250Text.h"
 #include "platform/WindowsColor.h"
 #include "workbench/services/SystemClipboard.h"
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QPainter>
 #include <QPointer>
@@ -47,23 +49,26 @@ constexpr int kMaxClipboardSide = 8192;
 // The run's information picture blinks: shown longer than it is hidden.
 constexpr int kInfoBlinkHiddenMs = 41 * 5, kInfoBlinkShownMs = 71 * 5;
 
-int MeasureItem(const QListWidget *list, const QString &text) {
+int MeasureItem(const QListView *list, int characters) {
   const int blank = QFontMetrics(list->font()).horizontalAdvance(' ');
   const int width = std::max(81, list->viewport()->width());
-  return (((blank + 4) * static_cast<int>(text.size())) / (width - 80) + 1) * 15 + 3;
+  return (((blank + 4) * characters) / (width - 80) + 1) * 15 + 3;
 }
 
 // An owner-drawn list of the panel: items measured by their text, painted by the subclass.
 class MeasuredDelegate : public QStyledItemDelegate {
  public:
-  MeasuredDelegate(Tcode *owner, QListWidget *list) : QStyledItemDelegate(list), owner_(owner), list_(list) {}
+  MeasuredDelegate(Tcode *owner, QListView *list) : QStyledItemDelegate(list), owner_(owner), list_(list) {}
   QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override {
-    return QSize(list_->viewport()->width(), MeasureItem(list_, index.data().toString()));
+    // The listing tells a row's length without making its text: a layout measures every row.
+    const QVariant length = index.data(TListingModel::LengthRole);
+    const int characters = length.isValid() ? length.toInt() : static_cast<int>(index.data().toString().size());
+    return QSize(list_->viewport()->width(), MeasureItem(list_, characters));
   }
 
  protected:
   Tcode *owner_;
-  QListWidget *list_;
+  QListView *list_;
 };
 
 // The command listing: current and next commands marked, numbers in a column of their own.
@@ -129,28 +134,42 @@ class ErrorsDelegate : public MeasuredDelegate {
 };
 
 // A list whose selection, moved with the keys, counts as a click on the new line.
-class TKeyList : public QListWidget {
+template <class List>
+class TKeyList : public List {
  public:
   std::function<void()> Moved;
 
  protected:
   void keyPressEvent(QKeyEvent *event) override {
-    const int before = currentRow();
-    QListWidget::keyPressEvent(event);
-    if (currentRow() != before && currentRow() >= 0 && Moved) Moved();
+    const int before = this->currentIndex().row();
+    List::keyPressEvent(event);
+    const int after = this->currentIndex().row();
+    if (after != before && after >= 0 && Moved) Moved();
+  }
+};
+
+// The command listing. While every row fits one line at the list's width, all are measured alike
+// and the layout asks for no row's size: a program may have millions of them.
+class TListingView : public TKeyList<QListView> {
+ public:
+  void doItemsLayout() override {
+    if (auto *rows = dynamic_cast<const TListingModel *>(model()))
+      setUniformItemSizes(MeasureItem(this, rows->LongestRow()) == MeasureItem(this, 0));
+    QListView::doItemsLayout();
   }
 };
 
 // An owner-drawn list of a tab whose items wrap to its width; a click or a key that moves the
 // selection runs Click.
-QListWidget *ClickList(const char *name, const QFont &font, QWidget *page, std::function<void()> Click) {
-  auto *list = new TKeyList;
+template <class View>
+View *ClickList(const char *name, const QFont &font, QWidget *page, std::function<void()> Click) {
+  auto *list = new View;
   list->setObjectName(name);
   list->setFont(font);
   list->setResizeMode(QListView::Adjust);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   page->layout()->addWidget(list);
-  QObject::connect(list, &QListWidget::clicked, page, [Click] { Click(); });
+  QObject::connect(list, &QAbstractItemView::clicked, page, [Click] { Click(); });
   list->Moved = std::move(Click);
   return list;
 }
@@ -262,7 +281,10 @@ void Tcode::BuildTabs() {
   TabSheet1->layout()->addWidget(RichEditPseudoKod);
 
   TabSheet2 = page("TabSheet2");
-  ListBoxAlgorytm = ClickList("ListBoxAlgorytm", courier9, TabSheet2, [this] { FkodAlgorytmu1ListBoxClick(); });
+  ListBoxAlgorytm =
+      ClickList<TListingView>("ListBoxAlgorytm", courier9, TabSheet2, [this] { FkodAlgorytmu1ListBoxClick(); });
+  ListingModel = new TListingModel(Kompilator, ListBoxAlgorytm);
+  ListBoxAlgorytm->setModel(ListingModel);
   ListBoxAlgorytm->setItemDelegate(new ListingDelegate(this, ListBoxAlgorytm));
 
   TabSheet3 = page("TabSheet3");
@@ -345,7 +367,7 @@ void Tcode::BuildTabs() {
   connect(btnZapiszKonsole, &QPushButton::clicked, this, &Tcode::btnZapiszKonsoleClick);
 
   TabSheet4 = page("TabSheet4");
-  ListBox = ClickList("ListBox", tahoma9, TabSheet4, [this] { ListBoxClick(); });
+  ListBox = ClickList<TKeyList<QListWidget>>("ListBox", tahoma9, TabSheet4, [this] { ListBoxClick(); });
   ListBox->setItemDelegate(new ErrorsDelegate(this, ListBox));
 
   PageControl1->addTab(TabSheet1, "Pseudocode");
@@ -416,7 +438,7 @@ void Tcode::PageControl1Change(int index) {
 
 void Tcode::ClearLists() {
   ListBox->clear();
-  ListBoxAlgorytm->clear();
+  ListingModel->Clear();
   RichEditPseudoKod->clear();
 }
 
@@ -425,10 +447,7 @@ void Tcode::ListErrorsIntoList() {
   for (const std::string &line : Kompilator.ListErrors()) ListBox->addItem(FromCp1250(line));
 }
 
-void Tcode::ListProgramIntoListing() {
-  ListBoxAlgorytm->clear();
-  for (const std::string &line : Kompilator.ListProgram()) ListBoxAlgorytm->addItem(FromCp1250(line));
-}
+void Tcode::ListProgramIntoListing() { ListingModel->Fill(); }
 
 void Tcode::ShowPseudocode() { RichEditPseudoKod->setPlainText(FromCp1250(Kompilator.ShowPseudocode())); }
 
@@ -438,7 +457,7 @@ void Tcode::RepaintListing() { ListBoxAlgorytm->viewport()->update(); }
 
 void Tcode::FkodAlgorytmu1ListBoxClick() {
   Kompilator.SelectedCommand = -1;
-  const int line = ListBoxAlgorytm->currentRow();
+  const int line = ListBoxAlgorytm->currentIndex().row();
   if (line < 0) return;
   ShowTree(line);
   Kompilator.SelectedCommand = line;

@@ -21,6 +21,7 @@
 class QDockWidget;
 class QFrame;
 class QLabel;
+class QListView;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
@@ -29,6 +30,7 @@ class QTimer;
 namespace quilo {
 
 class TKompilatorVX;
+class TListingModel;
 class Tcode;
 
 inline constexpr int ConsoleTextLimit = 65536;
@@ -82,7 +84,9 @@ class Tcode : public QWidget, public TRunPanel {
   QTabWidget *PageControl1;
   QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet5, *TabSheetKonsola, *TabSheet4;
   QTextEdit *RichEditPseudoKod;
-  QListWidget *ListBoxAlgorytm;
+  // The command listing: its rows come from the compiled program as they are drawn.
+  QListView *ListBoxAlgorytm;
+  TListingModel *ListingModel;
   TTreePaintBox *PaintBox;
   QPushButton *BitBtn1;
   QListWidget *ListBoxBreakBoint;

@@ -1,5 +1,5 @@
 // The analysis panel as the run model sees it: which tab is in front, the errors tab, the listing.
-#include <QListWidget>
+#include <QListView>
 #include <QTabWidget>
 
 #include "workbench/analysis/AnalysisPanel.h"
@@ -24,7 +24,7 @@ void Tcode::ShowProgram() {
 }
 
 void Tcode::ShowCommandTree(int32_t command) {
-  ListBoxAlgorytm->setCurrentRow(command);
+  ListBoxAlgorytm->setCurrentIndex(ListBoxAlgorytm->model()->index(command, 0));
   FkodAlgorytmu1ListBoxClick();
 }
 

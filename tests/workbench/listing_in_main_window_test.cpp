@@ -1,6 +1,6 @@
 // The "Algorithm" listing of the analysis panel after Ctrl+F9 in the main window: the compiler's
-// listing row for row, each row as tall as its text wraps, and a document of millions of empty
-// lines costing the window little more than its compiled program.
+// listing row for row, each row as tall as its text wraps, and a document flooded with empty lines
+// costing the window little more than its compiled program.
 #include <gtest/gtest.h>
 #include <malloc.h>
 

@@ -2,13 +2,13 @@
 // them. Each keeps no tree, no text and no decoded block of its own, and still runs, steps and
 // stops at a breakpoint as a command does.
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <string>
 #include <vector>
 
 #include "language/KompilatorVX.h"
 #include "tests/language/ProgramHarness.h"
+#include "tests/support/HeapInUse.h"
 
 namespace quilo {
 namespace {
@@ -24,18 +24,8 @@ std::string Flood(int lines) {
   return text + "y:=2;;  ;";
 }
 
-size_t HeapInUse() {
-  const struct mallinfo2 m = mallinfo2();
-  return m.uordblks + m.hblkhd;
-}
-
-// The allocator's own count; the address sanitizer keeps its heap apart from it.
-constexpr bool kHeapIsCounted =
-#if defined(__SANITIZE_ADDRESS__)
-    false;
-#else
-    true;
-#endif
+using test::HeapInUse;
+using test::kHeapIsCounted;
 
 TEST(EmptyStatements, KeepNoTreeNoTextAndNoBlockOfTheirOwn) {
   Harness h;

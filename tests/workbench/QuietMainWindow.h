@@ -17,6 +17,14 @@ class QuietMain : public Tmain {
   void NavigateHelpPage(const QString &) override {}
 };
 
+// Also without extensions and without writing the layout file.
+class QuietMainAlone : public QuietMain {
+ public:
+  void LoadExtensions() override {}
+  void UnloadExtensions() override {}
+  void SaveWindowLayout() override {}
+};
+
 // Makes a main window as start-up does (`main` points at it), its tool windows too when asked.
 template <class Main = QuietMain>
 std::unique_ptr<Main> MakeMainWindow(bool toolWindows = false) {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QSettings>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,5 +34,28 @@ inline QApplication &EnsureApplication() {
 }
 
 class ProgramFolderFixture : public ProgramFolderFixtureOf<EnsureApplication> {};
+
+// Ends the event loop a test runs if it has not ended within the time, so a program that would
+// never end fails the test instead of hanging the run.
+class LoopWatchdog {
+ public:
+  explicit LoopWatchdog(int ms) {
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      fired_ = true;
+      QCoreApplication::exit(3);
+    });
+    timer_.start(ms);
+  }
+  // True when the loop had to be ended.
+  bool Stop() {
+    timer_.stop();
+    return fired_;
+  }
+
+ private:
+  QTimer timer_;
+  bool fired_ = false;
+};
 
 }  // namespace quilo::test

@@ -110,14 +110,7 @@ TEST_F(ExtensionsInMainWindowTest, AlgorithmDrawsWithBothExtensionsAndReloadingL
 TEST_F(ExtensionsInMainWindowTest, QuitWithExtensionWindowsOpenEndsTheProgram) {
   WriteAlgorithm();
   presenter_.answers = {drCancel, drNo};
-  bool stuck = false;
-  QTimer watchdog;
-  watchdog.setSingleShot(true);
-  QObject::connect(&watchdog, &QTimer::timeout, [&] {
-    stuck = true;
-    QCoreApplication::exit(3);
-  });
-  watchdog.start(20000);
+  test::LoopWatchdog watchdog(20000);
   bool quit = false;
   QTimer::singleShot(0, [&] {
     main->OpenAlgorithmFile(QString::fromStdString(File("spiral.alg")));
@@ -137,7 +130,7 @@ TEST_F(ExtensionsInMainWindowTest, QuitWithExtensionWindowsOpenEndsTheProgram) {
     main->ActionZamknijProgram->trigger();
   });
   EXPECT_EQ(RunProgram({}, [] { return new test::QuietMain; }), 0);
-  watchdog.stop();
+  const bool stuck = watchdog.Stop();
   EXPECT_TRUE(quit);
   EXPECT_FALSE(stuck) << "the program kept running after its main window had closed";
   EXPECT_EQ(presenter_.shown.size(), 2u);

@@ -2,7 +2,6 @@
 // listing row for row, each row as tall as its text wraps, and a document flooded with empty lines
 // costing the window little more than its compiled program.
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <QAction>
 #include <QDockWidget>
@@ -16,6 +15,7 @@
 #include "RunTestSupport.h"
 #include "language/KompilatorVX.h"
 #include "platform/Cp1250Text.h"
+#include "tests/support/HeapInUse.h"
 #include "workbench/analysis/AnalysisPanel.h"
 #include "workbench/document/AlgDocument.h"
 
@@ -24,25 +24,10 @@ namespace {
 
 using testing_support::Block;
 
-class QuietMain : public test::QuietMain {
- public:
-  void LoadExtensions() override {}
-  void UnloadExtensions() override {}
-  void SaveWindowLayout() override {}
-};
+using QuietMain = test::QuietMainAlone;
 
-size_t HeapInUse() {
-  const struct mallinfo2 m = mallinfo2();
-  return m.uordblks + m.hblkhd;
-}
-
-// The allocator's own count; the address sanitizer keeps its heap apart from it.
-constexpr bool kHeapIsCounted =
-#if defined(__SANITIZE_ADDRESS__)
-    false;
-#else
-    true;
-#endif
+using test::HeapInUse;
+using test::kHeapIsCounted;
 
 class ListingInMainWindowTest : public test::MainWindowFixtureOf<QuietMain> {
  protected:

@@ -30,13 +30,7 @@
 namespace quilo {
 namespace {
 
-// Also without extensions and without writing the layout file.
-class QuietMain : public test::QuietMain {
- public:
-  void LoadExtensions() override {}
-  void UnloadExtensions() override {}
-  void SaveWindowLayout() override {}
-};
+using QuietMain = test::QuietMainAlone;
 
 // Answers "No" once the scripted answers are used up.
 class AnsweringPresenter : public test::FakePresenter {

@@ -36,12 +36,7 @@ namespace {
 
 using testing_support::Block;
 
-class QuietMain : public test::QuietMain {
- public:
-  void LoadExtensions() override {}
-  void UnloadExtensions() override {}
-  void SaveWindowLayout() override {}
-};
+using QuietMain = test::QuietMainAlone;
 
 class MainWindowKeysTest : public test::MainWindowFixtureOf<QuietMain> {
  protected:

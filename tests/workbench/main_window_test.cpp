@@ -133,17 +133,9 @@ TEST_F(MainWindowTest, ReleaseSwitchEndsAlsoAfterAModalMessageDuringStartUp) {
   WriteBytes("blocker", {1});
   SetRegistryFolder(dir_ / "blocker" / "inside");  // the registry message is shown while the window is made
   SetDialogPresenter(nullptr);                      // the real modal dialog
-  bool stuck = false;
-  QTimer watchdog;
-  watchdog.setSingleShot(true);
-  QObject::connect(&watchdog, &QTimer::timeout, [&] {
-    stuck = true;
-    QCoreApplication::exit(3);
-  });
-  watchdog.start(5000);
+  test::LoopWatchdog watchdog(5000);
   EXPECT_EQ(Run({"/wersja"}), 0);
-  watchdog.stop();
-  EXPECT_FALSE(stuck);
+  EXPECT_FALSE(watchdog.Stop());
   EXPECT_TRUE(Exists("release"));
 }
 

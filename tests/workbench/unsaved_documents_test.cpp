@@ -31,13 +31,7 @@ constexpr const char *kQuitQuestion =
     "If you do not save your algorithm, it will be lost.\rDo you want to save the algorithm?";
 constexpr const char *kTitle = "Quilo - design and analysis of algorithm - ";
 
-// Also without extensions and without writing the layout file.
-class QuietMain : public test::QuietMain {
- public:
-  void LoadExtensions() override {}
-  void UnloadExtensions() override {}
-  void SaveWindowLayout() override {}
-};
+using QuietMain = test::QuietMainAlone;
 
 class ScriptedFiles : public TDocumentDialogs {
  public:
@@ -107,6 +101,10 @@ class UnsavedDocuments : public test::MainWindowFixtureOf<QuietMain> {
     const Tobj &b = ws.Bloki[0];
     ClickCanvas(QPoint(ws.OffsetX + b.X + b.Width / 2, ws.OffsetY + b.Y + b.Height / 2));
     ASSERT_EQ(ws.CurrentBlock, 0);
+    TypeBehindText(typed);
+  }
+  // Types behind the text of the block the editor shows.
+  void TypeBehindText(const QString &typed) {
     TCodeEditor *editor = tools->CodeEditor;
     QTextCursor c = editor->textCursor();
     c.movePosition(QTextCursor::End);
@@ -449,14 +447,7 @@ class ChangeMarks : public UnsavedDocuments {
   }
   void TypeInto(size_t index, const QString &typed) {
     Click(Centre(index));
-    TCodeEditor *editor = tools->CodeEditor;
-    QTextCursor c = editor->textCursor();
-    c.movePosition(QTextCursor::End);
-    editor->setTextCursor(c);
-    for (QChar ch : typed) {
-      QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-      QCoreApplication::sendEvent(editor, &e);
-    }
+    TypeBehindText(typed);
   }
 };
 

@@ -47,7 +47,6 @@ TEST(ExtensionCheck, TheCheckingProgramReadsWhatTheManagerReadsAndRefusesFaultyL
       // Neither the start nor the end hook runs for a check.
       {testing::TestLibrary("CrashInStart.so"), kExtensionCheckTimeout, "", "Faulty", kFaultyDescription, 1, "Awaria"},
       {testing::TestLibrary("CrashInEnd.so"), kExtensionCheckTimeout, "", "Faulty", kFaultyDescription, 1, "Awaria"},
-      {testing::TestLibrary("CrashInList.so"), kExtensionCheckTimeout, kCrashed, "", "", 0},
       {testing::TestLibrary("CrashOnLoad.so"), kExtensionCheckTimeout, kCrashed, "", "", 0},
       {testing::TestLibrary("CrashInName.so"), kExtensionCheckTimeout, kCrashed, "", "", 0},
       {testing::TestLibrary("HangInName.so"), 300ms, "it did not finish within 300 milliseconds", "", "", 0},

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "TestLibraries.h"
+#include "tests/support/CaseNames.h"
 #include "exthost/ExtensionList.h"
 #include "language/ExtensionCalls.h"
 #include "language/ExtensionModules.h"
@@ -346,8 +347,10 @@ TEST_F(ExtensionList, SavingNeverWritesThroughWhatStandsAtTheTemporaryName) {
 // asked for its functions as the Insert menu asks, or finished and released, is left switched off
 // at the next start.
 class StartRecord : public ExtensionList {
- protected:
+ public:
   enum Run { Start, ListFunctions, Unload, Finish };
+
+ protected:
   fs::path RecordFile() { return dir / kExtensionStartRecordName; }
   std::string RecordText() {
     const Bytes b = ReadFile(RecordFile());
@@ -372,56 +375,64 @@ class StartRecord : public ExtensionList {
   }
 };
 
-TEST_F(StartRecord, ALibraryThatEndedTheRunIsSwitchedOffAtTheNextStartAndTheListSaved) {
-  const struct {
-    const char *library;
-    StartRecord::Run run;
-    const char *record;  // the process that wrote it: its id and when it began
-  } cases[] = {
-      {"CrashOnLoad.so", Start, "start [1-9][0-9]* [1-9][0-9]*\nCrashOnLoad\\.so\n"},
-      {"CrashInStart.so", Start, "start [1-9][0-9]* [1-9][0-9]*\nCrashInStart\\.so\n"},
-      {"CrashInList.so", ListFunctions, "start [1-9][0-9]* [1-9][0-9]*\nCrashInList\\.so\n"},
-      {"CrashInEnd.so", Unload, "end [1-9][0-9]* [1-9][0-9]*\nCrashInEnd\\.so\n"},
-      // The end goes on without the library that does not come back from its finish.
-      {"HangInEnd.so", Finish, "end [1-9][0-9]* [1-9][0-9]*\nHangInEnd\\.so\n"},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.library);
-    const bool atTheEnd = c.run == Unload || c.run == Finish;
-    Install("QuiloTestExt.so", "Good.so");
-    Install(c.library, c.library);
-    TPlugInEntry faulty = Record(c.library, 1, "Faulty one");
-    faulty.Padding[1] = 0x5A;  // bytes the host does not own stay as they are
-    WriteFile(ListFile(), ToBytes({Record("Good.so", 1, "Good"), faulty}));
+struct EndedRun {
+  const char *name;
+  const char *library;
+  StartRecord::Run run;
+  const char *record;  // the process that wrote it: its id and when it began
+};
+void PrintTo(const EndedRun &c, std::ostream *os) { *os << c.name; }
 
-    RunThatDies(c.run);
-    EXPECT_TRUE(std::regex_match(RecordText(), std::regex(c.record))) << RecordText();
+class EndedRunRecord : public StartRecord, public ::testing::WithParamInterface<EndedRun> {};
 
-    ExtensionHost host(dir);
-    host.KeepStartRecord = true;
-    EXPECT_TRUE(host.LoadExtensions()) << host.LastError();
-    ASSERT_TRUE(host.SwitchedOff.has_value());
-    EXPECT_EQ(host.SwitchedOff->FileName, c.library);
-    EXPECT_EQ(host.SwitchedOff->Name, "Faulty one");
-    EXPECT_EQ(host.SwitchedOff->WhileFinishing, atTheEnd);
-    EXPECT_EQ(host.SwitchedOff->SaveError, "");
-    ASSERT_EQ(host.ExtensionList.size(), 1u) << "only the good library started";
-    EXPECT_EQ(host.ExtensionList[0].FileName.Text(), "Good.so");
-    faulty.Enabled = 0;
-    EXPECT_EQ(ReadFile(ListFile()), ToBytes({Record("Good.so", 1, "Good"), faulty})) << "only the tick changed";
-    EXPECT_FALSE(fs::exists(RecordFile()));
-    EXPECT_EQ(host.ReadFunctionList(host.ExtensionList[0]).size(), 12u);
-    host.UnloadExtensions();
-    EXPECT_FALSE(fs::exists(RecordFile())) << "a clean end leaves no record";
+TEST_P(EndedRunRecord, ALibraryThatEndedTheRunIsSwitchedOffAtTheNextStartAndTheListSaved) {
+  const EndedRun &c = GetParam();
+  const bool atTheEnd = c.run == Unload || c.run == Finish;
+  Install("QuiloTestExt.so", "Good.so");
+  Install(c.library, c.library);
+  TPlugInEntry faulty = Record(c.library, 1, "Faulty one");
+  faulty.Padding[1] = 0x5A;  // bytes the host does not own stay as they are
+  WriteFile(ListFile(), ToBytes({Record("Good.so", 1, "Good"), faulty}));
 
-    // Told once: the next start finds nothing left over.
-    EXPECT_TRUE(host.LoadExtensions());
-    EXPECT_FALSE(host.SwitchedOff.has_value());
-    host.UnloadExtensions();
-    fs::remove_all(dir / "Extensions");
-    fs::create_directory(dir / "Extensions");
-  }
+  RunThatDies(c.run);
+  EXPECT_TRUE(std::regex_match(RecordText(), std::regex(c.record))) << RecordText();
+
+  ExtensionHost host(dir);
+  host.KeepStartRecord = true;
+  EXPECT_TRUE(host.LoadExtensions()) << host.LastError();
+  ASSERT_TRUE(host.SwitchedOff.has_value());
+  EXPECT_EQ(host.SwitchedOff->FileName, c.library);
+  EXPECT_EQ(host.SwitchedOff->Name, "Faulty one");
+  EXPECT_EQ(host.SwitchedOff->WhileFinishing, atTheEnd);
+  EXPECT_EQ(host.SwitchedOff->SaveError, "");
+  ASSERT_EQ(host.ExtensionList.size(), 1u) << "only the good library started";
+  EXPECT_EQ(host.ExtensionList[0].FileName.Text(), "Good.so");
+  faulty.Enabled = 0;
+  EXPECT_EQ(ReadFile(ListFile()), ToBytes({Record("Good.so", 1, "Good"), faulty})) << "only the tick changed";
+  EXPECT_FALSE(fs::exists(RecordFile()));
+  EXPECT_EQ(host.ReadFunctionList(host.ExtensionList[0]).size(), 12u);
+  host.UnloadExtensions();
+  EXPECT_FALSE(fs::exists(RecordFile())) << "a clean end leaves no record";
+
+  // Told once: the next start finds nothing left over.
+  EXPECT_TRUE(host.LoadExtensions());
+  EXPECT_FALSE(host.SwitchedOff.has_value());
+  host.UnloadExtensions();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, EndedRunRecord,
+    ::testing::Values(
+        EndedRun{"CrashOnLoad", "CrashOnLoad.so", StartRecord::Start, "start [1-9][0-9]* [1-9][0-9]*\nCrashOnLoad\\.so\n"},
+        EndedRun{"CrashInStart", "CrashInStart.so", StartRecord::Start,
+                 "start [1-9][0-9]* [1-9][0-9]*\nCrashInStart\\.so\n"},
+        // Asked for its functions as the Insert menu and the completion list ask at the start.
+        EndedRun{"CrashInList", "CrashInList.so", StartRecord::ListFunctions,
+                 "start [1-9][0-9]* [1-9][0-9]*\nCrashInList\\.so\n"},
+        EndedRun{"CrashInEnd", "CrashInEnd.so", StartRecord::Unload, "end [1-9][0-9]* [1-9][0-9]*\nCrashInEnd\\.so\n"},
+        // The end goes on without the library that does not come back from its finish.
+        EndedRun{"HangInEnd", "HangInEnd.so", StartRecord::Finish, "end [1-9][0-9]* [1-9][0-9]*\nHangInEnd\\.so\n"}),
+    quilo::test::ByName());
 
 // Two programs starting at once: the record of the one still inside a library is no left-over.
 TEST_F(StartRecord, TheRecordOfAProgramThatStillRunsIsLeftAlone) {

@@ -143,6 +143,8 @@ class ExtensionHost {
   int BeginRecord(const TPlugInEntry &entry, bool finishing);
   // Removes the record of BeginRecord (or of a left-over) and lets its lock go.
   void EndRecord(int fd);
+  // The record left by a program that no longer runs, locked; none when there is none or its
+  // program still runs. A file there that is no record is removed.
   std::optional<StartRecord> TakeLeftOverRecord();
   void SwitchOffLeftOver(StartRecord &left, std::vector<unsigned char> &data);
 

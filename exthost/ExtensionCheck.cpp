@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,38 +28,71 @@ using std::chrono::steady_clock;
 namespace {
 
 // More than the longest answer: a name of 519 bytes, a description of 4103, a count and three
-// zeros, or a reason of kMaxExtensionCheckReason bytes.
-constexpr size_t kMaxAnswer = 8192;
+// zeros, the functions' texts, or a reason of kMaxExtensionCheckReason bytes.
+constexpr size_t kMaxAnswer = 8192 + kMaxExtensionCheckListing + 2048;
 
 std::string Duration(milliseconds t) {
   const auto ms = t.count();
   return ms % 1000 == 0 ? std::to_string(ms / 1000) + " seconds" : std::to_string(ms) + " milliseconds";
 }
 
-// Spawns program with the file as its only argument: standard input and error on /dev/null,
-// standard output into outFd. Signals start at their defaults, whatever this process ignores.
+// Starts program with the file as its only argument: standard input and error on /dev/null,
+// standard output into outFd. Signals start at their defaults, whatever this process ignores. The
+// program is killed when the calling thread ends, so that a library that hangs in it never
+// outlives the workbench; 0 or the error that kept it from starting.
 int Spawn(const std::string &program, const std::string &file, int outFd, pid_t &pid) {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawnattr_init(&attributes);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, outFd, 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  sigdelset(&all, SIGKILL);
-  sigdelset(&all, SIGSTOP);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   std::string arg0 = program, arg1 = file;
   char *argv[] = {arg0.data(), arg1.data(), nullptr};
-  const int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  return error;
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return errno;
+  const pid_t parent = ::getpid();
+  sigset_t all, before;
+  sigfillset(&all);
+  // No handler of this process may run in the child before it is replaced.
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  pid = ::fork();
+  if (pid == 0) {
+    // Only calls that are safe after fork in a program with threads, up to exec.
+    int error = 0;
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) error = errno;
+    if (!error && ::getppid() != parent) error = ESRCH;  // the parent has gone already
+    const int null = error ? -1 : ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (!error && null < 0) error = errno;
+    if (!error && (::dup2(null, 0) < 0 || ::dup2(outFd, 1) < 0 || ::dup2(null, 2) < 0)) error = errno;
+    if (!error) {
+      struct sigaction standard {};
+      standard.sa_handler = SIG_DFL;
+      sigemptyset(&standard.sa_mask);
+      for (int signal = 1; signal < NSIG; ++signal)
+        if (signal != SIGKILL && signal != SIGSTOP) ::sigaction(signal, &standard, nullptr);
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      ::execve(program.c_str(), argv, environ);
+      error = errno;
+    }
+    [[maybe_unused]] const ssize_t told = ::write(report[1], &error, sizeof error);
+    ::_exit(127);
+  }
+  const int forkError = pid < 0 ? errno : 0;
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  ::close(report[1]);
+  if (forkError != 0) {
+    ::close(report[0]);
+    return forkError;
+  }
+  // Closed by exec: nothing to read. Otherwise the child's error.
+  int error = 0;
+  ssize_t n;
+  while ((n = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  ::close(report[0]);
+  if (n == ssize_t(sizeof error) && error != 0) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return error;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -159,6 +192,7 @@ ExtensionCheckResult CheckExtensionApart(const fs::path &library, milliseconds t
     result.Name.clear();
     result.Description.clear();
     result.Functions = 0;
+    result.FunctionList.clear();
   }
   return result;
 }
@@ -185,13 +219,16 @@ ExtensionCheckResult ReadExtensionHere(const fs::path &library) {
     result.Name = DllPobierzNazwe(module);
     result.Description = DllPobierzOpis(module);
     // The walk the manager makes when the library's line is selected.
+    size_t listing = 0;
     for (std::string name = DllPobierzPierwszaFunkcje(module); !name.empty();
          name = DllPobierzNastepnaFunkcje(module)) {
-      DllPobierzOpisFunkcji(module);
+      std::string description = DllPobierzOpisFunkcji(module);
       if (++result.Functions > kMaxExtensionFunctions) {
         result.Problem = "its list of functions does not end";
         break;
       }
+      listing += name.size() + description.size() + 2;
+      if (listing <= kMaxExtensionCheckListing) result.FunctionList.emplace_back(std::move(name), std::move(description));
     }
   }
   ReleaseExtensionModule(module);
@@ -205,6 +242,12 @@ std::string ExtensionCheckAnswer(const ExtensionCheckResult &result) {
   answer += '\0';
   answer += std::to_string(result.Functions);
   answer += '\0';
+  for (const auto &[name, description] : result.FunctionList) {
+    answer += name;
+    answer += '\0';
+    answer += description;
+    answer += '\0';
+  }
   return answer;
 }
 
@@ -212,15 +255,25 @@ bool ParseExtensionCheckAnswer(const std::string &answer, ExtensionCheckResult &
   const size_t a = answer.find('\0');
   const size_t b = a == std::string::npos ? a : answer.find('\0', a + 1);
   const size_t c = b == std::string::npos ? b : answer.find('\0', b + 1);
-  if (c == std::string::npos || c + 1 != answer.size()) return false;
+  if (c == std::string::npos) return false;
   const std::string count = answer.substr(b + 1, c - b - 1);
   const auto digit = [](char d) { return d >= '0' && d <= '9'; };
   if (count.empty() || count.size() > 6 || !std::all_of(count.begin(), count.end(), digit)) return false;
   const int functions = std::stoi(count);
   if (functions > kMaxExtensionFunctions) return false;
+  // Then a name and a description for each function, as many as the answer holds.
+  std::vector<std::pair<std::string, std::string>> list;
+  for (size_t at = c + 1; at < answer.size();) {
+    const size_t nameEnd = answer.find('\0', at);
+    const size_t end = nameEnd == std::string::npos ? nameEnd : answer.find('\0', nameEnd + 1);
+    if (end == std::string::npos || int(list.size()) >= functions) return false;
+    list.emplace_back(answer.substr(at, nameEnd - at), answer.substr(nameEnd + 1, end - nameEnd - 1));
+    at = end + 1;
+  }
   result.Name = answer.substr(0, a);
   result.Description = answer.substr(a + 1, b - a - 1);
   result.Functions = functions;
+  result.FunctionList = std::move(list);
   return true;
 }
 

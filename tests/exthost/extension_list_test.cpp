@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestLibraries.h"
+#include "tests/support/CaseNames.h"
 #include "exthost/ExtensionList.h"
 #include "language/ExtensionCalls.h"
 #include "language/ExtensionModules.h"
@@ -338,22 +344,30 @@ TEST_F(ExtensionList, SavingNeverWritesThroughWhatStandsAtTheTemporaryName) {
 }
 
 // The workbench's start record: a library that ends the process while it is loaded and started,
-// or finished and released, is left switched off at the next start.
+// asked for its functions as the Insert menu asks, or finished and released, is left switched off
+// at the next start.
 class StartRecord : public ExtensionList {
+ public:
+  enum Run { Start, ListFunctions, Unload, Finish };
+
  protected:
   fs::path RecordFile() { return dir / kExtensionStartRecordName; }
   std::string RecordText() {
     const Bytes b = ReadFile(RecordFile());
     return std::string(b.begin(), b.end());
   }
-  // A run of the workbench's host in a child process: loads the list, and unloads it when asked.
-  void RunThatDies(bool unload) {
+  // A run of the workbench's host in a child process: loads the list, then reads the functions,
+  // unloads it, or finishes it at the program's end when asked.
+  void RunThatDies(Run run) {
     EXPECT_EXIT(
         {
           ExtensionHost host(dir);
           host.KeepStartRecord = true;
           host.LoadExtensions();
-          if (unload) host.UnloadExtensions();
+          if (run == ListFunctions)
+            for (const TPlugInEntry &entry : host.ExtensionList) host.ReadFunctionList(entry);
+          if (run == Unload) host.UnloadExtensions();
+          if (run == Finish) host.FinishExtensions(std::chrono::milliseconds(300), 3);
           std::exit(0);
         },
         [](int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); }, "")
@@ -361,50 +375,112 @@ class StartRecord : public ExtensionList {
   }
 };
 
-TEST_F(StartRecord, ALibraryThatEndedTheRunIsSwitchedOffAtTheNextStartAndTheListSaved) {
-  const struct {
-    const char *library;
-    bool unload;  // the crash comes at the end of the run
-    const char *record;
-  } cases[] = {
-      {"CrashOnLoad.so", false, "start\nCrashOnLoad.so\n"},
-      {"CrashInStart.so", false, "start\nCrashInStart.so\n"},
-      {"CrashInEnd.so", true, "end\nCrashInEnd.so\n"},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.library);
-    Install("QuiloTestExt.so", "Good.so");
-    Install(c.library, c.library);
-    TPlugInEntry faulty = Record(c.library, 1, "Faulty one");
-    faulty.Padding[1] = 0x5A;  // bytes the host does not own stay as they are
-    WriteFile(ListFile(), ToBytes({Record("Good.so", 1, "Good"), faulty}));
+struct EndedRun {
+  const char *name;
+  const char *library;
+  StartRecord::Run run;
+  const char *record;  // the process that wrote it: its id and when it began
+};
+void PrintTo(const EndedRun &c, std::ostream *os) { *os << c.name; }
 
-    RunThatDies(c.unload);
-    EXPECT_EQ(RecordText(), c.record);
+class EndedRunRecord : public StartRecord, public ::testing::WithParamInterface<EndedRun> {};
 
+TEST_P(EndedRunRecord, ALibraryThatEndedTheRunIsSwitchedOffAtTheNextStartAndTheListSaved) {
+  const EndedRun &c = GetParam();
+  const bool atTheEnd = c.run == Unload || c.run == Finish;
+  Install("QuiloTestExt.so", "Good.so");
+  Install(c.library, c.library);
+  TPlugInEntry faulty = Record(c.library, 1, "Faulty one");
+  faulty.Padding[1] = 0x5A;  // bytes the host does not own stay as they are
+  WriteFile(ListFile(), ToBytes({Record("Good.so", 1, "Good"), faulty}));
+
+  RunThatDies(c.run);
+  EXPECT_TRUE(std::regex_match(RecordText(), std::regex(c.record))) << RecordText();
+
+  ExtensionHost host(dir);
+  host.KeepStartRecord = true;
+  EXPECT_TRUE(host.LoadExtensions()) << host.LastError();
+  ASSERT_TRUE(host.SwitchedOff.has_value());
+  EXPECT_EQ(host.SwitchedOff->FileName, c.library);
+  EXPECT_EQ(host.SwitchedOff->Name, "Faulty one");
+  EXPECT_EQ(host.SwitchedOff->WhileFinishing, atTheEnd);
+  EXPECT_EQ(host.SwitchedOff->SaveError, "");
+  ASSERT_EQ(host.ExtensionList.size(), 1u) << "only the good library started";
+  EXPECT_EQ(host.ExtensionList[0].FileName.Text(), "Good.so");
+  faulty.Enabled = 0;
+  EXPECT_EQ(ReadFile(ListFile()), ToBytes({Record("Good.so", 1, "Good"), faulty})) << "only the tick changed";
+  EXPECT_FALSE(fs::exists(RecordFile()));
+  EXPECT_EQ(host.ReadFunctionList(host.ExtensionList[0]).size(), 12u);
+  host.UnloadExtensions();
+  EXPECT_FALSE(fs::exists(RecordFile())) << "a clean end leaves no record";
+
+  // Told once: the next start finds nothing left over.
+  EXPECT_TRUE(host.LoadExtensions());
+  EXPECT_FALSE(host.SwitchedOff.has_value());
+  host.UnloadExtensions();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, EndedRunRecord,
+    ::testing::Values(
+        EndedRun{"CrashOnLoad", "CrashOnLoad.so", StartRecord::Start, "start [1-9][0-9]* [1-9][0-9]*\nCrashOnLoad\\.so\n"},
+        EndedRun{"CrashInStart", "CrashInStart.so", StartRecord::Start,
+                 "start [1-9][0-9]* [1-9][0-9]*\nCrashInStart\\.so\n"},
+        // Asked for its functions as the Insert menu and the completion list ask at the start.
+        EndedRun{"CrashInList", "CrashInList.so", StartRecord::ListFunctions,
+                 "start [1-9][0-9]* [1-9][0-9]*\nCrashInList\\.so\n"},
+        EndedRun{"CrashInEnd", "CrashInEnd.so", StartRecord::Unload, "end [1-9][0-9]* [1-9][0-9]*\nCrashInEnd\\.so\n"},
+        // The end goes on without the library that does not come back from its finish.
+        EndedRun{"HangInEnd", "HangInEnd.so", StartRecord::Finish, "end [1-9][0-9]* [1-9][0-9]*\nHangInEnd\\.so\n"}),
+    quilo::test::ByName());
+
+// Two programs starting at once: the record of the one still inside a library is no left-over.
+TEST_F(StartRecord, TheRecordOfAProgramThatStillRunsIsLeftAlone) {
+  Install("QuiloTestExt.so", "Good.so");
+  Install("HangInStart.so", "Slow.so");
+  const Bytes list = ToBytes({Record("Good.so", 1, "Good"), Record("Slow.so", 1, "Slow")});
+  WriteFile(ListFile(), list);
+  const pid_t first = ::fork();
+  if (first == 0) {
     ExtensionHost host(dir);
     host.KeepStartRecord = true;
-    EXPECT_TRUE(host.LoadExtensions()) << host.LastError();
-    ASSERT_TRUE(host.SwitchedOff.has_value());
-    EXPECT_EQ(host.SwitchedOff->FileName, c.library);
-    EXPECT_EQ(host.SwitchedOff->Name, "Faulty one");
-    EXPECT_EQ(host.SwitchedOff->WhileFinishing, c.unload);
-    EXPECT_EQ(host.SwitchedOff->SaveError, "");
-    ASSERT_EQ(host.ExtensionList.size(), 1u) << "only the good library started";
-    EXPECT_EQ(host.ExtensionList[0].FileName.Text(), "Good.so");
-    faulty.Enabled = 0;
-    EXPECT_EQ(ReadFile(ListFile()), ToBytes({Record("Good.so", 1, "Good"), faulty})) << "only the tick changed";
-    EXPECT_FALSE(fs::exists(RecordFile()));
-    host.UnloadExtensions();
-    EXPECT_FALSE(fs::exists(RecordFile())) << "a clean end leaves no record";
-
-    // Told once: the next start finds nothing left over.
-    EXPECT_TRUE(host.LoadExtensions());
-    EXPECT_FALSE(host.SwitchedOff.has_value());
-    host.UnloadExtensions();
-    fs::remove_all(dir / "Extensions");
-    fs::create_directory(dir / "Extensions");
+    host.LoadExtensions();  // stays inside Slow.so's start
+    ::_exit(0);
   }
+  ASSERT_GT(first, 0);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!(fs::exists(RecordFile()) && RecordText().find("Slow.so") != std::string::npos) &&
+         std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const std::string record = RecordText();
+  EXPECT_TRUE(std::regex_match(record, std::regex("start " + std::to_string(first) + " [1-9][0-9]*\nSlow\\.so\n")))
+      << record;
+
+  // The second program: the library file is gone here, so that this start does not hang in it.
+  fs::rename(dir / "Extensions" / "Slow.so", dir / "Slow.so");
+  ExtensionHost second(dir);
+  second.KeepStartRecord = true;
+  EXPECT_TRUE(second.LoadExtensions());
+  EXPECT_FALSE(second.SwitchedOff.has_value());
+  ASSERT_EQ(second.ExtensionList.size(), 1u);
+  EXPECT_EQ(second.ExtensionList[0].FileName.Text(), "Good.so");
+  EXPECT_EQ(second.ReadFunctionList(second.ExtensionList[0]).size(), 12u);
+  second.UnloadExtensions();
+  EXPECT_EQ(ReadFile(ListFile()), list) << "nothing switched off";
+  EXPECT_EQ(RecordText(), record) << "the record is neither removed nor written over";
+
+  // Once that program has crashed, its record is a left-over.
+  ::kill(first, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(first, &status, 0), first);
+  fs::rename(dir / "Slow.so", dir / "Extensions" / "Slow.so");
+  EXPECT_TRUE(second.LoadExtensions());
+  ASSERT_TRUE(second.SwitchedOff.has_value());
+  EXPECT_EQ(second.SwitchedOff->FileName, "Slow.so");
+  EXPECT_FALSE(second.SwitchedOff->WhileFinishing);
+  EXPECT_EQ(ReadFile(ListFile()), ToBytes({Record("Good.so", 1, "Good"), Record("Slow.so", 0, "Slow")}));
+  EXPECT_FALSE(fs::exists(RecordFile()));
+  second.UnloadExtensions();
 }
 
 TEST_F(StartRecord, ARecordOfALibraryTheListNoLongerHoldsGoesWithoutAWord) {

@@ -2,9 +2,10 @@
 // manager, so that a library that crashes or hangs while it is loaded, named or asked for its
 // functions ends only this program.
 //   quilo-extension-check <library file>
-// Exit status 0: the name and the description (code page 1250 bytes as the library wrote them)
-// and the number of its functions on standard output, each followed by a zero byte. 1: why the
-// file is no extension library, one line. 2: wrong arguments.
+// Exit status 0: the name and the description (code page 1250 bytes as the library wrote them),
+// the number of its functions, then the name and the description of each function, on standard
+// output, each followed by a zero byte. 1: why the file is no extension library, one line.
+// 2: wrong arguments.
 #include <fcntl.h>
 #include <unistd.h>
 

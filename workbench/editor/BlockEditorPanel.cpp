@@ -435,8 +435,7 @@ void Ttools::TBXButtonZamienTakNieClick() {
 
 void Ttools::BuildInsertMenu() {
   std::vector<TExtensionFunctions> extensions;
-  if (const std::vector<TPlugInEntry> *entries = window_ ? window_->ExtensionEntries() : nullptr)
-    extensions = ReadExtensionFunctions(*entries);
+  if (ExtensionHost *host = window_ ? window_->Extensions() : nullptr) extensions = ReadExtensionFunctions(*host);
   InsertModel = BuildInsertMenuModel(extensions);
 
   delete InsertMenu;

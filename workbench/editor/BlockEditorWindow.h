@@ -11,6 +11,7 @@ class QWidget;
 
 namespace quilo {
 
+class ExtensionHost;
 class TWorkbenchState;
 
 struct TBlockEditorWindow {
@@ -24,8 +25,8 @@ struct TBlockEditorWindow {
   virtual void StartEditRefusedBlink() = 0;
   // The option that turns typed operators into the language's own.
   virtual bool ChangesOperators() const = 0;
-  // The loaded extensions' functions; null while no extension host exists.
-  virtual const std::vector<TPlugInEntry> *ExtensionEntries() const = 0;
+  // The extensions, whose functions the Insert menu lists; null while no extension host exists.
+  virtual ExtensionHost *Extensions() const = 0;
   virtual TWorkbenchState &DocumentState() = 0;
 
  protected:

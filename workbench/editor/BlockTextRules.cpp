@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "exthost/ExtensionList.h"
 #include "language/BlockRecords.h"
-#include "language/ExtensionCalls.h"
 #include "language/LanguageTables.h"
 #include "language/text/Cp1250.h"
 
@@ -106,18 +106,13 @@ std::string InsertIntoLine(const std::string &Line, int32_t Column, const std::s
   return out;
 }
 
-std::vector<TExtensionFunctions> ReadExtensionFunctions(const std::vector<TPlugInEntry> &List) {
+std::vector<TExtensionFunctions> ReadExtensionFunctions(ExtensionHost &Host) {
   std::vector<TExtensionFunctions> out;
-  out.reserve(List.size());
-  for (const TPlugInEntry &entry : List) {
+  out.reserve(Host.ExtensionList.size());
+  for (const TPlugInEntry &entry : Host.ExtensionList) {
     TExtensionFunctions ext;
     ext.Name = entry.Name.Text();
-    if (entry.Handle != 0) {
-      for (std::string name = DllPobierzPierwszaFunkcje(entry.Handle); !name.empty();
-           name = DllPobierzNastepnaFunkcje(entry.Handle)) {
-        ext.Functions.emplace_back(name, DllPobierzOpisFunkcji(entry.Handle));
-      }
-    }
+    ext.Functions = Host.ReadFunctionList(entry);
     out.push_back(std::move(ext));
   }
   return out;

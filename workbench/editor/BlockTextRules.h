@@ -11,6 +11,8 @@
 
 namespace quilo {
 
+class ExtensionHost;
+
 // Turns a single "=" outside single quotes into "==" (switched by `ZamieniajOperator`).
 std::string ConvertConditionOperators(const std::string &Text, bool ZamieniajOperator = true);
 // Turns a single "=" outside single quotes into ":=" and double quotes outside single quotes
@@ -61,8 +63,9 @@ struct TInsertMenuModel {
   std::vector<std::string> Keywords;
 };
 
-// The functions of every entry in order, read from its library (none when it is not loaded).
-std::vector<TExtensionFunctions> ReadExtensionFunctions(const std::vector<TPlugInEntry> &List);
+// The functions of every entry of the host's list in order, read from its library (none when it is
+// not loaded) under the host's start record.
+std::vector<TExtensionFunctions> ReadExtensionFunctions(ExtensionHost &Host);
 
 TInsertMenuModel BuildInsertMenuModel(const std::vector<TExtensionFunctions> &Extensions);
 

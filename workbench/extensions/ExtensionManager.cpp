@@ -9,6 +9,7 @@
 #include <QTextEdit>
 #include <filesystem>
 
+#include "exthost/ExtensionCheck.h"
 #include "exthost/ExtensionFolder.h"
 #include "exthost/ExtensionList.h"
 #include "language/ExtensionCalls.h"
@@ -42,6 +43,13 @@ void Append(QTextEdit *view, const QString &text, QColor colour, bool bold) {
   format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
   cursor.setBlockCharFormat(format);
   cursor.insertText(text, format);
+}
+
+// A library that failed the check is never switched on nor read here; the user is told why, as an
+// import is refused.
+void TellCheckFailed(const std::string &fileName, const std::string &why) {
+  ShowInfoMessage("Information",
+                  "The library " + fileName + " is not a Quilo extension library: " + Utf8ToCp1250(why));
 }
 
 QTextEdit *MakeView(QWidget *parent, const char *name, const QRect &geometry) {
@@ -152,9 +160,19 @@ void TPlugInMGR::listaRozszerzenClick() {
   Append(reDodatkoweInformacje, LinesOf(entry->Description.Text()), Qt::black, false);
 
   RichEditFunkcje->clear();
-  const uint32_t module = entry->Handle;
-  for (std::string name = DllPobierzPierwszaFunkcje(module); !name.empty(); name = DllPobierzNastepnaFunkcje(module)) {
-    const std::string description = DllPobierzOpisFunkcji(module);
+  std::vector<std::pair<std::string, std::string>> functions;
+  if (entry->Handle != 0 && host_.CheckBeforeReading) {
+    // Listed by the checking program, so that a library that crashes or hangs while it lists
+    // them cannot take the workbench down.
+    const ExtensionCheckResult check = CheckExtensionApart(host_.LibraryPath(*entry));
+    if (!check.Problem.empty()) TellCheckFailed(file, check.Problem);
+    functions = check.FunctionList;
+  } else if (entry->Handle != 0) {
+    const uint32_t module = entry->Handle;
+    for (std::string name = DllPobierzPierwszaFunkcje(module); !name.empty(); name = DllPobierzNastepnaFunkcje(module))
+      functions.emplace_back(name, DllPobierzOpisFunkcji(module));
+  }
+  for (const auto &[name, description] : functions) {
     Append(RichEditFunkcje, LinesOf(name), QColor(0x36, 0x36, 0x36), true);
     Append(RichEditFunkcje, LinesOf(description + "\r\n"), Qt::black, false);
   }
@@ -186,7 +204,13 @@ void TPlugInMGR::listaRozszerzenClickCheck() {
   if (ticked) {
     // Loaded afresh but not started: the compiler uses it from the next compilation, the start
     // hook runs at the next program start.
-    host_.ReadExtensionInfo(*entry);
+    if (const std::string why = host_.ReadExtensionInfo(*entry); !why.empty()) {
+      entry->Enabled = 0;
+      filling_ = true;
+      line->setCheckState(Qt::Unchecked);
+      filling_ = false;
+      TellCheckFailed(file, why);
+    }
   } else {
     // A started library is shut down before it goes.
     host_.ReleaseExtension(*entry);

@@ -50,6 +50,10 @@ void Tmain::UnloadExtensions() {
   if (extensions_) extensions_->UnloadExtensions();
 }
 
+void Tmain::FinishExtensions(int exitStatus) {
+  if (extensions_) extensions_->FinishExtensions(kExtensionFinishLimit, exitStatus);
+}
+
 void Tmain::ActionMenagerRozszerzenExecute() {
   // A step may be inside a library's function (which can let this menu run); releasing that
   // library under it would pull its code away.

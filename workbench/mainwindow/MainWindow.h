@@ -190,7 +190,10 @@ class Tmain : public QMainWindow,
   // Extension loading; the host lives as long as the main window.
   virtual void LoadExtensions();
   virtual void UnloadExtensions();
-  ExtensionHost *Extensions() const { return extensions_.get(); }
+  // At the program's end, before FormDestroy: finishes the extensions, ending the process with
+  // exitStatus when a library does not come back from its finish within kExtensionFinishLimit.
+  void FinishExtensions(int exitStatus);
+  ExtensionHost *Extensions() const override { return extensions_.get(); }
   // Opens the extension manager modally (refused while the algorithm is inside a step).
   void ActionMenagerRozszerzenExecute();
   // Options held by the compiler of the run controller.

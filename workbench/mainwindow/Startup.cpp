@@ -98,6 +98,9 @@ int RunProgram(const QStringList &arguments, const std::function<Tmain *()> &mak
   quitRequest.reset();
 
   window->EndRecovery();
+  // Documents and settings are done with: a library that never comes back from its finish must
+  // not keep the program running unseen.
+  window->FinishExtensions(result);
   window->FormDestroy();
   window.reset();
   main = nullptr;

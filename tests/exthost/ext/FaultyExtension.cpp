@@ -1,16 +1,21 @@
 // A hand-written library that fails at one point, as a faulty extension would: FAULT_LOAD (its
-// constructor), FAULT_NAME (PobierzNazwe), FAULT_START (InicjujRozszerzenie) or FAULT_END
-// (ZakonczRozszerzenie) dereferences null there, or with FAULT_HANGS waits for ever instead.
+// constructor), FAULT_NAME (PobierzNazwe), FAULT_START (InicjujRozszerzenie), FAULT_END
+// (ZakonczRozszerzenie) or FAULT_LIST (PobierzPierwszaFunkcje) dereferences null there, or with
+// FAULT_HANGS waits for ever instead, or with FAULT_SLOW takes four seconds and goes on.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 
 void Fail() {
-#ifdef FAULT_HANGS
+#if defined(FAULT_SLOW)
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+#elif defined(FAULT_HANGS)
   for (;;) ::pause();
 #else
   volatile int *volatile nowhere = nullptr;
@@ -50,6 +55,9 @@ EXPORT void ZakonczRozszerzenie(void) {
 }
 
 EXPORT void PobierzPierwszaFunkcje(char *name) {
+#ifdef FAULT_LIST
+  Fail();
+#endif
   gListed = true;
   std::strcpy(name, "Awaria");
 }

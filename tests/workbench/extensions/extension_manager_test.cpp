@@ -394,6 +394,33 @@ TEST_F(ExtensionManagerTest, ALibraryThatCrashesWhileItIsReadIsRefusedAndTheWork
   EXPECT_EQ(ListLines()[0], "CrashInStart.so [ ]");
 }
 
+// With the workbench's check the functions of a line are read by the checking program: a ticked
+// library that crashes while it lists them leaves the workbench running, and the manager says why,
+// as an import refusal does.
+TEST_F(ExtensionManagerTest, TheFunctionsOfALineAreListedByTheCheckingProgram) {
+  Install("ProbeA.so");
+  fs::copy_file(FaultyLibrary("CrashInList.so"), File("Extensions/Ticked.so"));
+  WriteList({{"ProbeA.so", true}, {"Ticked.so", true}});
+  host_ = std::make_unique<ExtensionHost>(ProgramFolder());
+  host_->CheckBeforeReading = true;
+  host_->LoadExtensions();  // Ticked.so loads and starts: only its function list crashes
+  manager_ = std::make_unique<TPlugInMGR>(*host_);
+  TPlugInMGR &m = *manager_;
+  EXPECT_EQ(ListLines(), (Lines{"ProbeA.so [x]", "Ticked.so [x]"}));
+  TakeLog();
+
+  Select("Ticked.so");
+  EXPECT_EQ(presenter.Texts(),
+            (Lines{"Information|The library Ticked.so is not a Quilo extension library: " + kCrashedWhileRead}));
+  EXPECT_EQ(m.RichEditFunkcje->toPlainText().toStdString(), "");
+  presenter.shown.clear();
+  Select("ProbeA.so");
+  EXPECT_EQ(Paragraphs(m.RichEditFunkcje), (Lines{"SondaA [b] #363636", "Zwraca znacznik biblioteki #000000", "",
+                                                  "PodwojA [b] #363636", "Podwaja liczbę #000000", ""}));
+  EXPECT_EQ(TakeLog(), (Lines{"A load", "A unload"})) << "read in the checking program";
+  EXPECT_TRUE(presenter.shown.empty());
+}
+
 TEST_F(ExtensionManagerTest, CancelledOpenDialogDoesNothing) {
   StandardFolder();
   TPlugInMGR &m = Open();

@@ -135,18 +135,19 @@ TEST_F(ManagerInMainWindowTest, CancelKeepsTheFileButTheRunNoLongerUsesAnUnticke
     return m.result();
   };
   w->ActionMenagerRozszerzen->trigger();
-  EXPECT_EQ(TakeLog(), (Lines{"B load", "B unload", "B load", "A end", "A unload"}))
-      << "ProbeB read in the checking program, then here";
+  EXPECT_EQ(TakeLog(), (Lines{"B load", "B unload", "B load", "A load", "A unload", "A end", "A unload"}))
+      << "ProbeB read in the checking program, then here; ProbeA's functions listed in the checking program";
   EXPECT_EQ(Bytes("vxdllin.dat"), before);
   w->ActionKompiluj->trigger();
   EXPECT_TRUE(run->Model.CompileFailed()) << "PodwojA is gone for this run";
 }
 
 // Libraries already in the folder (put there by hand, or by an import that did not check) that
-// crash while they load or name themselves: the manager lists them as libraries that do not load,
-// also when one is ticked, and the workbench goes on.
+// crash while they load, name themselves or list their functions: the manager lists them as
+// libraries that do not load, refuses to tick them, saying why, and the workbench goes on; "Ok"
+// writes them off, so that no start crashes on them.
 TEST_F(ManagerInMainWindowTest, LibrariesThatCrashWhenReadDoNotTakeTheManagerDown) {
-  for (const char *file : {"CrashOnLoad.so", "CrashInName.so"})
+  for (const char *file : {"CrashOnLoad.so", "CrashInName.so", "CrashInList.so"})
     fs::copy_file(FaultyLibrary(file), File(std::string("Extensions/") + file));
   Lines lines;
   answer = [&](QDialog &d) {
@@ -156,19 +157,25 @@ TEST_F(ManagerInMainWindowTest, LibrariesThatCrashWhenReadDoNotTakeTheManagerDow
       lines.push_back(m.LineFileName(i) + ": " + m.reDodatkoweInformacje->toPlainText().toStdString());
     }
     TickLine(m, "CrashInName.so", true);
+    TickLine(m, "CrashInList.so", true);
+    for (int i = 0; i < m.listaRozszerzen->count(); ++i)
+      EXPECT_EQ(m.listaRozszerzen->item(i)->checkState(), i == 3 ? Qt::Checked : Qt::Unchecked) << i;
     m.btnZastosuj->click();
     return m.result();
   };
   w->ActionMenagerRozszerzen->trigger();
-  EXPECT_EQ(lines, (Lines{"CrashInName.so: ", "CrashOnLoad.so: ", "ProbeA.so: ProbeA.so name\n",
+  EXPECT_EQ(lines, (Lines{"CrashInList.so: ", "CrashInName.so: ", "CrashOnLoad.so: ", "ProbeA.so: ProbeA.so name\n",
                           "ProbeB.so: Probe B\nPróbna biblioteka B\nDruga linia"}));
   for (const TPlugInEntry &e : w->Extensions()->ExtensionList) {
     if (e.FileName.Text().rfind("Crash", 0) == 0) {
       EXPECT_EQ(e.Handle, 0u) << e.FileName.Text();
     }
   }
-  EXPECT_EQ(ListRecords(), (Lines{"ProbeA.so:on", "CrashInName.so:on", "CrashOnLoad.so:off", "ProbeB.so:off"}));
-  EXPECT_TRUE(presenter.shown.empty());
+  EXPECT_EQ(ListRecords(),
+            (Lines{"ProbeA.so:on", "CrashInList.so:off", "CrashInName.so:off", "CrashOnLoad.so:off", "ProbeB.so:off"}));
+  const std::string why = " is not a Quilo extension library: " + kCrashedWhileRead;
+  EXPECT_EQ(presenter.Texts(),
+            (Lines{"Information|The library CrashInName.so" + why, "Information|The library CrashInList.so" + why}));
 }
 
 TEST_F(ManagerInMainWindowTest, NewExtensionCreatorOpensFromTheManager) {

@@ -210,6 +210,9 @@ class TKompilatorVX : public TObject {
   }
   // A run-time error of the current command: recorded, then the run ends.
   void RunTimeError(const std::string &message);
+  // One line of what made the breakpoint condition under evaluation fail, recorded against the
+  // command as the run's error (or warning), naming the condition.
+  void ReportConditionFailure(const std::string &message, int32_t command, bool warning);
 
   // Variables.
   int32_t DeclareVariable(const std::string &name);

@@ -324,7 +324,6 @@ INSTANTIATE_TEST_SUITE_P(
                    Block(bkKoniec, " ")},
                   {At(2, 1, "1", true)}, 4, {}},
         BreakCase{"Condition", Loop("i:=0", "i<5", "i:=i+1"), {At(3, 1, "i==2")}, 1, {}},
-        BreakCase{"ConditionWithAnErrorNeverFires", Loop("i:=0", "i<2", "i:=i+1"), {At(3, 1, "zz>1"), At(3, 1, "(i")}, 0, {}},
         BreakCase{"AllMatchingAreEvaluated", Straight("x:=1\r\ny:=2"), {At(1, 2, "1"), At(1, 2, "write 7")}, 1, {"7 = 7"}}),
     quilo::test::ByName());
 
@@ -380,6 +379,95 @@ INSTANTIATE_TEST_SUITE_P(
                                          FailingCondition{"'a'+1", "Incorrect type."}),
                        ::testing::Values(0, 1, 2)),
     FailingConditionName);
+
+// A condition that cannot be evaluated at all (it names what does not exist, is empty, does not
+// parse) ends the run as one that fails while it runs does: the same events, the evaluation's own
+// error text as the run's error, nothing declared, the command at the breakpoint not carried out.
+struct UnevaluableCondition {
+  const char *condition;
+  V errors;    // after "Breakpoint condition "<condition>": "
+  V warnings;  // the same
+};
+
+void PrintTo(const UnevaluableCondition &c, std::ostream *os) { *os << test::Quoted(c.condition); }
+
+std::string UnevaluableConditionName(const ::testing::TestParamInfo<std::tuple<UnevaluableCondition, int>> &info) {
+  static const char *const kModes[] = {"Decoded", "MicroSteps", "NextInstruction"};
+  return "Condition" + std::to_string(info.index / 3) + kModes[std::get<1>(info.param)];
+}
+
+class UnevaluableBreakPointCondition
+    : public ::testing::TestWithParam<std::tuple<UnevaluableCondition, int>> {};
+
+TEST_P(UnevaluableBreakPointCondition, EndsTheRunAsARunTimeError) {
+  const auto &[c, mode] = GetParam();  // 0 decoded run, 1 run by micro-steps, 2 next instruction
+  auto run = [&](Harness &h) {
+    h.k.DecodedCommands = mode == 0;
+    if (mode == 2) {
+      for (int i = 0; i < 10 && !h.k.IsFinished(); ++i) h.k.NastepnaInstrukcja();
+    } else {
+      h.k.Uruchom();
+    }
+  };
+  const TBlockArray program = Straight("x:=1\r\ny:=2\r\nz:=3");
+  Harness failing;
+  // A second breakpoint at the same place is not evaluated on the ended program.
+  failing.Prepare(program, {At(1, 2, c.condition), At(1, 2, "1")});
+  run(failing);
+  Harness reference;  // a condition failing while it runs
+  reference.Prepare(program, {At(1, 2, "1/0")});
+  run(reference);
+
+  EXPECT_EQ(failing.events, reference.events);
+  EXPECT_TRUE(failing.k.IsFinished());
+  EXPECT_FALSE(failing.k.BreakPointHit);
+  EXPECT_FALSE(failing.k.Running);
+  const std::string prefix = "Breakpoint condition \"" + std::string(c.condition) + "\": ";
+  V errors, warnings;
+  for (const TBlad &e : failing.k.Bledy) {
+    EXPECT_EQ(e.Message.rfind(prefix, 0), 0u) << e.Message;
+    errors.push_back(e.Message.substr(prefix.size()));
+    EXPECT_EQ(e.CommandIndex, 2);
+    EXPECT_EQ(e.BlockIndex, 1);
+  }
+  for (const TOstrzezenie &w : failing.k.Ostrzezenia) {
+    EXPECT_EQ(w.Message.rfind(prefix, 0), 0u) << w.Message;
+    warnings.push_back(w.Message.substr(prefix.size()));
+    EXPECT_EQ(w.CommandIndex, 2);
+  }
+  EXPECT_EQ(errors, c.errors);
+  EXPECT_EQ(warnings, c.warnings);
+  // Nothing was declared by the evaluation; the command at the breakpoint did not run.
+  EXPECT_EQ(failing.k.Zmienne.size(), 3u);
+  EXPECT_EQ(failing.Text("x"), "1");
+  EXPECT_EQ(failing.Text("y"), "?");
+  EXPECT_TRUE(failing.k.ExpressionErrors.empty());
+  EXPECT_EQ(failing.k.BreakPointCondition, nullptr);
+  EXPECT_FALSE(failing.k.ExpressionMode);
+  EXPECT_TRUE(failing.k.AutoDeclare);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, UnevaluableBreakPointCondition,
+    ::testing::Combine(
+        ::testing::Values(
+            UnevaluableCondition{"zz > 2", {"Variable zz\" nie jest zadeklarowana!"}, {}},
+            UnevaluableCondition{"q ==", {"Variable q\" nie jest zadeklarowana!"}, {}},
+            UnevaluableCondition{"Foo(1)", {"Unknown function name:Foo"}, {}},
+            UnevaluableCondition{"X == 1",
+                                 {"Variable X\" nie jest zadeklarowana!"},
+                                 {"A variable with a similar name already exists \"X\", o nazwie \"x\". Because "
+                                  "variable name is case sensitive"}},
+            UnevaluableCondition{"1:1", {"Incorrect variable name \"1:1\"", "Variable 1:1\" nie jest zadeklarowana!"}, {}},
+            UnevaluableCondition{"", {"Empty condition."}, {}},
+            UnevaluableCondition{"   ", {"Empty condition."}, {}},
+            // A warning alone fails the evaluation too: it is then the error.
+            UnevaluableCondition{"^", {"Lack of argument for operator."}, {}},
+            UnevaluableCondition{"x[", {"Syntax error. "}, {}},
+            UnevaluableCondition{"0 Abs(1)", {"Syntax error. "}, {}},
+            UnevaluableCondition{"(x", {"Brackets do not match"}, {}}),
+        ::testing::Values(0, 1, 2)),
+    UnevaluableConditionName);
 
 TEST(Executive, AConditionalBreakPointSeesTheLiveValues) {
   Harness h;

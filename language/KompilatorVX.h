@@ -217,7 +217,8 @@ class TKompilatorVX : public TObject {
   // Variables.
   int32_t DeclareVariable(const std::string &name);
   int32_t FindVariable(const std::string &name) const;
-  void DimInit(int32_t variableIndex, const std::vector<int32_t> &bounds);
+  // False when the bounds were refused and nothing changed.
+  bool DimInit(int32_t variableIndex, const std::vector<int32_t> &bounds);
   void AssignList(int32_t variableIndex, const std::string &text);
   // Never throws: when memory does not hold the whole text, the shown part, marked (below).
   std::string GetVariableText(int32_t index) const noexcept;

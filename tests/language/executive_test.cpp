@@ -717,6 +717,124 @@ TEST(Executive, GatheredChangesNameEachChangedVariableOnce) {
   }
 }
 
+// Every change of a value or a shape is announced as an assignment is: a mirror of the variable
+// texts kept from the announcements alone shows at every step what the variables hold, and the
+// variables announced are the ones that changed, as often as they changed.
+struct ChangeKindCase {
+  const char *name;
+  TBlockArray program;
+  V announced;  // "name:count" in table order, for the variables announced at all
+};
+
+void PrintTo(const ChangeKindCase &c, std::ostream *os) { *os << c.name; }
+
+// What a variable list that listens to the announcements shows.
+struct VariableMirror {
+  V texts;
+  std::vector<int> counts;
+  void Heard(const TKompilatorVX &k, int32_t index) {
+    const size_t count = k.Zmienne.size();
+    if (index < 0) {
+      texts.assign(count, std::string());
+      for (size_t i = 0; i < count; ++i) texts[i] = k.GetVariableText(static_cast<int32_t>(i));
+      counts.assign(count, 0);
+      return;
+    }
+    ASSERT_LT(static_cast<size_t>(index), texts.size());
+    texts[static_cast<size_t>(index)] = k.GetVariableText(index);
+    ++counts[static_cast<size_t>(index)];
+  }
+  static V Actual(const TKompilatorVX &k) {
+    V r;
+    for (size_t i = 0; i < k.Zmienne.size(); ++i) r.push_back(k.GetVariableText(static_cast<int32_t>(i)));
+    return r;
+  }
+  V Announced(const TKompilatorVX &k) const {
+    V r;
+    for (size_t i = 0; i < counts.size(); ++i)
+      if (counts[i]) r.push_back(k.Zmienne[i]->Name.str() + ":" + std::to_string(counts[i]));
+    return r;
+  }
+};
+
+std::string ChangeKindName(const ::testing::TestParamInfo<std::tuple<ChangeKindCase, int>> &info) {
+  static const char *const kModes[] = {"Decoded", "Stepped", "MicroSteps", "Gathered"};
+  return std::string(std::get<0>(info.param).name) + kModes[std::get<1>(info.param)];
+}
+
+class EveryChange : public ::testing::TestWithParam<std::tuple<ChangeKindCase, int>> {};
+
+TEST_P(EveryChange, IsAnnouncedAsAnAssignmentIs) {
+  const auto &[c, mode] = GetParam();  // decoded run, run by micro-steps, single micro-steps, gathered
+  Harness h;
+  VariableMirror mirror;
+  h.k.OnVariableChange = [&](TObject *, int32_t i) { mirror.Heard(h.k, i); };
+  h.k.DecodedCommands = mode != 1;
+  ASSERT_TRUE(h.Prepare(c.program)) << h.k.ListErrors().front();
+  int steps = 0;
+  h.onStep = [&](TStepKind kind) {
+    if (kind == skStop) return;
+    ++steps;
+    EXPECT_EQ(mirror.texts, VariableMirror::Actual(h.k)) << "at step " << steps;
+  };
+  if (mode == 2) {
+    for (int i = 0; i < 200 && !h.k.IsFinished(); ++i) h.k.NastepnaMikroInstrukcja();
+  } else if (mode == 3) {
+    h.k.OnStep = nullptr;
+    h.k.GatherVariableChanges = true;
+    h.k.Uruchom();
+    for (int32_t i : h.k.TakeChangedVariables()) mirror.Heard(h.k, i);
+  } else {
+    h.k.Uruchom();
+  }
+  EXPECT_TRUE(h.k.IsFinished());
+  EXPECT_TRUE(h.k.Bledy.empty());
+  EXPECT_EQ(steps > 0, mode != 3);
+  EXPECT_EQ(mirror.texts, VariableMirror::Actual(h.k));
+  if (mode != 3) {
+    EXPECT_EQ(mirror.Announced(h.k), c.announced);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EveryChange,
+    ::testing::Combine(
+        ::testing::Values(
+            ChangeKindCase{"IncrementInAnExpression", Straight("x:=5\r\ny:=x++\r\nz:=0"), {"x:2", "y:1", "z:1"}},
+            ChangeKindCase{"IncrementsAndDecrements", Straight("x:=5\r\ny:=++x + x-- - --x\r\nz:=0"),
+                           {"x:4", "y:1", "z:1"}},
+            ChangeKindCase{"IncrementInAnIndex", Straight("x:=1\r\na[x++]:=7\r\nz:=a[--x]"),
+                           {"x:4", "a:1", "z:1"}},  // the element's index is read twice
+            ChangeKindCase{"IncrementInACondition", Loop("i:=0", "i++<3", "s:=i"), {"i:5", "s:3"}},
+            ChangeKindCase{"IncrementAsACondition", Loop("i:=-2", "i++", "s:=i"), {"i:4", "s:2"}},
+            ChangeKindCase{"DimOfAVariableWithAValue", Straight("x:=7\r\ndim x[3]\r\nz:=0"), {"x:2", "z:1"}},
+            ChangeKindCase{"DimOfAMatrix", Straight("dim m[2,2]\r\nz:=0"), {"m:1", "z:1"}},
+            ChangeKindCase{"ReadingPastTheEnd", Straight("a:=1\r\ny:=a[4]\r\nz:=0"), {"a:2", "y:1", "z:1"}},
+            ChangeKindCase{"WritingAnElementPastTheEnd", Straight("set a:=(1,2)\r\nwrite a[3]\r\nz:=0"),
+                           {"a:2", "z:1"}},
+            ChangeKindCase{"ReadingWithinTheEnd", Straight("set a:=(1,2,3)\r\ny:=a[2]+a[3]\r\nz:=0"),
+                           {"a:1", "y:1", "z:1"}}),
+        ::testing::Values(0, 1, 2, 3)),
+    ChangeKindName);
+
+// The same in an immediate evaluation without automatic declaration, which sends no new list.
+TEST(Executive, AnImmediateEvaluationAnnouncesItsChanges) {
+  Harness h;
+  VariableMirror mirror;
+  h.k.OnVariableChange = [&](TObject *, int32_t i) { mirror.Heard(h.k, i); };
+  ASSERT_TRUE(h.Prepare(Straight("x:=5;a:=1")));
+  h.k.Uruchom();
+  for (const char *text : {"x++", "--x + 1", "a[3]", "a[5]", "x++"}) {
+    TParseErrorInfo info;
+    std::string errors;
+    h.k.EvaluateExpression(text, info, errors, false);
+    EXPECT_EQ(errors, "") << text;
+    EXPECT_EQ(mirror.texts, VariableMirror::Actual(h.k)) << text;
+  }
+  EXPECT_EQ(h.Text("x"), "6");
+  EXPECT_EQ(h.Text("a"), "(1,?,?,?,?)");
+}
+
 // Gathered changes taken while a run goes on (as the workbench does at each poll) are gathered
 // anew: every kind of assignment, decoded or not, names its variable again after a take.
 TEST(Executive, ChangesGatheredAfterATakeNameEveryKindOfAssignment) {

@@ -1,9 +1,11 @@
 // One statement evaluated outside the compiled program, on the live program state: the
 // console, the breakpoint dialog and the breakpoint check.
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 
 #include "language/ExpressionParser.h"
 #include "language/KompilatorVX.h"
@@ -14,6 +16,9 @@ namespace quilo {
 Variant EvaluateBreakPointCondition(TKompilatorVX &k, const std::string &condition);
 
 namespace {
+
+// A breakpoint condition with nothing but blanks has no value to stop on.
+constexpr const char *kMsgEmptyCondition = "Empty condition.";
 
 // Expression mode for the scope's lifetime; an evaluation started from inside another one
 // (an event of the outer one) gives the outer one its state back. `condition` names the
@@ -101,8 +106,39 @@ Variant TKompilatorVX::EvaluateExpression(const std::string &Text, TParseErrorIn
   return result;
 }
 
+namespace {
+
+// The evaluation's error lines (and warnings) as the run's own entries against the command, then
+// the end of the run, as any run-time error ends it. Warnings alone made the evaluation fail too:
+// they are then its errors.
+void ConditionFailed(TKompilatorVX &k, int32_t command) {
+  static constexpr std::string_view kError = "Error: ", kWarning = "Warning: ";
+  const std::string lines = k.ExpressionErrors;
+  const bool anyError = lines.compare(0, kError.size(), kError) == 0 || lines.find("\rError: ") != std::string::npos;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = std::min(lines.find('\r', start), lines.size());
+    std::string_view line(lines.data() + start, end - start);
+    bool warning = false;
+    if (line.starts_with(kError)) {
+      line.remove_prefix(kError.size());
+    } else if (line.starts_with(kWarning)) {
+      line.remove_prefix(kWarning.size());
+      warning = anyError;
+    }
+    k.ReportConditionFailure(std::string(line), command, warning);
+    if (end == lines.size()) break;
+    start = end + 1;
+  }
+  k.ZakonczWykonywanie();
+}
+
+}  // namespace
+
 // The condition is parsed once per compilation; each check annotates, resolves and runs it
-// exactly as EvaluateExpression would, without automatic declaration.
+// exactly as EvaluateExpression would, without automatic declaration. A condition that cannot be
+// evaluated (it does not parse, is empty, names what does not exist, fails while it runs) ends
+// the run as a run-time error of the command at the breakpoint: it never passes silently.
 Variant EvaluateBreakPointCondition(TKompilatorVX &k, const std::string &condition) {
   std::unique_ptr<Trozkaz> *cached = nullptr;
   for (auto &entry : k.ConditionCache)
@@ -126,10 +162,23 @@ Variant EvaluateBreakPointCondition(TKompilatorVX &k, const std::string &conditi
     k.ConditionCache.emplace_back(condition, std::move(command));
     cached = &k.ConditionCache.back().second;
   }
-  if (!*cached) return Variant::FromText("Error!");
-  Trozkaz &command = **cached;
+  const int32_t at = k.ProgramCounter;
   ExpressionScope scope(k, false, &condition);
-  return RunParsed(k, command);
+  Variant result = Variant::FromText("Error!");
+  if (!*cached) {
+    // Parsed again only to say why: the run ends here.
+    Trozkaz command(&k);
+    TParseErrorInfo info;
+    ParseExpression(k, command, condition, info);
+    if (k.ExpressionErrors.empty()) k.AddError(kMsgSyntaxError, at);
+  } else if (condition.find_first_not_of(" \t\r\n") == std::string::npos) {
+    k.AddError(kMsgEmptyCondition, at);
+  } else {
+    result = RunParsed(k, **cached);
+  }
+  // A run-time error of the evaluation has ended the run and reported itself already.
+  if (!k.ExpressionErrors.empty() && k.ProgramCounter == at) ConditionFailed(k, at);
+  return result;
 }
 
 }  // namespace quilo

@@ -62,15 +62,20 @@ void TKompilatorVX::AddWarning(const std::string &message, int32_t commandIndex)
 
 void TKompilatorVX::RunTimeError(const std::string &message) {
   const int32_t command = ProgramCounter == kProgramEnded && StepCommand >= 0 ? StepCommand : ProgramCounter;
-  if (BreakPointCondition) {
-    // The failed condition ends the run: it is reported as the run's error, not only as a line of
-    // the evaluation's own (which the check does not show).
-    ExpressionMode = false;
-    AddError("Breakpoint condition \"" + *BreakPointCondition + "\": " + message, command);
-    ExpressionMode = true;
-  }
+  // The failed condition ends the run: it is reported as the run's error, not only as a line of
+  // the evaluation's own (which the check does not show).
+  if (BreakPointCondition) ReportConditionFailure(message, command, false);
   AddError(message, command);
   ZakonczWykonywanie();
+}
+
+void TKompilatorVX::ReportConditionFailure(const std::string &message, int32_t command, bool warning) {
+  const bool mode = ExpressionMode;
+  ExpressionMode = false;
+  const std::string text = "Breakpoint condition \"" + *BreakPointCondition + "\": " + message;
+  if (warning) AddWarning(text, command);
+  else AddError(text, command);
+  ExpressionMode = mode;
 }
 
 const char *StateName(TKompilatorState s) {

@@ -210,11 +210,15 @@ class TKompilatorVX : public TObject {
   }
   // A run-time error of the current command: recorded, then the run ends.
   void RunTimeError(const std::string &message);
+  // One line of what made the breakpoint condition under evaluation fail, recorded against the
+  // command as the run's error (or warning), naming the condition.
+  void ReportConditionFailure(const std::string &message, int32_t command, bool warning);
 
   // Variables.
   int32_t DeclareVariable(const std::string &name);
   int32_t FindVariable(const std::string &name) const;
-  void DimInit(int32_t variableIndex, const std::vector<int32_t> &bounds);
+  // False when the bounds were refused and nothing changed.
+  bool DimInit(int32_t variableIndex, const std::vector<int32_t> &bounds);
   void AssignList(int32_t variableIndex, const std::string &text);
   // Never throws: when memory does not hold the whole text, the shown part, marked (below).
   std::string GetVariableText(int32_t index) const noexcept;

@@ -107,8 +107,7 @@ bool Trozkaz::StepNode(TwrTree *node) {
       if (node == Tree() && node->IncDec != 0 && node->VariableIndex != -1 && BlockKind != bkWarunek &&
           !Owner->ExpressionMode) {
         Variant scratch;
-        ValueOf(node, nullptr, scratch);
-        VariableChanged(node->VariableIndex);
+        ValueOf(node, nullptr, scratch);  // announces the change
       }
       return true;
   }
@@ -134,7 +133,7 @@ bool Trozkaz::StepDim(TwrTree *node) {
     start = comma + 1;
   }
   if (!k.CheckIndices()) return false;
-  k.DimInit(node->VariableIndex, k.Indices);
+  if (k.DimInit(node->VariableIndex, k.Indices)) VariableChanged(node->VariableIndex);
   return true;
 }
 

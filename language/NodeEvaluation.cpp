@@ -130,8 +130,12 @@ const Variant &Trozkaz::EvaluateArrayElement(TwrTree *node) {
   }
   int32_t vi = node->Left() ? node->Left()->VariableIndex : -1;
   if (vi < 0 || vi >= static_cast<int32_t>(k.Zmienne.size())) return node->Value;
-  TInstancjaZmiennej *cell = k.Zmienne[vi]->GetInstance(k.Indices);
+  Tzmienna &variable = *k.Zmienne[vi];
+  const int64_t cells = variable.CellCount();
+  TInstancjaZmiennej *cell = variable.GetInstance(k.Indices);
   AssignValue(node->Value, cell->Value());
+  // Reading past the end grew the array: its shape changed.
+  if (variable.CellCount() != cells) VariableChanged(vi);
   return node->Value;
 }
 
@@ -189,21 +193,24 @@ const Variant &Trozkaz::ValueOf(TwrTree *node, TwrTree *parent, Variant &scratch
     case 1:  // x--
       AssignValue(scratch, cell);
       BinaryOperation(TokenOp::Minus, scratch, kOne, cell);
-      return scratch;
+      break;
     case 2:  // --x
       BinaryOperation(TokenOp::Minus, cell, kOne, scratch);
       AssignValue(cell, scratch);
-      return scratch;
+      break;
     case 3:  // x++
       AssignValue(scratch, cell);
       BinaryOperation(TokenOp::Plus, scratch, kOne, cell);
-      return scratch;
+      break;
     case 4:  // ++x
       BinaryOperation(TokenOp::Plus, cell, kOne, scratch);
       AssignValue(cell, scratch);
-      return scratch;
+      break;
     default: return cell;
   }
+  // Changed inside an expression, as an assignment changes it; callers keep what they read before.
+  VariableChanged(vi);
+  return scratch;
 }
 
 }  // namespace quilo

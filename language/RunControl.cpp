@@ -91,6 +91,11 @@ void TKompilatorVX::CheckBreakPoints(bool &result) {
         k.BreakPointHit = true;
         result = false;
       }
+      if (k.ProgramCounter != pc) {
+        // The condition failed and ended the run: that, not a stop, is what the run reports.
+        k.BreakPointHit = false;
+        return;
+      }
     }
     k.LastBreakPointBlock = bp.BlockIndex;
     k.LastBreakPointLine = bp.Line;

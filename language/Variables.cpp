@@ -443,19 +443,19 @@ int32_t TKompilatorVX::FindVariable(const std::string &name) const {
   return -1;
 }
 
-void TKompilatorVX::DimInit(int32_t variableIndex, const std::vector<int32_t> &bounds) {
+bool TKompilatorVX::DimInit(int32_t variableIndex, const std::vector<int32_t> &bounds) {
   if (variableIndex < 0 || variableIndex >= static_cast<int32_t>(Zmienne.size()) || bounds.empty())
-    return;
+    return false;
   Tzmienna &var = *Zmienne[variableIndex];
   // Refuse what cannot fit before making any cell: every level's cells are counted.
   int64_t total = 0, level = 1;
   for (int32_t b : bounds) {
-    if (b < 1) return;
+    if (b < 1) return false;
     level *= b;
     total += level;
     if (level > kMaxCellsPerVariable || total > kMaxCellsPerVariable) {
       RunTimeError(kMsgArrayTooLarge);
-      return;
+      return false;
     }
   }
   // The elements in one block: a DIM usually follows the declaration's single cell.
@@ -465,7 +465,7 @@ void TKompilatorVX::DimInit(int32_t variableIndex, const std::vector<int32_t> &b
   const int32_t last = static_cast<int32_t>(bounds.size()) - 1;
   for (;;) {
     TInstancjaZmiennej *cell = var.GetInstance(counter.data(), last, bounds.data());
-    if (cell == FallbackInstance.get()) return;  // reported by GetInstance
+    if (cell == FallbackInstance.get()) return true;  // reported by GetInstance; cells may have changed
     cell->Value().Clear();
     size_t k = 0;
     while (k < counter.size()) {
@@ -475,6 +475,7 @@ void TKompilatorVX::DimInit(int32_t variableIndex, const std::vector<int32_t> &b
     }
     if (k == counter.size()) break;
   }
+  return true;
 }
 
 void TKompilatorVX::AssignList(int32_t variableIndex, const std::string &textIn) {

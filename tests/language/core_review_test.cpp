@@ -150,6 +150,8 @@ TEST_F(CoreReview, VariableChangeEvents) {
                                   {&k.Rozkazy[1], p},
                                   {&k.Rozkazy[2], -1},  // through an address: the whole table
                                   {&k.Rozkazy[3], a},
+                                  {&k.Rozkazy[4], k.FindVariable("d")},
+                                  {&k.Rozkazy[5], x},  // "++" inside the expression
                                   {&k.Rozkazy[5], y}}));
   EXPECT_EQ(Var("x"), "8");
 }

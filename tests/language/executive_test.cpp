@@ -324,7 +324,6 @@ INSTANTIATE_TEST_SUITE_P(
                    Block(bkKoniec, " ")},
                   {At(2, 1, "1", true)}, 4, {}},
         BreakCase{"Condition", Loop("i:=0", "i<5", "i:=i+1"), {At(3, 1, "i==2")}, 1, {}},
-        BreakCase{"ConditionWithAnErrorNeverFires", Loop("i:=0", "i<2", "i:=i+1"), {At(3, 1, "zz>1"), At(3, 1, "(i")}, 0, {}},
         BreakCase{"AllMatchingAreEvaluated", Straight("x:=1\r\ny:=2"), {At(1, 2, "1"), At(1, 2, "write 7")}, 1, {"7 = 7"}}),
     quilo::test::ByName());
 
@@ -380,6 +379,95 @@ INSTANTIATE_TEST_SUITE_P(
                                          FailingCondition{"'a'+1", "Incorrect type."}),
                        ::testing::Values(0, 1, 2)),
     FailingConditionName);
+
+// A condition that cannot be evaluated at all (it names what does not exist, is empty, does not
+// parse) ends the run as one that fails while it runs does: the same events, the evaluation's own
+// error text as the run's error, nothing declared, the command at the breakpoint not carried out.
+struct UnevaluableCondition {
+  const char *condition;
+  V errors;    // after "Breakpoint condition "<condition>": "
+  V warnings;  // the same
+};
+
+void PrintTo(const UnevaluableCondition &c, std::ostream *os) { *os << test::Quoted(c.condition); }
+
+std::string UnevaluableConditionName(const ::testing::TestParamInfo<std::tuple<UnevaluableCondition, int>> &info) {
+  static const char *const kModes[] = {"Decoded", "MicroSteps", "NextInstruction"};
+  return "Condition" + std::to_string(info.index / 3) + kModes[std::get<1>(info.param)];
+}
+
+class UnevaluableBreakPointCondition
+    : public ::testing::TestWithParam<std::tuple<UnevaluableCondition, int>> {};
+
+TEST_P(UnevaluableBreakPointCondition, EndsTheRunAsARunTimeError) {
+  const auto &[c, mode] = GetParam();  // 0 decoded run, 1 run by micro-steps, 2 next instruction
+  auto run = [&](Harness &h) {
+    h.k.DecodedCommands = mode == 0;
+    if (mode == 2) {
+      for (int i = 0; i < 10 && !h.k.IsFinished(); ++i) h.k.NastepnaInstrukcja();
+    } else {
+      h.k.Uruchom();
+    }
+  };
+  const TBlockArray program = Straight("x:=1\r\ny:=2\r\nz:=3");
+  Harness failing;
+  // A second breakpoint at the same place is not evaluated on the ended program.
+  failing.Prepare(program, {At(1, 2, c.condition), At(1, 2, "1")});
+  run(failing);
+  Harness reference;  // a condition failing while it runs
+  reference.Prepare(program, {At(1, 2, "1/0")});
+  run(reference);
+
+  EXPECT_EQ(failing.events, reference.events);
+  EXPECT_TRUE(failing.k.IsFinished());
+  EXPECT_FALSE(failing.k.BreakPointHit);
+  EXPECT_FALSE(failing.k.Running);
+  const std::string prefix = "Breakpoint condition \"" + std::string(c.condition) + "\": ";
+  V errors, warnings;
+  for (const TBlad &e : failing.k.Bledy) {
+    EXPECT_EQ(e.Message.rfind(prefix, 0), 0u) << e.Message;
+    errors.push_back(e.Message.substr(prefix.size()));
+    EXPECT_EQ(e.CommandIndex, 2);
+    EXPECT_EQ(e.BlockIndex, 1);
+  }
+  for (const TOstrzezenie &w : failing.k.Ostrzezenia) {
+    EXPECT_EQ(w.Message.rfind(prefix, 0), 0u) << w.Message;
+    warnings.push_back(w.Message.substr(prefix.size()));
+    EXPECT_EQ(w.CommandIndex, 2);
+  }
+  EXPECT_EQ(errors, c.errors);
+  EXPECT_EQ(warnings, c.warnings);
+  // Nothing was declared by the evaluation; the command at the breakpoint did not run.
+  EXPECT_EQ(failing.k.Zmienne.size(), 3u);
+  EXPECT_EQ(failing.Text("x"), "1");
+  EXPECT_EQ(failing.Text("y"), "?");
+  EXPECT_TRUE(failing.k.ExpressionErrors.empty());
+  EXPECT_EQ(failing.k.BreakPointCondition, nullptr);
+  EXPECT_FALSE(failing.k.ExpressionMode);
+  EXPECT_TRUE(failing.k.AutoDeclare);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, UnevaluableBreakPointCondition,
+    ::testing::Combine(
+        ::testing::Values(
+            UnevaluableCondition{"zz > 2", {"Variable zz\" nie jest zadeklarowana!"}, {}},
+            UnevaluableCondition{"q ==", {"Variable q\" nie jest zadeklarowana!"}, {}},
+            UnevaluableCondition{"Foo(1)", {"Unknown function name:Foo"}, {}},
+            UnevaluableCondition{"X == 1",
+                                 {"Variable X\" nie jest zadeklarowana!"},
+                                 {"A variable with a similar name already exists \"X\", o nazwie \"x\". Because "
+                                  "variable name is case sensitive"}},
+            UnevaluableCondition{"1:1", {"Incorrect variable name \"1:1\"", "Variable 1:1\" nie jest zadeklarowana!"}, {}},
+            UnevaluableCondition{"", {"Empty condition."}, {}},
+            UnevaluableCondition{"   ", {"Empty condition."}, {}},
+            // A warning alone fails the evaluation too: it is then the error.
+            UnevaluableCondition{"^", {"Lack of argument for operator."}, {}},
+            UnevaluableCondition{"x[", {"Syntax error. "}, {}},
+            UnevaluableCondition{"0 Abs(1)", {"Syntax error. "}, {}},
+            UnevaluableCondition{"(x", {"Brackets do not match"}, {}}),
+        ::testing::Values(0, 1, 2)),
+    UnevaluableConditionName);
 
 TEST(Executive, AConditionalBreakPointSeesTheLiveValues) {
   Harness h;
@@ -627,6 +715,124 @@ TEST(Executive, GatheredChangesNameEachChangedVariableOnce) {
     h.k.Uruchom();
     EXPECT_EQ(h.k.TakeChangedVariables(), heard) << decoded;
   }
+}
+
+// Every change of a value or a shape is announced as an assignment is: a mirror of the variable
+// texts kept from the announcements alone shows at every step what the variables hold, and the
+// variables announced are the ones that changed, as often as they changed.
+struct ChangeKindCase {
+  const char *name;
+  TBlockArray program;
+  V announced;  // "name:count" in table order, for the variables announced at all
+};
+
+void PrintTo(const ChangeKindCase &c, std::ostream *os) { *os << c.name; }
+
+// What a variable list that listens to the announcements shows.
+struct VariableMirror {
+  V texts;
+  std::vector<int> counts;
+  void Heard(const TKompilatorVX &k, int32_t index) {
+    const size_t count = k.Zmienne.size();
+    if (index < 0) {
+      texts.assign(count, std::string());
+      for (size_t i = 0; i < count; ++i) texts[i] = k.GetVariableText(static_cast<int32_t>(i));
+      counts.assign(count, 0);
+      return;
+    }
+    ASSERT_LT(static_cast<size_t>(index), texts.size());
+    texts[static_cast<size_t>(index)] = k.GetVariableText(index);
+    ++counts[static_cast<size_t>(index)];
+  }
+  static V Actual(const TKompilatorVX &k) {
+    V r;
+    for (size_t i = 0; i < k.Zmienne.size(); ++i) r.push_back(k.GetVariableText(static_cast<int32_t>(i)));
+    return r;
+  }
+  V Announced(const TKompilatorVX &k) const {
+    V r;
+    for (size_t i = 0; i < counts.size(); ++i)
+      if (counts[i]) r.push_back(k.Zmienne[i]->Name.str() + ":" + std::to_string(counts[i]));
+    return r;
+  }
+};
+
+std::string ChangeKindName(const ::testing::TestParamInfo<std::tuple<ChangeKindCase, int>> &info) {
+  static const char *const kModes[] = {"Decoded", "Stepped", "MicroSteps", "Gathered"};
+  return std::string(std::get<0>(info.param).name) + kModes[std::get<1>(info.param)];
+}
+
+class EveryChange : public ::testing::TestWithParam<std::tuple<ChangeKindCase, int>> {};
+
+TEST_P(EveryChange, IsAnnouncedAsAnAssignmentIs) {
+  const auto &[c, mode] = GetParam();  // decoded run, run by micro-steps, single micro-steps, gathered
+  Harness h;
+  VariableMirror mirror;
+  h.k.OnVariableChange = [&](TObject *, int32_t i) { mirror.Heard(h.k, i); };
+  h.k.DecodedCommands = mode != 1;
+  ASSERT_TRUE(h.Prepare(c.program)) << h.k.ListErrors().front();
+  int steps = 0;
+  h.onStep = [&](TStepKind kind) {
+    if (kind == skStop) return;
+    ++steps;
+    EXPECT_EQ(mirror.texts, VariableMirror::Actual(h.k)) << "at step " << steps;
+  };
+  if (mode == 2) {
+    for (int i = 0; i < 200 && !h.k.IsFinished(); ++i) h.k.NastepnaMikroInstrukcja();
+  } else if (mode == 3) {
+    h.k.OnStep = nullptr;
+    h.k.GatherVariableChanges = true;
+    h.k.Uruchom();
+    for (int32_t i : h.k.TakeChangedVariables()) mirror.Heard(h.k, i);
+  } else {
+    h.k.Uruchom();
+  }
+  EXPECT_TRUE(h.k.IsFinished());
+  EXPECT_TRUE(h.k.Bledy.empty());
+  EXPECT_EQ(steps > 0, mode != 3);
+  EXPECT_EQ(mirror.texts, VariableMirror::Actual(h.k));
+  if (mode != 3) {
+    EXPECT_EQ(mirror.Announced(h.k), c.announced);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EveryChange,
+    ::testing::Combine(
+        ::testing::Values(
+            ChangeKindCase{"IncrementInAnExpression", Straight("x:=5\r\ny:=x++\r\nz:=0"), {"x:2", "y:1", "z:1"}},
+            ChangeKindCase{"IncrementsAndDecrements", Straight("x:=5\r\ny:=++x + x-- - --x\r\nz:=0"),
+                           {"x:4", "y:1", "z:1"}},
+            ChangeKindCase{"IncrementInAnIndex", Straight("x:=1\r\na[x++]:=7\r\nz:=a[--x]"),
+                           {"x:4", "a:1", "z:1"}},  // the element's index is read twice
+            ChangeKindCase{"IncrementInACondition", Loop("i:=0", "i++<3", "s:=i"), {"i:5", "s:3"}},
+            ChangeKindCase{"IncrementAsACondition", Loop("i:=-2", "i++", "s:=i"), {"i:4", "s:2"}},
+            ChangeKindCase{"DimOfAVariableWithAValue", Straight("x:=7\r\ndim x[3]\r\nz:=0"), {"x:2", "z:1"}},
+            ChangeKindCase{"DimOfAMatrix", Straight("dim m[2,2]\r\nz:=0"), {"m:1", "z:1"}},
+            ChangeKindCase{"ReadingPastTheEnd", Straight("a:=1\r\ny:=a[4]\r\nz:=0"), {"a:2", "y:1", "z:1"}},
+            ChangeKindCase{"WritingAnElementPastTheEnd", Straight("set a:=(1,2)\r\nwrite a[3]\r\nz:=0"),
+                           {"a:2", "z:1"}},
+            ChangeKindCase{"ReadingWithinTheEnd", Straight("set a:=(1,2,3)\r\ny:=a[2]+a[3]\r\nz:=0"),
+                           {"a:1", "y:1", "z:1"}}),
+        ::testing::Values(0, 1, 2, 3)),
+    ChangeKindName);
+
+// The same in an immediate evaluation without automatic declaration, which sends no new list.
+TEST(Executive, AnImmediateEvaluationAnnouncesItsChanges) {
+  Harness h;
+  VariableMirror mirror;
+  h.k.OnVariableChange = [&](TObject *, int32_t i) { mirror.Heard(h.k, i); };
+  ASSERT_TRUE(h.Prepare(Straight("x:=5;a:=1")));
+  h.k.Uruchom();
+  for (const char *text : {"x++", "--x + 1", "a[3]", "a[5]", "x++"}) {
+    TParseErrorInfo info;
+    std::string errors;
+    h.k.EvaluateExpression(text, info, errors, false);
+    EXPECT_EQ(errors, "") << text;
+    EXPECT_EQ(mirror.texts, VariableMirror::Actual(h.k)) << text;
+  }
+  EXPECT_EQ(h.Text("x"), "6");
+  EXPECT_EQ(h.Text("a"), "(1,?,?,?,?)");
 }
 
 // Gathered changes taken while a run goes on (as the workbench does at each poll) are gathered

@@ -205,7 +205,8 @@ TEST_F(InterpreterTest, IncrementsAndDecrements) {
   EXPECT_EQ(Var("x"), "6");
 }
 
-TEST_F(InterpreterTest, IncrementsRaiseNoVariableChange) {
+// "++" inside an expression changes its variable as an assignment does, and says so.
+TEST_F(InterpreterTest, IncrementsRaiseAVariableChange) {
   Load({"x := 5", "y := x++"});
   std::vector<int32_t> changed;
   k.OnVariableChange = [&](TObject *sender, int32_t index) {
@@ -213,7 +214,7 @@ TEST_F(InterpreterTest, IncrementsRaiseNoVariableChange) {
     changed.push_back(index);
   };
   RunAll();
-  EXPECT_EQ(changed, (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(changed, (std::vector<int32_t>{0, 0, 1}));
 }
 
 TEST_F(InterpreterTest, AddressesAndDereference) {

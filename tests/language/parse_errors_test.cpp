@@ -104,8 +104,9 @@ TEST(ParseErrors, WellFormedCallsAndElementsStillRun) {
   EXPECT_EQ(h.output, (std::vector<std::string>{"x = 12.0000", "a[1] = 4"}));
 }
 
-// Such a condition was read as the call alone (true here); now it is an error, never true.
-TEST(ParseErrors, ABreakPointConditionThatDoesNotParseNeverStops) {
+// Such a condition was read as the call alone (true here); now it is an error that ends the run,
+// never a stop.
+TEST(ParseErrors, ABreakPointConditionThatDoesNotParseIsAnErrorNeverAStop) {
   Harness h;
   TBreakPoint bp;
   bp.BlockIndex = 1;
@@ -115,7 +116,9 @@ TEST(ParseErrors, ABreakPointConditionThatDoesNotParseNeverStops) {
   ASSERT_TRUE(h.Prepare(Straight("x := 1"), {bp}));
   h.k.Uruchom();
   EXPECT_FALSE(h.k.BreakPointHit);
-  EXPECT_TRUE(h.k.Bledy.empty());
+  ASSERT_EQ(h.k.Bledy.size(), 1u);
+  EXPECT_EQ(h.k.Bledy[0].Message, "Breakpoint condition \"0 Abs(1)\": Syntax error. ");
+  EXPECT_EQ(h.Text("x"), "?");
 }
 
 }  // namespace

@@ -64,6 +64,20 @@ class RunnerTest : public ::testing::Test {
     return RunAfter(prefix, args, "", source);
   }
 
+  // quilo-run with standard input and output redirected as the shell words say ("<&-", ">/dev/full"),
+  // standard error in a file.
+  RunResult RunRedirected(const std::vector<std::string> &args, const std::string &input, const std::string &output) {
+    const std::string err = dir + "/stderr.txt";
+    std::string cmd = Quote(std::string(QUILO_BIN_DIR) + "/quilo-run");
+    for (const std::string &a : args) cmd += " " + Quote(a);
+    cmd += " " + input + " " + output + " 2>" + Quote(err);
+    const int st = std::system(cmd.c_str());
+    RunResult r;
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.err = Slurp(err);
+    return r;
+  }
+
   // Writes the blocks as a version 1.1 document of a name of its own in the folder; its path.
   std::string WriteFlowchart(const TBlockArray &blocks) {
     const std::string path = dir + "/doc" + std::to_string(++documents_) + ".alg";

@@ -59,7 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"Writes", "x:=2\r\nwrite x, x+1.5", {}, "", 0, "x = 2\nx+1.5 = 3.5\n", ""},
         RunCase{"Reads", "read a, b\r\nwrite a*b", {}, "6\n7\n", 0, "a*b = 42\n", ""},
         RunCase{"EmptyLineIsAnEmptyAnswer", "read a\r\nwrite a", {}, "\n", 0, "a = ?\n", ""},
-        RunCase{"EndOfInputFinishes", "read a\r\nwrite 1", {}, "", 0, "", ""},
+        // The run ends there as "Finish" ends it, and is no success.
+        RunCase{"EndOfInputBeforeARead", "read a\r\nwrite 1", {}, "", 4, "", "Error: the input ended before a read.\n"},
+        RunCase{"EndOfInputBeforeTheSecondRead", "read a\r\nwrite a\r\nread b\r\nwrite b", {"--vars"}, "3\n", 4,
+                "a = 3\na=3\nb=?\n", "Error: the input ended before a read.\n"},
+        RunCase{"EndOfInputAfterTheLastRead", "read a\r\nwrite a", {}, "3", 0, "a = 3\n", ""},
         RunCase{"CompileError", "write 1\r\nx:=Foo(1)", {}, "", 1, "",
                 "Error: Unknown function name:Foo1 Line 2\n"},
         RunCase{"RunTimeError", "write 1\r\nx:=1 div 0\r\nwrite 2", {}, "", 2, "1 = 1\n",
@@ -91,6 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "Error: Syntax error. \n"},
         RunCase{"BreakConditionWithUnmatchedBrackets", "x:=1", {"--break", "1:1:(x"}, "", 2, "",
                 "Error: Brackets do not match\n"},
+        RunCase{"BreakConditionNamingAnUnknownVariable", "x:=1\r\nx:=2\r\nwrite x", {"--break", "1:2:zz > 2", "--vars"},
+                "", 2, "x=1\n", "Error: Breakpoint condition \"zz > 2\": Variable zz\" nie jest zadeklarowana!1 Line 2\n"},
+        RunCase{"BreakConditionNamingAnUnknownFunction", "x:=1\r\nx:=2", {"--break", "1:2:Foo(1)"}, "", 2, "",
+                "Error: Breakpoint condition \"Foo(1)\": Unknown function name:Foo1 Line 2\n"},
+        RunCase{"BreakConditionThatIsEmpty", "x:=1\r\nx:=2", {"--break", "1:2:"}, "", 2, "",
+                "Error: Breakpoint condition \"\": Empty condition.1 Line 2\n"},
         RunCase{"BreakConditionWithTooManyArguments", "x:=1\r\nx:=2", {"--break", "1:2:Sin(1,2)"}, "", 2, "",
                 "Error: Breakpoint condition \"Sin(1,2)\": Incorrect parameter countSin\"1 Line 2\n"},
         RunCase{"ConversionIntoABaseWithoutCharacters", "x:=DecToSystem(2147483647,'2147483646')", {}, "", 2, "",
@@ -139,6 +149,50 @@ TEST_F(QuiloRun, ADocumentThatCannotBeReadExitsWithThree) {
     EXPECT_EQ(r.status, 3) << path;
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(kAlgFormatMessage), std::string::npos) << r.err;
+  }
+}
+
+// A breakpoint holds 255 characters of its condition (in code page 1250, as the core counts
+// them); a longer one would be cut to another condition, so it is refused before the run.
+TEST_F(QuiloRun, ABreakConditionLongerThanABreakpointHoldsIsRefused) {
+  const std::string doc = Program("x:=1\r\nx:=2\r\nwrite x");
+  struct {
+    std::string condition;
+    int status;
+    const char *out;
+  } cases[] = {
+      {"x==1" + std::string(251, ' '), 0, "break 1:2 pc=2\nx = 2\n"},
+      {"Length('" + [] {
+         std::string z;
+         for (int i = 0; i < 245; ++i) z += "\xC5\xBC";  // "ż": two bytes of UTF-8, one character
+         return z;
+       }() + "')",
+       0, "break 1:2 pc=2\nx = 2\n"},
+      {"x==1" + std::string(252, ' '), 2, ""},
+      {std::string(300, '1'), 2, ""},
+  };
+  for (const auto &c : cases) {
+    const RunResult r = Run({"--break", "1:2:" + c.condition, doc});
+    EXPECT_EQ(r.status, c.status) << c.condition.size();
+    EXPECT_EQ(r.out, c.out) << c.condition.size();
+    if (c.status == 0) {
+      EXPECT_EQ(r.err, "");
+    } else {
+      const size_t length = Utf8ToCp1250(c.condition).size();
+      EXPECT_EQ(r.err, "quilo-run: the condition of --break 1:2 is " + std::to_string(length) +
+                           " characters long; a breakpoint holds at most 255\n");
+    }
+  }
+}
+
+// An option the runner does not know is named and nothing is done.
+TEST_F(QuiloRun, AnUnknownOptionIsRefused) {
+  const std::string doc = Program("write 1");
+  for (const char *option : {"--bogus", "-x", "--var"}) {
+    const RunResult r = Run({option, doc});
+    EXPECT_EQ(r.status, 3) << option;
+    EXPECT_EQ(r.out, "") << option;
+    EXPECT_EQ(r.err.rfind(std::string("quilo-run: unknown option ") + option + "\n", 0), 0u) << r.err;
   }
 }
 

@@ -28,7 +28,7 @@ TInputLine ReadInputLine(std::istream &in, size_t limit, std::string &line) {
     const size_t left = room - line.size();
     const size_t want = left < sizeof chunk - 1 ? left + 1 : sizeof chunk - 1;
     in.getline(chunk, static_cast<std::streamsize>(want + 1));
-    if (in.bad()) return TInputLine::End;
+    if (in.bad()) return TInputLine::Failed;
     const size_t got = static_cast<size_t>(in.gcount());
     const bool more = in.fail() && !in.eof();  // `want` bytes came before the line ended
     // gcount counts the LF when one was taken; a line that the input's end ends has none.

@@ -11,6 +11,7 @@ enum class TInputLine {
   Line,     // `line` holds it
   End,      // no line is left
   TooLong,  // the line passes the limit; the part read is dropped and the rest stays unread
+  Failed,   // reading failed (the stream went bad)
 };
 
 // The next line without its line end (LF, or CR LF), at most `limit` bytes of it: reading stops

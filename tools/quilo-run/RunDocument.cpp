@@ -16,6 +16,7 @@
 #include "language/text/Cp1250.h"
 #include "tools/quilo-run/InputLine.h"
 #include "tools/quilo-run/RunnerCommands.h"
+#include "tools/quilo-run/StandardStreams.h"
 #include "workbench/document/AlgDocument.h"
 #include "workbench/runmodel/Console.h"
 #include "workbench/runmodel/RunModel.h"
@@ -39,6 +40,9 @@ bool ParseInt(const std::string &s, int32_t &out) {
   return true;
 }
 
+// The longest condition a breakpoint record holds.
+constexpr size_t kMaxBreakPointCondition = 255;
+
 // "B:L[:COND]"; the condition may hold colons of its own.
 std::optional<TBreakPoint> ParseBreak(const std::string &arg) {
   const size_t c1 = arg.find(':');
@@ -51,7 +55,7 @@ std::optional<TBreakPoint> ParseBreak(const std::string &arg) {
   bp.Enabled = true;
   if (c2 != std::string::npos) {
     bp.Conditional = true;
-    bp.Condition = Utf8ToCp1250(arg.substr(c2 + 1)).substr(0, 255);  // a short string of the record
+    bp.Condition = Utf8ToCp1250(arg.substr(c2 + 1));
   }
   return bp;
 }
@@ -112,14 +116,21 @@ class TerminalView : public TRunView {
       inputEnded_ = true;
       read = ReadInputLine(in_, TextLengthLimit(), line);
       inputEnded_ = read != TInputLine::Line;
+      if (read == TInputLine::Failed) inputFailure_ = StreamFailure(in_);
     }
     if (read == TInputLine::TooLong) ThrowOutOfMemory();  // no text may hold the answer: this read's error
-    if (read == TInputLine::End) {
-      k_.ZakonczWykonywanie();  // as "Finish"
+    if (read != TInputLine::Line) {
+      // A read left unanswered ends the run as "Finish" does; the run is no success for that.
+      if (inputFailure_.empty()) unanswered_ = true;
+      k_.ZakonczWykonywanie();
       return;
     }
     answer = Utf8ToCp1250(line);
   }
+  // The system's reason why standard input could not be read, if it could not.
+  const std::string &InputFailure() const { return inputFailure_; }
+  // A read found the input ended.
+  bool Unanswered() const { return unanswered_; }
 
  private:
   TKompilatorVX &k_;
@@ -130,6 +141,8 @@ class TerminalView : public TRunView {
   std::ostream &out_;
   std::ostream *events_;
   bool inputEnded_ = false;
+  bool unanswered_ = false;
+  std::string inputFailure_;
 };
 
 // A condition that does not parse would never stop the run: refused with the parser's message, as
@@ -184,6 +197,13 @@ int RunDocument(const RunOptions &options, std::istream &in, std::ostream &out, 
     if (!bp) {
       err << "quilo-run: --break needs B:L[:COND], not " << arg << "\n";
       return kExitUnreadable;
+    }
+    // Cut to what the record holds, it would be another condition than the one asked for.
+    if (bp->Condition.size() > kMaxBreakPointCondition) {
+      err << "quilo-run: the condition of --break " << bp->BlockIndex << ':' << bp->Line << " is "
+          << bp->Condition.size() << " characters long; a breakpoint holds at most " << kMaxBreakPointCondition
+          << "\n";
+      return kExitRunTimeError;
     }
     points.push_back(*bp);
   }
@@ -241,6 +261,13 @@ int RunDocument(const RunOptions &options, std::istream &in, std::ostream &out, 
           } else {
             out << Cp1250ToUtf8(r.ValueText) << '\n';
           }
+        }
+        if (!view.InputFailure().empty()) {
+          err << "Error: reading standard input failed: " << view.InputFailure() << '\n';
+          status = kExitStreamFailed;
+        } else if (view.Unanswered()) {
+          err << "Error: the input ended before a read.\n";
+          status = kExitInputEnded;
         }
       }
     } catch (const std::bad_alloc &) {

@@ -19,6 +19,8 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitCompileFailed = 1;
 inline constexpr int kExitRunTimeError = 2;
 inline constexpr int kExitUnreadable = 3;
+inline constexpr int kExitInputEnded = 4;   // a read found standard input ended
+inline constexpr int kExitStreamFailed = 5;  // reading standard input or writing standard output failed
 
 struct RunOptions {
   std::string document;  // empty: the program of a start and an end block

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+
 #include "language/text/Cp1250.h"
 #include "tools/quilo-run/RunnerCommands.h"
+#include "tools/quilo-run/StandardStreams.h"
 
 namespace {
 
@@ -19,7 +22,7 @@ void Usage(std::ostream &to) {
 
 namespace r = quilo::runner;
 
-int Main(int argc, char **argv) {
+int Main(int argc, char **argv, std::istream &in, std::ostream &out) {
   std::vector<std::string> args(argv + 1, argv + argc);
   r::RunOptions options;
   std::string treeExpr;
@@ -68,7 +71,7 @@ int Main(int argc, char **argv) {
       if (!(v = value("--program-dir"))) return r::kExitUnreadable;
       options.programDir = *v;
     } else if (a == "--help" || a == "-h") {
-      Usage(std::cout);
+      Usage(out);
       return r::kExitOk;
     } else if (a.size() > 1 && a[0] == '-') {
       std::cerr << "quilo-run: unknown option " << a << "\n";
@@ -78,27 +81,47 @@ int Main(int argc, char **argv) {
       options.document = a;
     }
   }
-  if (tree) return r::PrintTree(treeExpr, std::cout);
+  if (tree) return r::PrintTree(treeExpr, out);
   if (dump) {
     if (options.document.empty()) {
       std::cerr << "quilo-run: --dump needs a document\n";
       return r::kExitUnreadable;
     }
-    return r::PrintDump(options.document, std::cout, std::cerr);
+    return r::PrintDump(options.document, out, std::cerr);
   }
-  return r::RunDocument(options, std::cin, std::cout, std::cerr);
+  return r::RunDocument(options, in, out, std::cerr);
+}
+
+// What the command wrote is lost when standard output could not take it: that, and not the
+// command's own status, is the outcome.
+int Finish(int status, std::ostream &out) {
+  out.flush();
+  if (!out) {
+    std::cerr << "Error: writing standard output failed: " << r::StreamFailure(out) << '\n';
+    return r::kExitStreamFailed;
+  }
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
   std::ios::sync_with_stdio(false);
+  const int inputClosed = r::KeepStandardDescriptor(0, O_RDONLY);
+  const int outputClosed = r::KeepStandardDescriptor(1, O_WRONLY);
+  r::KeepStandardDescriptor(2, O_WRONLY);
+  r::TDescriptorInput input(0, inputClosed);
+  r::TDescriptorOutput output(1, outputClosed);
+  std::istream in(&input);
+  std::ostream out(&output);
   // Whatever runs out of memory outside a run ends with a message, never with an abort.
+  int status;
   try {
-    return Main(argc, argv);
+    status = Main(argc, argv, in, out);
   } catch (const std::bad_alloc &) {
-    return r::OutOfMemory(std::cerr);
+    status = r::OutOfMemory(std::cerr);
   } catch (const std::length_error &) {
-    return r::OutOfMemory(std::cerr);
+    status = r::OutOfMemory(std::cerr);
   }
+  return Finish(status, out);
 }

@@ -279,8 +279,8 @@ TEST_F(UnsavedDocuments, DocumentsOfOneNameAreToldApartInTheirQuestions) {
   EXPECT_EQ(asked[3].text, kQuitQuestion) << "a name of its own needs no more";
 }
 
-// Save as onto the file of another open document says so; that document, unchanged, then has
-// nothing to lose, and the one saved is told apart from it.
+// Save as onto the file of another open document says so; that document then differs from its
+// file and is asked about, and the one saved is told apart from it.
 TEST_F(UnsavedDocuments, SaveAsOntoTheFileOfAnotherOpenDocumentSaysSo) {
   Open("a");
   Open("b");
@@ -302,11 +302,9 @@ TEST_F(UnsavedDocuments, SaveAsOntoTheFileOfAnotherOpenDocumentSaysSo) {
   EXPECT_EQ(presenter_.shown.back().Text, "b.alg already exists.\rDo you want to replace it?");
 
   EditTheBlock("0");
-  answers = {drNo};
+  answers = {drNo, drNo};
   EXPECT_TRUE(w->close());
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].node, "b");
-  EXPECT_EQ(asked[0].text, kQuitQuestion);
+  EXPECT_EQ(AskedAbout(), (std::vector<std::string>{"a", "b"}));
 }
 
 // A small flowchart, start -> x := 1 -> y := 2 -> x > 0 -> end, opened from its file, and what a
@@ -534,6 +532,242 @@ TEST_F(ChangeMarks, CloseRightAfterCtrlSAsksNothing) {
   EXPECT_TRUE(asked.empty());
   EXPECT_EQ(OpenCount(), 0);
 }
+
+// One file open in several documents. A save of one marks the others on its file, and a Save
+// asks before replacing a file that changed since its document read or wrote it, naming the open
+// document that wrote it.
+class OneFileInSeveralDocuments : public UnsavedDocuments {
+ protected:
+  void PressCtrlS() {
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+  }
+  // The questions asked since the last call.
+  std::vector<std::string> Questions() {
+    std::vector<std::string> texts;
+    for (const Asked &a : asked) texts.push_back(a.text);
+    asked.clear();
+    return texts;
+  }
+  std::vector<bool> Marks() const {
+    std::vector<bool> marks;
+    for (int i = 1; i <= OpenCount(); ++i) marks.push_back(w->Documents.DocumentIsModified(i));
+    return marks;
+  }
+  std::string Text() const { return w->Documents.Bloki.size() == 1 ? w->Documents.Bloki[0].Kod : "?"; }
+  // The question about a document of a.alg, open `times` times, when it is number `place` of them.
+  std::string AboutCopy(int place, int times, const char *question = kQuitQuestion) const {
+    return File("a.alg") + " (open " + std::to_string(times) + " times: this is number " + std::to_string(place) +
+           " of them in the list of open files)\r" + question;
+  }
+  static std::string Replace(const std::string &writtenBy = "") {
+    return "a.alg was changed since this document was opened or saved.\r" + writtenBy + "Do you want to replace it?";
+  }
+  static std::string WrittenBy(int place, int of) {
+    return "It was written by the document \"a\" (number " + std::to_string(place) + " of the " + std::to_string(of) +
+           " documents open on this file).\r";
+  }
+};
+
+// a.alg opened twice; the first copy is edited and saved, then the second, which asks before it
+// replaces the first's edit.
+struct TwiceCase {
+  std::string name;
+  int replace;            // the answer to the question of the second Save
+  std::string onDisk;     // afterwards
+  std::vector<bool> marks;
+  int askedAtQuit;        // the copy that Quit asks about
+};
+void PrintTo(const TwiceCase &c, std::ostream *os) { *os << c.name; }
+
+class SavingBothCopies : public OneFileInSeveralDocuments, public ::testing::WithParamInterface<TwiceCase> {};
+
+TEST_P(SavingBothCopies, TheSecondSaveAsksAndTheCopyWhoseEditIsNotInTheFileKeepsItsMark) {
+  const TwiceCase &c = GetParam();
+  Open("a");
+  Open("a");
+  Switch(1);
+  EditTheBlock(" + 1");
+  PressCtrlS();
+  EXPECT_TRUE(Questions().empty()) << "nothing changed the file since it was read";
+  EXPECT_EQ(OnDisk("a"), "x := 1 + 1");
+  EXPECT_EQ(Marks(), (std::vector<bool>{false, true})) << "the second copy now differs from its file";
+
+  Switch(2);
+  ASSERT_EQ(Text(), "x := 1");
+  EditTheBlock(" + 2");
+  answers = {c.replace};
+  PressCtrlS();
+  EXPECT_EQ(Questions(), std::vector<std::string>{Replace(WrittenBy(1, 2))});
+  EXPECT_EQ(OnDisk("a"), c.onDisk);
+  EXPECT_EQ(Marks(), c.marks);
+
+  answers = {drNo};
+  EXPECT_TRUE(w->close());
+  EXPECT_EQ(Questions(), std::vector<std::string>{AboutCopy(c.askedAtQuit, 2)});
+  EXPECT_EQ(OnDisk("a"), c.onDisk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SavingBothCopies,
+                         ::testing::Values(TwiceCase{"Replace", drYes, "x := 1 + 2", {true, false}, 1},
+                                           TwiceCase{"Keep", drNo, "x := 1 + 1", {false, true}, 2}),
+                         test::ByName());
+
+TEST_F(OneFileInSeveralDocuments, CloseAsksAboutTheCopyThatAnotherSaveLeftBehind) {
+  Open("a");
+  Open("a");
+  Switch(1);
+  EditTheBlock(" + 1");
+  PressCtrlS();
+  Switch(2);
+  // Yes saves, and the save asks before it puts the old text back over the first copy's edit.
+  answers = {drYes, drNo};
+  w->ActionZamknijPlikZAlgorytmem->trigger();
+  EXPECT_EQ(Questions(), (std::vector<std::string>{
+                             AboutCopy(2, 2, "If you do not save your algorithm, changes will be lost.\rDo you "
+                                             "want to save the algorithm?"),
+                             Replace(WrittenBy(1, 2))}));
+  EXPECT_EQ(OpenCount(), 2) << "a document closes only after its requested save succeeded";
+  EXPECT_EQ(Marks(), (std::vector<bool>{false, true}));
+  answers = {drNo};
+  w->ActionZamknijPlikZAlgorytmem->trigger();
+  EXPECT_EQ(Questions().size(), 1u);
+  EXPECT_EQ(OpenCount(), 1);
+  EXPECT_EQ(OnDisk("a"), "x := 1 + 1");
+}
+
+TEST_F(OneFileInSeveralDocuments, AThirdCopyIsMarkedAndTheQuestionNamesTheCopyThatWrote) {
+  for (int i = 0; i < 3; ++i) Open("a");
+  Switch(2);
+  EditTheBlock(" + 2");
+  PressCtrlS();
+  EXPECT_TRUE(Questions().empty());
+  EXPECT_EQ(Marks(), (std::vector<bool>{true, false, true}));
+  Switch(3);
+  EditTheBlock(" + 3");
+  answers = {drYes};
+  PressCtrlS();
+  EXPECT_EQ(Questions(), std::vector<std::string>{Replace(WrittenBy(2, 3))});
+  EXPECT_EQ(OnDisk("a"), "x := 1 + 3");
+  EXPECT_EQ(Marks(), (std::vector<bool>{true, true, false}));
+  answers = {drNo, drNo};
+  EXPECT_TRUE(w->close());
+  EXPECT_EQ(Questions(), (std::vector<std::string>{AboutCopy(1, 3), AboutCopy(2, 3)}));
+}
+
+// A new document saved as a.alg while an edited document holds that file: that document differs
+// from its file now, so Quit asks about it, and its save asks before replacing the new one's
+// text, which is marked in turn and asked about.
+class SaveAsOntoAHeldFile : public OneFileInSeveralDocuments, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SaveAsOntoAHeldFile, QuitAsksAboutBothAndNeverLosesEither) {
+  const bool newFirst = GetParam();
+  const auto openA = [this] {
+    Open("a");
+    EditTheBlock(" + 1");
+  };
+  const auto newB = [this] {
+    w->ActionNowySchemat->trigger();
+    PlaceBlock();
+    // A placed block is narrow: pressed left of its middle, where nothing else is.
+    const TWorkbenchState &ws = w->Documents;
+    const Tobj &placed = ws.Bloki.at(0);
+    ClickCanvas(QPoint(ws.OffsetX + placed.X + std::max(2, (placed.Width - 25) / 2),
+                       ws.OffsetY + placed.Y + placed.Height / 2));
+    ASSERT_EQ(ws.CurrentBlock, 0);
+    TypeBehindText("y := 2");
+  };
+  if (newFirst) {
+    newB();
+    openA();
+    Switch(1);
+  } else {
+    openA();
+    newB();
+  }
+  const std::string typed = Text();
+  ASSERT_EQ(typed, "y := 2");
+  files.save = File("a.alg");
+  presenter_.answers = {drYes};
+  w->ActionZapiszJako->trigger();
+  EXPECT_EQ(presenter_.shown.back().Text,
+            "a.alg already exists.\rIt is open as the document \"a\" too.\rDo you want to replace it?");
+  ASSERT_EQ(OnDisk("a"), typed);
+  const int a = newFirst ? 2 : 1, b = 3 - a;
+  EXPECT_TRUE(w->Documents.DocumentIsModified(a));
+  EXPECT_FALSE(w->Documents.DocumentIsModified(b));
+
+  // No to the replacing: the file keeps the new document's text and Quit stops.
+  answers = {drYes, drNo};
+  EXPECT_FALSE(w->close());
+  EXPECT_EQ(Questions(), (std::vector<std::string>{AboutCopy(a, 2), Replace(WrittenBy(b, 2))}));
+  EXPECT_EQ(OnDisk("a"), typed);
+  EXPECT_TRUE(w->isVisible());
+
+  answers = {drYes, drYes, drNo};
+  EXPECT_TRUE(w->close());
+  EXPECT_EQ(Questions(), (std::vector<std::string>{AboutCopy(a, 2), Replace(WrittenBy(b, 2)), AboutCopy(b, 2)}));
+  EXPECT_EQ(OnDisk("a"), "x := 1 + 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Order, SaveAsOntoAHeldFile, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &i) {
+                           return std::string(i.param ? "NewDocumentFirst" : "HeldDocumentFirst");
+                         });
+
+// One document saved once and edited again, then its file as something else leaves it.
+struct ChangedFileCase {
+  std::string name;
+  void (*change)(const std::string &path);
+  int answer;
+  bool asks;
+  std::string onDisk;
+  bool marked;
+};
+void PrintTo(const ChangedFileCase &c, std::ostream *os) { *os << c.name; }
+
+class SaveOntoAChangedFile : public OneFileInSeveralDocuments, public ::testing::WithParamInterface<ChangedFileCase> {};
+
+void Untouched(const std::string &) {}
+void Removed(const std::string &path) { std::filesystem::remove(path); }
+void RewrittenAlike(const std::string &path) {
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(ReadFileBytes(path, bytes));
+  ASSERT_TRUE(ReplaceFileBytes(path, bytes));
+}
+void ChangedElsewhere(const std::string &path) {
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(ReadFileBytes(path, bytes));
+  bytes[bytes.size() - 4] ^= 1;  // the font size of the one block: 10 becomes 11
+  ASSERT_TRUE(ReplaceFileBytes(path, bytes));
+}
+
+TEST_P(SaveOntoAChangedFile, AsksOnlyWhenTheContentsAreNotWhatTheDocumentLastWrote) {
+  const ChangedFileCase &c = GetParam();
+  Open("a");
+  EditTheBlock(" + 1");
+  PressCtrlS();
+  EditTheBlock(" + 2");
+  c.change(File("a.alg"));
+  answers = {c.answer};
+  PressCtrlS();
+  EXPECT_EQ(Questions(), c.asks ? std::vector<std::string>{Replace()} : std::vector<std::string>{});
+  EXPECT_EQ(OnDisk("a"), c.onDisk);
+  EXPECT_EQ(w->DocumentModified, c.marked);
+  answers = {drNo};
+  EXPECT_TRUE(w->close());
+  EXPECT_EQ(Questions().size(), c.marked ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SaveOntoAChangedFile,
+    ::testing::Values(ChangedFileCase{"Untouched", Untouched, drNo, false, "x := 1 + 1 + 2", false},
+                      ChangedFileCase{"RewrittenAlike", RewrittenAlike, drNo, false, "x := 1 + 1 + 2", false},
+                      ChangedFileCase{"Removed", Removed, drNo, false, "x := 1 + 1 + 2", false},
+                      ChangedFileCase{"ChangedElsewhereReplaced", ChangedElsewhere, drYes, true, "x := 1 + 1 + 2", false},
+                      ChangedFileCase{"ChangedElsewhereKept", ChangedElsewhere, drNo, true, "x := 1 + 1", true}),
+    test::ByName());
 
 }  // namespace
 }  // namespace quilo

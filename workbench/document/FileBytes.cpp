@@ -94,6 +94,13 @@ void SyncFolder(const std::string &folder) {
 
 }  // namespace
 
+TContentDigest DigestOf(std::span<const uint8_t> bytes) {
+  // FNV-1a: enough to notice a changed file; nothing here is guarded against a forged one.
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (const uint8_t b : bytes) hash = (hash ^ b) * 0x100000001b3ull;
+  return {bytes.size(), hash};
+}
+
 bool ResolveLinkTarget(const std::string &path, std::string &target) {
   std::string current = path;
   for (int hops = 0; hops < 40; ++hops) {

@@ -28,6 +28,14 @@ bool WriteFileBytes(const std::string &path, std::span<const uint8_t> bytes, std
 // replace of the same file left behind are removed.
 bool ReplaceFileBytes(const std::string &path, std::span<const uint8_t> bytes, std::string *error = nullptr);
 
+// What a file held, to tell later whether it still holds it: its size and a 64-bit hash of its bytes.
+struct TContentDigest {
+  uint64_t Size = 0;
+  uint64_t Hash = 0;
+  friend bool operator==(const TContentDigest &, const TContentDigest &) = default;
+};
+TContentDigest DigestOf(std::span<const uint8_t> bytes);
+
 // The file that ReplaceFileBytes writes for path: symbolic links followed to the end, also to a
 // target that does not exist yet. False for a loop of links.
 bool ResolveLinkTarget(const std::string &path, std::string &target);

@@ -1,5 +1,6 @@
 #include "workbench/document/WorkbenchState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -21,9 +22,13 @@ constexpr const char *kReadOnlyQuestion =
     "Read only file. Do you want to change the attributes of this file and save the algorithm?";
 }  // namespace
 
-std::string DocumentNameFromPath(const std::string &path) {
+std::string DocumentFileName(const std::string &path) {
   const size_t slash = path.find_last_of('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string DocumentNameFromPath(const std::string &path) {
+  std::string name = DocumentFileName(path);
   const size_t dot = name.find_last_of('.');
   if (dot != std::string::npos) name.erase(dot);
   return name;
@@ -162,13 +167,14 @@ void TWorkbenchState::Otwrz1Click() {
   host_->ExpandTree();
 }
 
-bool TWorkbenchState::ReadDocumentFile(const std::string &path, TBlockArray &blocks) {
+bool TWorkbenchState::ReadDocumentFile(const std::string &path, TBlockArray &blocks, TContentDigest *read) {
   std::vector<uint8_t> bytes;
   std::string why;
   if (!ReadFileBytes(path, bytes, &why, kMaxAlgorithmFileBytes)) {
     host_->ShowInfoMessage(kAlgFormatCaption, kAlgFormatMessage);
     return false;
   }
+  if (read) *read = DigestOf(bytes);
   host_->RefreshLegacySettings(LegacySettings);
   return DecodeAlgorithm(bytes, blocks, LegacySettings, *host_);
 }
@@ -180,7 +186,8 @@ bool TWorkbenchState::OpenAlgorithmFile(const std::string &path) {
   }
   // Read before anything changes: a file that cannot be read opens no document.
   TBlockArray blocks;
-  if (!ReadDocumentFile(path, blocks)) return false;
+  TContentDigest read;
+  if (!ReadDocumentFile(path, blocks, &read)) return false;
   // The new empty document and the loaded one are drawn on the way: the screen shows the end.
   struct Hold {
     TWorkbenchHost &Host;
@@ -192,6 +199,7 @@ bool TWorkbenchState::OpenAlgorithmFile(const std::string &path) {
   TOtwartePliki &doc = OtwartePliki[static_cast<size_t>(ActiveDocument - 1)];
   doc.Name = Utf8ToCp1250(DocumentNameFromPath(path));
   doc.FullPath = path;
+  doc.FileContent = read;
   host_->UpdateTreeNode(doc);
   doc.BreakPoints = MakeBreakPointArray();
   host_->RefreshBreakpointList();
@@ -225,6 +233,11 @@ void TWorkbenchState::ApplyLoadedBlocks(TBlockArray &&blocks) {
 }
 
 bool TWorkbenchState::SaveAlgorithmFile(const std::string &path) {
+  TSnapshot written;
+  return WriteDocumentFile(path, written);
+}
+
+bool TWorkbenchState::WriteDocumentFile(const std::string &path, TSnapshot &written) {
   const auto writeError = [this] {
     host_->ShowInfoMessage("Write error", "Cannot save algorithm file.");
     return false;
@@ -239,13 +252,69 @@ bool TWorkbenchState::SaveAlgorithmFile(const std::string &path) {
   std::string why;
   if (!EncodeAlgorithm(Bloki, VersionText, bytes, &why)) return writeError();
   if (!ReplaceFileBytes(path, bytes, &why)) return writeError();
+  written.swap(bytes);
   return true;
+}
+
+void TWorkbenchState::NoteFileWritten(const std::string &path, const TSnapshot &written) {
+  for (size_t i = 0; i < OtwartePliki.size(); ++i) {
+    TOtwartePliki &doc = OtwartePliki[i];
+    if (static_cast<int>(i) + 1 == ActiveDocument) {
+      doc.FileContent = DigestOf(written);
+      doc.WroteFile = true;
+    } else if (!doc.FullPath.empty() && SameFile(doc.FullPath, path)) {
+      // Left unmarked, its edits would go without a question at Close or Quit.
+      doc.Modified = true;
+      doc.WroteFile = false;
+    }
+  }
+}
+
+bool TWorkbenchState::ConfirmReplacingChangedFile() {
+  const TOtwartePliki &doc = *ActiveRecord();
+  std::vector<uint8_t> bytes;
+  // A file that is gone is simply written; one that cannot be read is left to the write.
+  if (!doc.FileContent || !ReadFileBytes(doc.FullPath, bytes, nullptr, kMaxAlgorithmFileBytes)) return true;
+  const TContentDigest found = DigestOf(bytes);
+  if (found == *doc.FileContent) return true;
+
+  // The open document whose save the file holds, told apart from others of its name by its place
+  // among the documents on this file.
+  const TOtwartePliki *writer = nullptr;
+  int onFile = 0, place = 0, sameName = 0;
+  for (const TOtwartePliki &other : OtwartePliki) {
+    if (other.FullPath.empty() || !SameFile(other.FullPath, doc.FullPath)) continue;
+    ++onFile;
+    if (!writer && &other != &doc && other.WroteFile && other.FileContent == found) {
+      writer = &other;
+      place = onFile;
+    }
+  }
+  std::string text =
+      Utf8ToCp1250(DocumentFileName(doc.FullPath)) + " was changed since this document was opened or saved.\r";
+  if (writer) {
+    for (const TOtwartePliki &other : OtwartePliki)
+      if (other.Name == writer->Name) ++sameName;
+    text += "It was written by the document \"" + writer->Name + "\"";
+    if (sameName > 1)
+      text += " (number " + std::to_string(place) + " of the " + std::to_string(onFile) +
+              " documents open on this file)";
+    text += ".\r";
+  }
+  return host_->AskYesNo("Information", text + "Do you want to replace it?", 0) == mrYes;
 }
 
 bool TWorkbenchState::Zapisz1Click() {
   TOtwartePliki *doc = ActiveRecord();
   if (!doc) return false;
-  const bool written = doc->FullPath.empty() ? Zapiszjako1Click() : SaveAlgorithmFile(doc->FullPath);
+  bool written = false;
+  if (doc->FullPath.empty()) {
+    written = Zapiszjako1Click();
+  } else if (ConfirmReplacingChangedFile()) {
+    TSnapshot bytes;
+    written = WriteDocumentFile(doc->FullPath, bytes);
+    if (written) NoteFileWritten(doc->FullPath, bytes);
+  }
   if (written) DocumentModified = false;
   host_->ExpandTree();
   return written;
@@ -269,7 +338,9 @@ bool TWorkbenchState::Zapiszjako1Click() {
       }
     if (!host_->ConfirmOverwrite(path, openAs)) return false;
   }
-  if (!SaveAlgorithmFile(path)) return false;
+  TSnapshot bytes;
+  if (!WriteDocumentFile(path, bytes)) return false;
+  NoteFileWritten(path, bytes);
   DocumentModified = false;
 
   TOtwartePliki &doc = *ActiveRecord();
@@ -323,15 +394,22 @@ bool TWorkbenchState::Zamknij1Click() {
 
 bool TWorkbenchState::FormCloseQuery() {
   // Every modified document is asked about in turn, shown first so that its name stands in the
-  // caption and the tree when the question comes.
-  for (int index = 1; index <= static_cast<int>(OtwartePliki.size()); ++index) {
-    if (!DocumentIsModified(index)) continue;
+  // caption and the tree when the question comes. A save marks the other documents on its file,
+  // an earlier one too: the first modified document not yet declined is asked next.
+  std::vector<int32_t> declined;
+  for (;;) {
+    int index = 0;
+    for (int i = 1; i <= static_cast<int>(OtwartePliki.size()) && !index; ++i) {
+      const int32_t id = OtwartePliki[static_cast<size_t>(i - 1)].Id;
+      if (DocumentIsModified(i) && std::find(declined.begin(), declined.end(), id) == declined.end()) index = i;
+    }
+    if (!index) return true;
     if (index != ActiveDocument) ActivateDocument(index);
     const int answer = AskYesNoCancel("Information", QuestionAboutDocument(kQuitQuestion));
     if (answer == mrCancel) return false;
     if (answer == mrYes && !Zapisz1Click()) return false;
+    if (answer != mrYes) declined.push_back(OtwartePliki[static_cast<size_t>(index - 1)].Id);
   }
-  return true;
 }
 
 void TWorkbenchState::ActivateDocument(int index) {

@@ -11,6 +11,7 @@
 #include "language/BlockRecords.h"
 #include "workbench/document/AlgDocument.h"
 #include "workbench/document/CanvasState.h"
+#include "workbench/document/FileBytes.h"
 
 namespace quilo {
 
@@ -41,6 +42,10 @@ struct TOtwartePliki {
   TBreakPointArray BreakPoints = MakeBreakPointArray();
   int32_t Id = 0;  // stable for the life of the record; the clipboard names its source by it
   bool Modified = false;  // the change mark while the document is not active
+  // What the document last read from or wrote to its file: a Save that finds the file holding
+  // anything else asks before replacing it. Empty while it has no file.
+  std::optional<TContentDigest> FileContent;
+  bool WroteFile = false;  // its last save wrote its file, and no other open document wrote it since
 };
 
 struct TSchowek {
@@ -191,7 +196,15 @@ class TWorkbenchState : public TCanvasState {
   int SetBlockStyleFont(const std::string &name, int32_t size);
 
  private:
-  bool ReadDocumentFile(const std::string &path, TBlockArray &blocks);
+  bool ReadDocumentFile(const std::string &path, TBlockArray &blocks, TContentDigest *read = nullptr);
+  // SaveAlgorithmFile, giving the bytes written.
+  bool WriteDocumentFile(const std::string &path, TSnapshot &written);
+  // The active document was written to path: it holds that file now, and every other open
+  // document on the file differs from it.
+  void NoteFileWritten(const std::string &path, const TSnapshot &written);
+  // Asks before Save replaces a file that changed since the active document read or wrote it;
+  // true when it may be written.
+  bool ConfirmReplacingChangedFile();
   void ApplyLoadedBlocks(TBlockArray &&blocks);
   void StoreViewState();
   // Each document keeps its own change mark: the leaving one's goes into its record and the
@@ -207,6 +220,8 @@ class TWorkbenchState : public TCanvasState {
   bool treeChanging_ = false;  // the tree's change events activate nothing meanwhile
 };
 
+// The file-name part of a path.
+std::string DocumentFileName(const std::string &path);
 // The file-name part of a path without its last extension.
 std::string DocumentNameFromPath(const std::string &path);
 

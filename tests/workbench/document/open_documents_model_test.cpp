@@ -275,6 +275,49 @@ TEST_F(OpenDocuments, SaveAsNamesTheOpenDocumentHoldingTheChosenFile) {
   EXPECT_EQ(host.overwriteOpenAs.back(), "");
 }
 
+// A save marks the other open documents on its file, by whatever name they opened it; a later
+// Save of one of them asks first, naming the open document that wrote the file, if one did.
+TEST_F(OpenDocuments, ASaveMarksTheOtherDocumentsOnItsFileByAnyName) {
+  ASSERT_TRUE(ws.OpenAlgorithmFile(Example("a.alg")));
+  fs::create_symlink(dir.File("a.alg"), dir.File("link.alg"));
+  ASSERT_TRUE(ws.OpenAlgorithmFile(dir.File("link.alg")));
+  ASSERT_TRUE(ws.OpenAlgorithmFile(Example("b.alg")));
+  const auto marks = [this] {
+    std::vector<bool> r;
+    for (int i = 1; i <= static_cast<int>(ws.OtwartePliki.size()); ++i) r.push_back(ws.DocumentIsModified(i));
+    return r;
+  };
+  ws.ActivateDocument(1);
+  Edit();
+  ASSERT_TRUE(ws.Zapisz1Click());
+  EXPECT_TRUE(host.yesNoAsked.empty());
+  EXPECT_EQ(marks(), (std::vector<bool>{false, true, false}));
+
+  ws.ActivateDocument(2);
+  host.yesNoAnswers = {mrNo};
+  EXPECT_FALSE(ws.Zapisz1Click());
+  ASSERT_EQ(host.yesNoAsked.size(), 1u);
+  EXPECT_EQ(host.yesNoAsked[0].caption, "Information");
+  EXPECT_EQ(host.yesNoAsked[0].text,
+            "link.alg was changed since this document was opened or saved.\rIt was written by the document \"a\".\r"
+            "Do you want to replace it?");
+  EXPECT_TRUE(ws.DocumentModified);
+  host.yesNoAnswers = {mrYes};
+  EXPECT_TRUE(ws.Zapisz1Click());
+  EXPECT_EQ(marks(), (std::vector<bool>{true, false, false}));
+  EXPECT_TRUE(fs::is_symlink(dir.File("link.alg")));
+
+  // The document that wrote it is closed: the question names none.
+  ASSERT_TRUE(ws.Zamknij1Click());
+  ASSERT_EQ(ws.ActiveDocument, 1);
+  host.yesNoAnswers = {mrYes};
+  EXPECT_TRUE(ws.Zapisz1Click());
+  EXPECT_EQ(host.yesNoAsked.back().text,
+            "a.alg was changed since this document was opened or saved.\rDo you want to replace it?");
+  EXPECT_EQ(marks(), (std::vector<bool>{false, false}));
+  EXPECT_EQ(host.yesNoAsked.size(), 3u);
+}
+
 TEST_F(OpenDocuments, SaveAsAppendsTheExtensionBeforeTheOverwriteQuestion) {
   struct Case {
     std::string chosen, written, name;

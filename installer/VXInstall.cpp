@@ -14,6 +14,7 @@
 #include "installer/cabinet/CabinetReader.h"
 #include "installer/payload/Payload.h"
 #include "installer/setup/SetupForms.h"
+#include "tools/ToolArguments.h"
 
 namespace {
 
@@ -53,7 +54,11 @@ int main(int argc, char **argv) {
   // of ending the installer without a word.
   std::signal(SIGXFSZ, SIG_IGN);
   const std::string self = OwnExecutable();
-  if (argc == 3 && std::string(argv[1]) == "--extract") return Extract(self, argv[2]);
+  if (argc >= 2 && std::string(argv[1]) == "--extract") {
+    // The folder is the only argument after it.
+    if (!ToolArgumentsFit(argc - 1, argv + 1, argc == 3, "VXInstall", "--extract FOLDER")) return 2;
+    return Extract(self, argv[2]);
+  }
   QApplication application(argc, argv);
   return RunSetup(QFile::decodeName(QByteArray::fromStdString(self)));
 }

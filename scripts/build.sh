@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds Quilo into build/ (or $QUILO_BUILD_DIR). Extra arguments go to cmake.
+# QUILO_TARGETS names the targets to build, all when it is empty.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUILO_BUILD_DIR:-$root/build}"
@@ -13,4 +14,6 @@ if command -v ccache >/dev/null; then
 fi
 # Warnings are errors here (QUILO_WERROR=OFF to build as a user's cmake does).
 cmake -S "$root" -B "$build" -G Ninja "${launcher[@]}" -DQUILO_WERROR="${QUILO_WERROR:-ON}" "$@" >/dev/null
-cmake --build "$build" --parallel "${QUILO_JOBS:-$(nproc)}"
+targets=()
+for target in ${QUILO_TARGETS:-}; do targets+=(--target "$target"); done
+cmake --build "$build" --parallel "${QUILO_JOBS:-$(nproc)}" "${targets[@]}"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "language/BlockRecords.h"
+#include "tools/ToolArguments.h"
 #include "workbench/canvas/FlowchartBuilder.h"
 #include "workbench/document/AlgDocument.h"
 
@@ -125,10 +126,7 @@ TBlockArray BuiltIns() {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 2) {
-    std::cerr << "usage: make_flowcharts OUTPUT_FOLDER\n";
-    return 2;
-  }
+  if (!ToolArgumentsFit(argc, argv, argc == 2, "make_flowcharts", "OUTPUT_FOLDER")) return 2;
   const std::string dir = argv[1];
   const struct {
     const char *name;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "language/BlockRecords.h"
+#include "tools/ToolArguments.h"
 #include "workbench/canvas/FlowchartBuilder.h"
 #include "workbench/document/AlgDocument.h"
 
@@ -213,10 +214,7 @@ TBlockArray Flower() {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 2) {
-    std::cerr << "usage: make_examples OUTPUT_FOLDER\n";
-    return 2;
-  }
+  if (!ToolArgumentsFit(argc, argv, argc == 2, "make_examples", "OUTPUT_FOLDER")) return 2;
   const std::filesystem::path dir = argv[1];
   const struct {
     const char *name;

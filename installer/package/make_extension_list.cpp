@@ -6,12 +6,10 @@
 #include <string>
 
 #include "exthost/ExtensionList.h"
+#include "tools/ToolArguments.h"
 
 int main(int argc, char **argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: make_extension_list PROGRAM_FOLDER LIBRARY...\n");
-    return 2;
-  }
+  if (!quilo::ToolArgumentsFit(argc, argv, argc >= 2, "make_extension_list", "PROGRAM_FOLDER LIBRARY...")) return 2;
   quilo::ExtensionHost host{std::filesystem::path(argv[1])};
   host.SetPaths();
   for (int i = 2; i < argc; ++i) {

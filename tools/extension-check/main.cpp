@@ -14,6 +14,7 @@
 #include <string>
 
 #include "exthost/ExtensionCheck.h"
+#include "tools/ToolArguments.h"
 
 namespace {
 
@@ -30,10 +31,8 @@ bool WriteAll(int fd, const std::string &text) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <library file>\n", argc > 0 ? argv[0] : "quilo-extension-check");
+  if (!quilo::ToolArgumentsFit(argc, argv, argc == 2, argc > 0 ? argv[0] : "quilo-extension-check", "<library file>"))
     return 2;
-  }
   // The answer keeps the real standard output (closed in any program the library starts);
   // whatever the library prints goes to standard error.
   const int answer = ::fcntl(1, F_DUPFD_CLOEXEC, 3);

@@ -8,12 +8,10 @@
 
 #include "exthost/ExtensionList.h"
 #include "language/PlugInEntry.h"
+#include "tools/ToolArguments.h"
 
 int main(int argc, char **argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s <program folder> <library file>...\n", argv[0]);
-    return 2;
-  }
+  if (!quilo::ToolArgumentsFit(argc, argv, argc >= 3, argv[0], "<program folder> <library file>...")) return 2;
   quilo::ExtensionHost host(argv[1]);
   host.SetPaths();
   for (int i = 2; i < argc; ++i) {

@@ -14,6 +14,7 @@
 
 #include "language/LanguageTables.h"
 #include "platform/Cp1250Text.h"
+#include "tools/ToolArguments.h"
 #include "workbench/document/WorkbenchState.h"
 
 namespace {
@@ -71,10 +72,7 @@ void FixCreationDate(QByteArray &pdf) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: make_manual <manual.html> <Helph.htm> <manual.pdf>\n");
-    return 2;
-  }
+  if (!quilo::ToolArgumentsFit(argc, argv, argc == 4, "make_manual", "<manual.html> <Helph.htm> <manual.pdf>")) return 2;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   // The embedded font subsets are built through hashes; a fixed seed writes them the same way in
   // every build, so the package is reproducible.

@@ -131,16 +131,21 @@ class EndingSignal : public EndedFromOutside, public ::testing::WithParamInterfa
 
 TEST_P(EndingSignal, WritesTheRecoveryCopiesOfTheEditedDocumentsAndEndsInOrder) {
   const std::string a = Document("a.alg", "x:=1"), b = Document("b.alg", "x:=2");
+  // A private document's copy is as private as the document.
+  fs::permissions(a, fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(b, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   QProcess program;
   StartDriver(program, "idle", {a, b});
   ::kill(program.processId(), GetParam().signal);
   EndsNormallyWith(program, 128 + GetParam().signal);
   EXPECT_EQ(Statement(File("a.recovered.alg")), "x:=1\r\ny:=2");
   EXPECT_EQ(Statement(File("b.recovered.alg")), "x:=2\r\ny:=2");
+  EXPECT_EQ(fs::status(File("a.recovered.alg")).permissions(), fs::status(a).permissions());
+  EXPECT_EQ(fs::status(File("b.recovered.alg")).permissions(), fs::status(b).permissions());
   EXPECT_EQ(Statement(a), "x:=1") << "the documents themselves stay as they were";
   const std::string &err = errors_;
-  EXPECT_NE(err.find("Documents with unsaved changes were written to:\n" + File("a.recovered.alg") + "\n" +
-                     File("b.recovered.alg")),
+  EXPECT_NE(err.find("Documents with unsaved changes were written to:\n" + File("a.recovered.alg") + " (from " + a +
+                     ")\n" + File("b.recovered.alg") + " (from " + b + ")"),
             std::string::npos)
       << err;
   EXPECT_EQ(KeptCopies(), 0);
@@ -190,6 +195,31 @@ TEST_F(EndedFromOutside, ASecondSignalEndsAProgramThatCannotEndInOrderAtOnce) {
   EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
 }
 
+// The list of copies for the next start cannot be written where it was (a folder stands there
+// now): the copies written beside the documents are named all the same.
+TEST_F(EndedFromOutside, TheNextStartNamesTheCopiesThatASignalWroteWhenTheirListIsBlocked) {
+  const std::string a = Document("a.alg", "x:=1");
+  QProcess first;
+  StartDriver(first, "idle", {a});
+  std::string live;
+  for (const auto &entry : fs::directory_iterator(StateFolder() + "sessions"))
+    if (entry.is_directory()) live = entry.path().string();
+  ASSERT_FALSE(live.empty());
+  fs::remove(live + "/announced");
+  fs::create_directory(live + "/announced");
+  ::kill(first.processId(), SIGTERM);
+  EndsNormallyWith(first, 128 + SIGTERM);
+  output_.clear();
+  QProcess next;
+  StartDriver(next, "idle", {});
+  EXPECT_TRUE(output_.contains(
+      QByteArray::fromStdString("message Recovery copies|Documents with unsaved changes were written to:|" +
+                                File("a.recovered.alg") + " (from " + a + ")\n")))
+      << output_.toStdString();
+  ::kill(next.processId(), SIGTERM);
+  EndsNormallyWith(next, 128 + SIGTERM);
+}
+
 TEST_F(EndedFromOutside, TheNextStartNamesTheCopiesThatASignalWrote) {
   QProcess first;
   StartDriver(first, "idle", {Document("a.alg", "x:=1")});
@@ -200,7 +230,7 @@ TEST_F(EndedFromOutside, TheNextStartNamesTheCopiesThatASignalWrote) {
   StartDriver(next, "idle", {});
   EXPECT_TRUE(output_.contains(
       QByteArray::fromStdString("message Recovery copies|Documents with unsaved changes were written to:|" +
-                                File("a.recovered.alg") + "\n")))
+                                File("a.recovered.alg") + " (from " + File("a.alg") + ")\n")))
       << output_.toStdString();
   ::kill(next.processId(), SIGTERM);
   EndsNormallyWith(next, 128 + SIGTERM);
@@ -220,27 +250,32 @@ TEST_F(EndedFromOutside, TheProgramEndsInOrderOnTerm) {
   EXPECT_TRUE(fs::is_empty(StateFolder() + "sessions")) << "its folder and lock are gone";
 }
 
-// Three edited documents and an extension's function that writes through a null pointer: the
-// edits kept a moment before the crash are offered at the next start.
+// Three edited documents, two of them of the same name, and an extension's function that writes
+// through a null pointer: the edits kept a moment before the crash are offered at the next start,
+// each with the document it was made from.
 TEST_F(EndedFromOutside, AfterACrashInAnExtensionTheNextStartOffersEveryEditedDocument) {
   InstallCrashExtension();
-  const std::string a = Document("a.alg", "x:=1"), b = Document("b.alg", "x:=2"), boom = Document("boom.alg", "x:=Boom()");
+  fs::create_directories(File("math"));
+  fs::create_directories(File("physics"));
+  const std::string math = Document("math/lesson.alg", "x:=1"), physics = Document("physics/lesson.alg", "x:=2"),
+                    boom = Document("boom.alg", "x:=Boom()");
   QProcess crashing;
-  StartDriver(crashing, "boom", {a, b, boom});
+  StartDriver(crashing, "boom", {math, physics, boom});
   ASSERT_TRUE(crashing.waitForFinished(kLimitMs));
   ASSERT_EQ(crashing.exitStatus(), QProcess::CrashExit) << crashing.readAllStandardError().toStdString();
-  EXPECT_EQ(Statement(a), "x:=1");
+  EXPECT_EQ(Statement(math), "x:=1");
 
   output_.clear();
   QProcess next;
   StartDriver(next, "idle", {});
   const std::string kept = StateFolder() + "recovery/";
   EXPECT_TRUE(output_.contains(QByteArray::fromStdString(
-      "message Recovery copies|Documents with unsaved changes were written to:|" + kept + "a.recovered.alg|" + kept +
-      "b.recovered.alg|" + kept + "boom.recovered.alg\n")))
+      "message Recovery copies|Documents with unsaved changes were written to:|" + kept + "lesson.recovered.alg (from " +
+      math + ")|" + kept + "lesson.recovered-2.alg (from " + physics + ")|" + kept + "boom.recovered.alg (from " +
+      boom + ")\n")))
       << output_.toStdString();
-  EXPECT_EQ(Statement(kept + "a.recovered.alg"), "x:=1\r\ny:=2");
-  EXPECT_EQ(Statement(kept + "b.recovered.alg"), "x:=2\r\ny:=2");
+  EXPECT_EQ(Statement(kept + "lesson.recovered.alg"), "x:=1\r\ny:=2");
+  EXPECT_EQ(Statement(kept + "lesson.recovered-2.alg"), "x:=2\r\ny:=2");
   EXPECT_EQ(Statement(kept + "boom.recovered.alg"), "x:=Boom()\r\ny:=2");
   ::kill(next.processId(), SIGTERM);
   EndsNormallyWith(next, 128 + SIGTERM);

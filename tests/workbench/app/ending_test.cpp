@@ -180,18 +180,72 @@ INSTANTIATE_TEST_SUITE_P(States, EndingWhileBusy,
                                            BusyCase{"RunningAlgorithm", "run", true}),
                          ByName());
 
-TEST_F(EndedFromOutside, ASecondSignalEndsAProgramThatCannotEndInOrderAtOnce) {
+struct SignalPair {
+  const char *name;
+  int first, second;
+};
+
+class TwoSignals : public EndedFromOutside, public ::testing::WithParamInterface<SignalPair> {};
+
+// A terminal and a desktop session closing at once: the second signal does not cut short the
+// ordered end that the first began.
+TEST_P(TwoSignals, TheSecondDoesNotCutTheOrderedEndShort) {
+  const std::string a = Document("a.alg", "x:=1"), b = Document("b.alg", "x:=2");
+  QProcess program;
+  StartDriver(program, "idle", {a, b});
+  ::kill(program.processId(), GetParam().first);
+  ::kill(program.processId(), GetParam().second);
+  const bool ended = program.waitForFinished(kLimitMs);
+  errors_ = program.readAllStandardError().toStdString();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors_;
+  // Sent at once, either may be delivered first.
+  EXPECT_TRUE(program.exitCode() == 128 + GetParam().first || program.exitCode() == 128 + GetParam().second)
+      << program.exitCode();
+  EXPECT_EQ(Statement(File("a.recovered.alg")), "x:=1\r\ny:=2");
+  EXPECT_EQ(Statement(File("b.recovered.alg")), "x:=2\r\ny:=2");
+  EXPECT_NE(errors_.find("Documents with unsaved changes were written to:"), std::string::npos) << errors_;
+  EXPECT_EQ(KeptCopies(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, TwoSignals,
+                         ::testing::Values(SignalPair{"HupThenTerm", SIGHUP, SIGTERM},
+                                           SignalPair{"TermThenHup", SIGTERM, SIGHUP},
+                                           SignalPair{"IntThenTerm", SIGINT, SIGTERM}),
+                         ByName());
+
+struct QuestionCase {
+  const char *name;
+  const char *mode;
+  int signal;
+};
+
+class SignalDuringAQuestion : public EndedFromOutside, public ::testing::WithParamInterface<QuestionCase> {};
+
+// The question the signal took away reads as No, and the program still ends with the signal.
+TEST_P(SignalDuringAQuestion, EndsWithTheSignalsStatusAndWritesTheCopies) {
+  const std::string a = Document("a.alg", "x:=1");
+  QProcess program;
+  StartDriver(program, GetParam().mode, {a});
+  ::kill(program.processId(), GetParam().signal);
+  EndsNormallyWith(program, 128 + GetParam().signal);
+  EXPECT_EQ(Statement(File("a.recovered.alg")), "x:=1\r\ny:=2");
+  EXPECT_EQ(Statement(a), "x:=1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Questions, SignalDuringAQuestion,
+                         ::testing::Values(QuestionCase{"QuitTerm", "quit", SIGTERM},
+                                           QuestionCase{"QuitHup", "quit", SIGHUP},
+                                           QuestionCase{"CloseTerm", "close", SIGTERM}),
+                         ByName());
+
+// The loop never turns again, so the ordered end the signal asks for never comes: once its limit
+// (shortened to a second for the test) is over, the signal ends the program at once.
+TEST_F(EndedFromOutside, AnOrderedEndThatDoesNotFinishInTimeEndsAtOnce) {
   QProcess program;
   StartDriver(program, "stuck", {Document("a.alg", "x:=1")});
-  // The loop never turns again, so the first signal is only noted; signals sent before it was
-  // delivered count as one, so they are sent until the program is gone.
-  const pid_t pid = static_cast<pid_t>(program.processId());
-  ASSERT_GT(pid, 0);
-  for (int i = 0; i < kLimitMs / 200 && program.state() != QProcess::NotRunning; ++i) {
-    ::kill(pid, SIGTERM);
-    program.waitForFinished(200);
-  }
-  ASSERT_EQ(program.state(), QProcess::NotRunning);
+  ::kill(program.processId(), SIGTERM);
+  ASSERT_TRUE(program.waitForFinished(kLimitMs));
   EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
 }
 

@@ -309,15 +309,22 @@ void AppendEntry(std::vector<uint8_t> &list, const TOfferedCopy &copy) {
   list.push_back(0);
 }
 
+// Each copy once.
 std::vector<TOfferedCopy> ParseEntries(const std::vector<uint8_t> &list) {
   std::vector<TOfferedCopy> copies;
-  auto at = list.begin();
-  while (at != list.end() && *at != 0) {
-    const auto pathEnd = std::find(at, list.end(), uint8_t(0));
-    if (pathEnd == list.end()) break;
-    const auto sourceEnd = std::find(pathEnd + 1, list.end(), uint8_t(0));
-    if (sourceEnd == list.end()) break;
-    copies.push_back({std::string(at, pathEnd), std::string(pathEnd + 1, sourceEnd)});
+  std::set<std::string, std::less<>> seen;
+  const char *at = reinterpret_cast<const char *>(list.data());
+  const char *const end = at + list.size();
+  while (at != end && *at != 0) {
+    const char *const pathEnd = std::find(at, end, '\0');
+    if (pathEnd == end) break;
+    const char *const sourceEnd = std::find(pathEnd + 1, end, '\0');
+    if (sourceEnd == end) break;
+    const std::string_view path(at, size_t(pathEnd - at));
+    if (seen.find(path) == seen.end()) {
+      seen.emplace(path);
+      copies.push_back({std::string(path), std::string(pathEnd + 1, sourceEnd)});
+    }
     at = sourceEnd + 1;
   }
   return copies;
@@ -623,9 +630,11 @@ void TRecoverySession::TakeOver(const std::string &name, std::vector<TOfferedCop
     return source.empty() || source[0] == '/' ? source : std::string("?");
   };
   std::vector<TOfferedCopy> listed;
+  size_t read = 0;  // of all the lists together
   for (const std::string &list : lists) {
     std::vector<uint8_t> bytes;
-    if (!ReadOwnAt(folder.get(), list, kListLimit, bytes)) continue;
+    if (read >= kListLimit || !ReadOwnAt(folder.get(), list, kListLimit - read, bytes)) continue;
+    read += bytes.size();
     for (TOfferedCopy &copy : ParseEntries(bytes)) listed.push_back(std::move(copy));
   }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -353,11 +354,12 @@ TEST_F(RecoveryCopies, ALinkWhereAStateFolderBelongsLeavesWhatIsBehindItUntouche
   struct Case {
     const char *name;
     std::string link;    // where the link is planted
-    std::string reason;  // the folder that cannot be used is the link's
+    std::string reason;  // the folder that cannot be used is the link's; empty: none
   };
   const Case cases[] = {
       {"Sessions", "state/sessions", "it is a link"},
       {"StateFolder", "state", "it is a link"},
+      {"DeadProgramsFolder", "state/sessions/4321-1", ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -379,8 +381,8 @@ TEST_F(RecoveryCopies, ALinkWhereAStateFolderBelongsLeavesWhatIsBehindItUntouche
 
     TRecoverySession session(state);
     EXPECT_TRUE(session.Start().empty());
-    EXPECT_FALSE(session.Active()) << "no copies are kept through the link";
-    EXPECT_EQ(session.UnusableFolder(), dir.File(c.link) + "/");
+    EXPECT_EQ(session.Active(), c.reason.empty()) << "no copies are kept through the link";
+    EXPECT_EQ(session.UnusableFolder(), c.reason.empty() ? "" : dir.File(c.link) + "/");
     EXPECT_EQ(session.UnusableReason(), c.reason);
     Open("plan.alg");
     Edit("work");
@@ -593,9 +595,9 @@ TEST_F(RecoveryCopies, ListsAreReadBounded) {
     copies.push_back(dir.File("c" + std::to_string(i) + ".recovered.alg"));
     WriteDocument(copies.back(), {kDocBlock.Text("c")});
   }
-  const auto add = [](std::vector<uint8_t> &list, const std::string &path) {
-    list.insert(list.end(), path.begin(), path.end());
-    list.insert(list.end(), {0, '/', 'd', 0});
+  const auto add = [](std::ofstream &list, const std::string &path) {
+    list << path << '\0' << "/d" << '\0';
+    return path.size() + 4;
   };
   struct Case {
     const char *name;
@@ -611,12 +613,14 @@ TEST_F(RecoveryCopies, ListsAreReadBounded) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(dir.File("state"));
-    std::vector<uint8_t> list;
-    for (size_t i = 0; i < c.entries && list.size() < c.bytes; ++i)
-      add(list, c.junk ? dir.File("gone") : copies[i % copies.size()]);
+    std::ofstream list(DeadFolder() + "announced", std::ios::binary);
+    size_t bytes = 0;
+    const std::string gone = dir.File("gone");
+    for (size_t i = 0; i < c.entries && bytes < c.bytes; ++i)
+      bytes += add(list, c.junk ? gone : copies[i % copies.size()]);
     if (c.junk)
       for (const std::string &copy : copies) add(list, copy);
-    WriteBytes(DeadFolder() + "announced", list);
+    list.close();
     TRecoverySession session(state);
     EXPECT_EQ(session.Start().size(), c.offered);
   }

@@ -1,6 +1,8 @@
 // TERM, HUP and INT while the program runs. The handler only notes the signal in a pipe; the
-// event loop reads the pipe and ends the program in order. A second signal while it ends ends it
-// at once. A signal that the program was started to ignore (nohup, a background job) stays ignored.
+// event loop reads the pipe and ends the program in order. Another signal while it ends does not
+// cut that short; an ordered end still running after a limit (10 seconds) ends at once, with the
+// first signal. A signal that the program was started to ignore (nohup, a background job) stays
+// ignored.
 #pragma once
 
 #include <QObject>
@@ -16,6 +18,9 @@ class TEndSignals : public QObject {
   explicit TEndSignals(std::function<void(int signal)> onSignal, QObject *parent = nullptr);
   // Puts back the handlers that were there before.
   ~TEndSignals() override;
+
+  // The limit of an ordered end, in seconds (tests shorten it).
+  static void SetOrderedEndLimit(unsigned seconds);
 
  private:
   void Read();

@@ -8,7 +8,9 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
 #include "language/text/Cp1250.h"
@@ -28,6 +30,10 @@ constexpr int kStopIntervalMs = 50;
 
 constexpr const char *kWrittenTo = "Documents with unsaved changes were written to:";
 constexpr const char *kNoCopy = "No recovery copy could be written of:";
+constexpr const char *kCannotKeep = "Recovery copies cannot be kept after a crash: the folder";
+// A message that names more would outgrow the screen.
+constexpr size_t kNamedCopies = 10;
+constexpr size_t kNamedFolders = 5;
 
 class QtSessionEnd : public Tmain::TSessionEnd {
  public:
@@ -62,21 +68,48 @@ std::string RecoveryFallbackFolder() {
   return state.empty() ? std::string() : KeptCopiesFolder(state);
 }
 
-void SplitRecoveryCopies(const std::vector<TRecoveryCopy> &copies, std::vector<std::string> &written,
+void SplitRecoveryCopies(const std::vector<TRecoveryCopy> &copies, std::vector<TOfferedCopy> &written,
                          std::vector<std::string> &missed) {
   for (const TRecoveryCopy &copy : copies) {
     if (copy.Path.empty())
       missed.push_back(copy.Document);
     else
-      written.push_back(copy.Path);
+      written.push_back({copy.Path, copy.Source});
   }
 }
 
-std::string RecoveryCopiesText(const std::vector<std::string> &written, const std::vector<std::string> &missed) {
+std::string RecoveryCopiesText(const std::vector<TOfferedCopy> &written, const std::vector<std::string> &missed) {
   std::string text;
   if (!written.empty()) {
     text = kWrittenTo;
-    for (const std::string &path : written) text += "\r\n" + Utf8ToCp1250(path);
+    const size_t named = std::min(written.size(), kNamedCopies);
+    for (size_t i = 0; i < named; ++i) {
+      const TOfferedCopy &copy = written[i];
+      std::string line = copy.Path;
+      if (copy.Source.empty())
+        line += " (never saved)";
+      else if (copy.Source[0] == '/')
+        line += " (from " + copy.Source + ")";
+      text += "\r\n" + Utf8ToCp1250(line);
+    }
+    // The rest by folder, in the order they come.
+    std::vector<std::pair<std::string, size_t>> folders;
+    for (size_t i = named; i < written.size(); ++i) {
+      const std::string folder = std::filesystem::path(written[i].Path).parent_path().string();
+      auto found = std::find_if(folders.begin(), folders.end(), [&](const auto &f) { return f.first == folder; });
+      if (found == folders.end())
+        folders.emplace_back(folder, 1);
+      else
+        ++found->second;
+    }
+    size_t elsewhere = 0;
+    for (size_t i = 0; i < folders.size(); ++i) {
+      if (i < kNamedFolders)
+        text += "\r\n" + Utf8ToCp1250("and " + std::to_string(folders[i].second) + " more in " + folders[i].first);
+      else
+        elsewhere += folders[i].second;
+    }
+    if (elsewhere) text += "\r\nand " + std::to_string(elsewhere) + " more in other folders";
   }
   if (!missed.empty()) {
     if (!text.empty()) text += "\r\n\r\n";
@@ -84,6 +117,10 @@ std::string RecoveryCopiesText(const std::vector<std::string> &written, const st
     for (const std::string &document : missed) text += "\r\n" + Utf8ToCp1250(document);
   }
   return text;
+}
+
+std::string UnusableStateText(const std::string &folder, const std::string &reason) {
+  return Utf8ToCp1250(std::string(kCannotKeep) + "\r\n" + folder + "\r\ncannot be used (" + reason + ").");
 }
 
 void Tmain::StartRecovery() {
@@ -126,10 +163,17 @@ void Tmain::KeepRecoveryCopies() {
 }
 
 void Tmain::OfferRecoveredCopies() {
-  if (recovered_.empty()) return;
-  const std::vector<std::string> copies = std::move(recovered_);
+  const std::vector<TOfferedCopy> copies = std::move(recovered_);
   recovered_.clear();
-  ShowInfoMessage("Recovery copies", RecoveryCopiesText(copies, {}));
+  if (!copies.empty()) {
+    const int answer = ShowInfoMessage("Recovery copies", RecoveryCopiesText(copies, {}));
+    // A message the end of the program took away was not read: the next start names them again.
+    if (answer == drOk && !ending_ && recovery_) recovery_->Shown(copies);
+  }
+  if (recovery_ && !recovery_->UnusableFolder().empty() && !ending_ && !stateFolderTold_) {
+    stateFolderTold_ = true;
+    ShowInfoMessage("Recovery copies", UnusableStateText(recovery_->UnusableFolder(), recovery_->UnusableReason()));
+  }
 }
 
 void Tmain::WriteCopiesUnasked() {
@@ -145,7 +189,8 @@ void Tmain::WriteCopiesUnasked() {
     return;
   }
   if (copies.empty()) return;
-  std::vector<std::string> written, missed;
+  std::vector<TOfferedCopy> written;
+  std::vector<std::string> missed;
   SplitRecoveryCopies(copies, written, missed);
   for (const TRecoveryCopy &copy : copies)
     if (!copy.Path.empty()) settled_[copy.Id] = copy.Content;
@@ -157,7 +202,11 @@ void Tmain::WriteCopiesUnasked() {
     if (c != '\r') line += c;
   std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
-  if (recovery_) recovery_->Announce(written);
+  // Not listed for the next start (the state folder is gone or full): the kept copies stay for it.
+  if (!recovery_ || !recovery_->Announce(written)) {
+    copiesMissed_ = true;
+    if (recovery_) recovery_->Keep(Documents);
+  }
 }
 
 void Tmain::EndBySignal(int signal) { EndWithoutQuestions(128 + signal); }

@@ -46,11 +46,13 @@ std::vector<std::string> Tmain::SaveRecoveryCopies() {
   } catch (...) {
     return {};
   }
-  std::vector<std::string> written, missed;
+  std::vector<TOfferedCopy> written;
+  std::vector<std::string> missed, paths;
   SplitRecoveryCopies(copies, written, missed);
   copiesMissed_ = copiesMissed_ || !missed.empty();
   if (!copies.empty()) ShowInfoMessage("Recovery copies", RecoveryCopiesText(written, missed));
-  return written;
+  for (const TOfferedCopy &copy : written) paths.push_back(copy.Path);
+  return paths;
 }
 
 void Tmain::TerminateApplication() {

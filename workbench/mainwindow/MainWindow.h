@@ -19,6 +19,7 @@
 #include "platform/DockLayout.h"
 #include "workbench/app/ProgramWindow.h"
 #include "workbench/canvasview/CanvasHost.h"
+#include "workbench/document/RecoveryCopies.h"
 #include "workbench/document/WorkbenchState.h"
 #include "workbench/editor/BlockEditorWindow.h"
 #include "workbench/options/ConfigurationTarget.h"
@@ -350,7 +351,8 @@ class Tmain : public QMainWindow,
   std::unique_ptr<TRecoverySession> recovery_;
   QTimer *recoveryTimer_ = nullptr;
   QObject *sessionQuitFilter_ = nullptr;
-  std::vector<std::string> recovered_;  // offered at start-up
+  std::vector<TOfferedCopy> recovered_;  // offered at start-up
+  bool stateFolderTold_ = false;  // that no copies can be kept
   // Per document: content that needs no copy at an end without questions (the user declined to
   // save it when the session asked, or a copy of it was written already).
   std::map<int32_t, std::vector<uint8_t>> settled_;

@@ -93,8 +93,10 @@ int RunProgram(const QStringList &arguments, const std::function<Tmain *()> &mak
     QMetaObject::invokeMethod(
         quitRequest.get(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
   }
-  // An end asked for in a loop before this one (a signal while a message was shown) holds.
-  const int result = window->EndRequested() ? window->EndCode() : QApplication::exec();
+  // An end asked for in a loop before this one (a signal while a message was shown) holds, and so
+  // does one asked for while a question was open, whatever the question's own end then asks.
+  int result = window->EndRequested() ? window->EndCode() : QApplication::exec();
+  if (window->EndRequested()) result = window->EndCode();
   quitRequest.reset();
 
   window->EndRecovery();

@@ -131,16 +131,21 @@ class EndingSignal : public EndedFromOutside, public ::testing::WithParamInterfa
 
 TEST_P(EndingSignal, WritesTheRecoveryCopiesOfTheEditedDocumentsAndEndsInOrder) {
   const std::string a = Document("a.alg", "x:=1"), b = Document("b.alg", "x:=2");
+  // A private document's copy is as private as the document.
+  fs::permissions(a, fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(b, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   QProcess program;
   StartDriver(program, "idle", {a, b});
   ::kill(program.processId(), GetParam().signal);
   EndsNormallyWith(program, 128 + GetParam().signal);
   EXPECT_EQ(Statement(File("a.recovered.alg")), "x:=1\r\ny:=2");
   EXPECT_EQ(Statement(File("b.recovered.alg")), "x:=2\r\ny:=2");
+  EXPECT_EQ(fs::status(File("a.recovered.alg")).permissions(), fs::status(a).permissions());
+  EXPECT_EQ(fs::status(File("b.recovered.alg")).permissions(), fs::status(b).permissions());
   EXPECT_EQ(Statement(a), "x:=1") << "the documents themselves stay as they were";
   const std::string &err = errors_;
-  EXPECT_NE(err.find("Documents with unsaved changes were written to:\n" + File("a.recovered.alg") + "\n" +
-                     File("b.recovered.alg")),
+  EXPECT_NE(err.find("Documents with unsaved changes were written to:\n" + File("a.recovered.alg") + " (from " + a +
+                     ")\n" + File("b.recovered.alg") + " (from " + b + ")"),
             std::string::npos)
       << err;
   EXPECT_EQ(KeptCopies(), 0);
@@ -175,19 +180,98 @@ INSTANTIATE_TEST_SUITE_P(States, EndingWhileBusy,
                                            BusyCase{"RunningAlgorithm", "run", true}),
                          ByName());
 
-TEST_F(EndedFromOutside, ASecondSignalEndsAProgramThatCannotEndInOrderAtOnce) {
+struct SignalPair {
+  const char *name;
+  int first, second;
+};
+
+class TwoSignals : public EndedFromOutside, public ::testing::WithParamInterface<SignalPair> {};
+
+// A terminal and a desktop session closing at once: the second signal does not cut short the
+// ordered end that the first began.
+TEST_P(TwoSignals, TheSecondDoesNotCutTheOrderedEndShort) {
+  const std::string a = Document("a.alg", "x:=1"), b = Document("b.alg", "x:=2");
+  QProcess program;
+  StartDriver(program, "idle", {a, b});
+  ::kill(program.processId(), GetParam().first);
+  ::kill(program.processId(), GetParam().second);
+  const bool ended = program.waitForFinished(kLimitMs);
+  errors_ = program.readAllStandardError().toStdString();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors_;
+  // Sent at once, either may be delivered first.
+  EXPECT_TRUE(program.exitCode() == 128 + GetParam().first || program.exitCode() == 128 + GetParam().second)
+      << program.exitCode();
+  EXPECT_EQ(Statement(File("a.recovered.alg")), "x:=1\r\ny:=2");
+  EXPECT_EQ(Statement(File("b.recovered.alg")), "x:=2\r\ny:=2");
+  EXPECT_NE(errors_.find("Documents with unsaved changes were written to:"), std::string::npos) << errors_;
+  EXPECT_EQ(KeptCopies(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, TwoSignals,
+                         ::testing::Values(SignalPair{"HupThenTerm", SIGHUP, SIGTERM},
+                                           SignalPair{"TermThenHup", SIGTERM, SIGHUP},
+                                           SignalPair{"IntThenTerm", SIGINT, SIGTERM}),
+                         ByName());
+
+struct QuestionCase {
+  const char *name;
+  const char *mode;
+  int signal;
+};
+
+class SignalDuringAQuestion : public EndedFromOutside, public ::testing::WithParamInterface<QuestionCase> {};
+
+// The question the signal took away reads as No, and the program still ends with the signal.
+TEST_P(SignalDuringAQuestion, EndsWithTheSignalsStatusAndWritesTheCopies) {
+  const std::string a = Document("a.alg", "x:=1");
+  QProcess program;
+  StartDriver(program, GetParam().mode, {a});
+  ::kill(program.processId(), GetParam().signal);
+  EndsNormallyWith(program, 128 + GetParam().signal);
+  EXPECT_EQ(Statement(File("a.recovered.alg")), "x:=1\r\ny:=2");
+  EXPECT_EQ(Statement(a), "x:=1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Questions, SignalDuringAQuestion,
+                         ::testing::Values(QuestionCase{"QuitTerm", "quit", SIGTERM},
+                                           QuestionCase{"QuitHup", "quit", SIGHUP},
+                                           QuestionCase{"CloseTerm", "close", SIGTERM}),
+                         ByName());
+
+// The loop never turns again, so the ordered end the signal asks for never comes: once its limit
+// (shortened to a second for the test) is over, the signal ends the program at once.
+TEST_F(EndedFromOutside, AnOrderedEndThatDoesNotFinishInTimeEndsAtOnce) {
   QProcess program;
   StartDriver(program, "stuck", {Document("a.alg", "x:=1")});
-  // The loop never turns again, so the first signal is only noted; signals sent before it was
-  // delivered count as one, so they are sent until the program is gone.
-  const pid_t pid = static_cast<pid_t>(program.processId());
-  ASSERT_GT(pid, 0);
-  for (int i = 0; i < kLimitMs / 200 && program.state() != QProcess::NotRunning; ++i) {
-    ::kill(pid, SIGTERM);
-    program.waitForFinished(200);
-  }
-  ASSERT_EQ(program.state(), QProcess::NotRunning);
+  ::kill(program.processId(), SIGTERM);
+  ASSERT_TRUE(program.waitForFinished(kLimitMs));
   EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
+}
+
+// The list of copies for the next start cannot be written where it was (a folder stands there
+// now): the copies written beside the documents are named all the same.
+TEST_F(EndedFromOutside, TheNextStartNamesTheCopiesThatASignalWroteWhenTheirListIsBlocked) {
+  const std::string a = Document("a.alg", "x:=1");
+  QProcess first;
+  StartDriver(first, "idle", {a});
+  std::string live;
+  for (const auto &entry : fs::directory_iterator(StateFolder() + "sessions"))
+    if (entry.is_directory()) live = entry.path().string();
+  ASSERT_FALSE(live.empty());
+  fs::remove(live + "/announced");
+  fs::create_directory(live + "/announced");
+  ::kill(first.processId(), SIGTERM);
+  EndsNormallyWith(first, 128 + SIGTERM);
+  output_.clear();
+  QProcess next;
+  StartDriver(next, "idle", {});
+  EXPECT_TRUE(output_.contains(
+      QByteArray::fromStdString("message Recovery copies|Documents with unsaved changes were written to:|" +
+                                File("a.recovered.alg") + " (from " + a + ")\n")))
+      << output_.toStdString();
+  ::kill(next.processId(), SIGTERM);
+  EndsNormallyWith(next, 128 + SIGTERM);
 }
 
 TEST_F(EndedFromOutside, TheNextStartNamesTheCopiesThatASignalWrote) {
@@ -200,7 +284,7 @@ TEST_F(EndedFromOutside, TheNextStartNamesTheCopiesThatASignalWrote) {
   StartDriver(next, "idle", {});
   EXPECT_TRUE(output_.contains(
       QByteArray::fromStdString("message Recovery copies|Documents with unsaved changes were written to:|" +
-                                File("a.recovered.alg") + "\n")))
+                                File("a.recovered.alg") + " (from " + File("a.alg") + ")\n")))
       << output_.toStdString();
   ::kill(next.processId(), SIGTERM);
   EndsNormallyWith(next, 128 + SIGTERM);
@@ -220,27 +304,32 @@ TEST_F(EndedFromOutside, TheProgramEndsInOrderOnTerm) {
   EXPECT_TRUE(fs::is_empty(StateFolder() + "sessions")) << "its folder and lock are gone";
 }
 
-// Three edited documents and an extension's function that writes through a null pointer: the
-// edits kept a moment before the crash are offered at the next start.
+// Three edited documents, two of them of the same name, and an extension's function that writes
+// through a null pointer: the edits kept a moment before the crash are offered at the next start,
+// each with the document it was made from.
 TEST_F(EndedFromOutside, AfterACrashInAnExtensionTheNextStartOffersEveryEditedDocument) {
   InstallCrashExtension();
-  const std::string a = Document("a.alg", "x:=1"), b = Document("b.alg", "x:=2"), boom = Document("boom.alg", "x:=Boom()");
+  fs::create_directories(File("math"));
+  fs::create_directories(File("physics"));
+  const std::string math = Document("math/lesson.alg", "x:=1"), physics = Document("physics/lesson.alg", "x:=2"),
+                    boom = Document("boom.alg", "x:=Boom()");
   QProcess crashing;
-  StartDriver(crashing, "boom", {a, b, boom});
+  StartDriver(crashing, "boom", {math, physics, boom});
   ASSERT_TRUE(crashing.waitForFinished(kLimitMs));
   ASSERT_EQ(crashing.exitStatus(), QProcess::CrashExit) << crashing.readAllStandardError().toStdString();
-  EXPECT_EQ(Statement(a), "x:=1");
+  EXPECT_EQ(Statement(math), "x:=1");
 
   output_.clear();
   QProcess next;
   StartDriver(next, "idle", {});
   const std::string kept = StateFolder() + "recovery/";
   EXPECT_TRUE(output_.contains(QByteArray::fromStdString(
-      "message Recovery copies|Documents with unsaved changes were written to:|" + kept + "a.recovered.alg|" + kept +
-      "b.recovered.alg|" + kept + "boom.recovered.alg\n")))
+      "message Recovery copies|Documents with unsaved changes were written to:|" + kept + "lesson.recovered.alg (from " +
+      math + ")|" + kept + "lesson.recovered-2.alg (from " + physics + ")|" + kept + "boom.recovered.alg (from " +
+      boom + ")\n")))
       << output_.toStdString();
-  EXPECT_EQ(Statement(kept + "a.recovered.alg"), "x:=1\r\ny:=2");
-  EXPECT_EQ(Statement(kept + "b.recovered.alg"), "x:=2\r\ny:=2");
+  EXPECT_EQ(Statement(kept + "lesson.recovered.alg"), "x:=1\r\ny:=2");
+  EXPECT_EQ(Statement(kept + "lesson.recovered-2.alg"), "x:=2\r\ny:=2");
   EXPECT_EQ(Statement(kept + "boom.recovered.alg"), "x:=Boom()\r\ny:=2");
   ::kill(next.processId(), SIGTERM);
   EndsNormallyWith(next, 128 + SIGTERM);

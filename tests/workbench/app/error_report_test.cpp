@@ -273,8 +273,8 @@ TEST_F(ExceptionHandler, ACopyWithNoPlaceBesideItsDocumentGoesToTheStateFolderAn
     EXPECT_EQ(presenter_.shown.back().Caption, "Recovery copies");
     const std::string expected =
         c.stateWritable ? "Documents with unsaved changes were written to:\r\n" +
-                              File("state/recovery/Nowy algorytm1.recovered.alg") + "\r\n" +
-                              File("state/recovery/plan.recovered.alg")
+                              File("state/recovery/Nowy algorytm1.recovered.alg") + " (never saved)\r\n" +
+                              File("state/recovery/plan.recovered.alg") + " (from " + File("gone/plan.alg") + ")"
                         : "No recovery copy could be written of:\r\nNowy algorytm1\r\n" + File("gone/plan.alg");
     EXPECT_EQ(presenter_.shown.back().Text, expected);
     TBlockArray read;

@@ -4,12 +4,16 @@
 //   idle   the event loop turns
 //   modal  a modal window is open
 //   run    the active document runs (an endless loop)
-//   stuck  the event loop is blocked and never turns again
+//   stuck  the event loop is blocked and never turns again (an ordered end is overdue after 1 s)
 //   boom   once the kept copies of the edits are written, the active document runs (it crashes)
-// Messages are printed ("message <caption>|<text>") and answered Ok, so nothing waits for a user.
+//   quit   the program's Quit question is open, as the user's Quit shows it
+//   close  the question of File > Close is open
+// Messages are printed ("message <caption>|<text>") and answered Ok, so nothing waits for a user;
+// the questions of "quit" and "close" are the real modal windows.
 #include <unistd.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QTimer>
@@ -21,6 +25,7 @@
 #include "workbench/canvasview/MainCanvas.h"
 #include "workbench/canvasview/FlowchartCanvas.h"
 #include "workbench/document/RecoveryCopies.h"
+#include "workbench/mainwindow/EndSignals.h"
 #include "workbench/mainwindow/MainWindow.h"
 #include "workbench/mainwindow/Startup.h"
 #include "workbench/services/MessageDialogs.h"
@@ -81,6 +86,7 @@ int main(int argc, char **argv) {
   RegistryKey("1.0").WriteString("Information", "Brak");  // no first-start About window
   PrintingPresenter presenter;
   SetDialogPresenter(&presenter);
+  if (mode == "stuck") TEndSignals::SetOrderedEndLimit(1);
 
   QTimer::singleShot(0, [mode, files] {
     for (const QString &file : files) {
@@ -104,6 +110,13 @@ int main(int argc, char **argv) {
              QDialog dialog(quilo::main);
              QTimer::singleShot(0, [] { Say("ready"); });
              dialog.exec();
+           } else if (mode == "quit" || mode == "close") {
+             SetDialogPresenter(nullptr);
+             When([] { return QApplication::activeModalWidget() != nullptr; }, [] { Say("ready"); });
+             if (mode == "quit")
+               quilo::main->ActionZamknijProgram->trigger();
+             else
+               quilo::main->ActionZamknijPlikZAlgorytmem->trigger();
            } else if (mode == "stuck") {
              Say("ready");
              for (;;) ::pause();

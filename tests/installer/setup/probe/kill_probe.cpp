@@ -70,10 +70,12 @@ int main(int argc, char **argv) {
   if ((step == "menu" || step == "associations") && argc == 4) {
     const QString target = QString::fromLocal8Bit(argv[2]);
     LimitFileSize(rlim_t(std::atoll(argv[3])));
-    if (step == "menu")
+    if (step == "menu") {
       WriteMenuEntries(target);
-    else
+    } else {
       WriteAssociations(target);
+      WriteDefaultApplications(target);
+    }
     return 0;
   }
   if (step == "install" && argc == 6)

@@ -54,6 +54,7 @@ void RunUninstall() {
         (uninstaller.endsWith(name) && NamesFolderOrNone(uninstaller.chopped(name.size()), folder)))
       RemoveSettingsGroup(UninstallGroup());
   });
+  Guarded([&] { RemoveSettingsLeftovers(); });
   QStringList problems;
   Guarded([&] { RemoveAssociations(folder, &problems); });
   Guarded([&] { RemoveMenuEntries(folder); });

@@ -660,6 +660,8 @@ TEST_P(KilledInstallationTest, LeavesAWorkingUninstallerThatRemovesEverything) {
   QStringList arguments = {step};
   if (step == "install")
     arguments << QString::fromStdString((kPackage / "VXInstall").string()) << Target() << "Uninstall" << "4096";
+  else if (step == "settings")
+    arguments << Target();
   else
     arguments << Target() << "64";
   QProcess probe;
@@ -672,6 +674,14 @@ TEST_P(KilledInstallationTest, LeavesAWorkingUninstallerThatRemovesEverything) {
 
   EXPECT_TRUE(Runnable(target_ / "Uninstall"));
   EXPECT_TRUE(ReadText(target_ / "Uninstall") == ReadText(kPackage / c.uninstaller));
+  // The settings store's new copy, by the temporary name it had when the kill came.
+  if (step == "settings") {
+    const std::set<std::string> store = FilesBelow(home_ / ".config/Orvenda");
+    EXPECT_EQ(std::count_if(store.begin(), store.end(),
+                            [](const std::string &f) { return f.size() == 14 && f.rfind("VX.conf.", 0) == 0; }),
+              1)
+        << "the store's new copy";
+  }
   Uninstall(target_ / "Uninstall");
   EXPECT_FALSE(fs::exists(target_));
   EXPECT_FALSE(fs::exists(home_ / ".local/share/applications/quilo-1.1"));
@@ -683,6 +693,7 @@ TEST_P(KilledInstallationTest, LeavesAWorkingUninstallerThatRemovesEverything) {
 INSTANTIATE_TEST_SUITE_P(Kills, KilledInstallationTest,
                          ::testing::Values(KillCase{"WritingAMenuEntry", "menu", "stage/Uninstall"},
                                            KillCase{"WritingTheMimePackage", "associations", "stage/Uninstall"},
+                                           KillCase{"WritingTheSettings", "settings", "stage/Uninstall"},
                                            // The new folder's copy of the installer stays its removal program.
                                            KillCase{"UnpackingUninstall", "install", "VXInstall"}),
                          quilo::test::ByName());

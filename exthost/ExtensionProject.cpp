@@ -1,10 +1,16 @@
 #include "exthost/ExtensionProject.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -20,8 +26,8 @@ namespace {
 
 const char *const kFolderRefusal =
     "An extension project cannot be built with CMake in a directory whose path holds a quote, a backslash, "
-    "one of the characters ;|:*? or \"$(\", a square bracket without its pair or a control character. "
-    "Choose another directory.";
+    "one of the characters #;|:*?, \"$(\", \"${\", \"$ENV{\" or \"$CACHE{\", a square bracket without its pair "
+    "or a control character. Choose another directory.";
 
 }  // namespace
 
@@ -68,14 +74,19 @@ std::string ExtensionFolderRefusal(const fs::path &folder) {
   const std::string path = (ec ? folder : whole).string();
   // What breaks CMake's own files: a quote, a backslash or a ";" (its quoting and lists), a "|"
   // or "$(" (the Ninja and make rules it writes), a ":" (a make rule), "*" or "?" (patterns in
-  // the shell lines of a make build), a square bracket without its pair (its lists) and line
-  // breaks or other control characters.
+  // the shell lines of a make build), a "#" (the makefiles name the folder in variables where "#"
+  // starts a comment: CMake's own re-run fails, and the first build too where a "(", ")", "'",
+  // "&", "<" or ">" comes before it), a variable reference (CMake's compiler checks expand it in
+  // the build folder's path and build elsewhere), a square bracket without its pair (its lists)
+  // and line breaks or other control characters.
   int open = 0;
   bool unpaired = false;
   for (size_t i = 0; i < path.size(); ++i) {
     const auto c = static_cast<unsigned char>(path[i]);
-    const bool bad = c < 0x20 || c == 0x7F || std::string_view("\\\";|:*?").find(char(c)) != std::string_view::npos ||
-                     (c == '$' && i + 1 < path.size() && path[i + 1] == '(');
+    const std::string_view rest = std::string_view(path).substr(i);
+    const bool bad = c < 0x20 || c == 0x7F || std::string_view("\\\";|:*?#").find(char(c)) != std::string_view::npos ||
+                     rest.starts_with("$(") || rest.starts_with("${") || rest.starts_with("$ENV{") ||
+                     rest.starts_with("$CACHE{");
     if (bad) return kFolderRefusal;
     if (c == '[') ++open;
     if (c == ']' && --open < 0) unpaired = true;
@@ -173,15 +184,117 @@ std::string WithCrLfLines(const std::string &text) {
   return out;
 }
 
-bool WriteBytes(const fs::path &file, const std::string &bytes, std::string &error) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (out) out.write(bytes.data(), std::streamsize(bytes.size()));
-  if (out) out.close();
-  if (!out) {
-    error = "cannot write " + file.string();
+// An open folder, closed with the object.
+class TOpenFolder {
+ public:
+  explicit TOpenFolder(int fd = -1) : fd_(fd) {}
+  ~TOpenFolder() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TOpenFolder(const TOpenFolder &) = delete;
+  TOpenFolder &operator=(const TOpenFolder &) = delete;
+  int Fd() const { return fd_; }
+  void Reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string SystemReason(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+// The folder name inside at, made when it is missing, never reached through a link.
+bool OpenSubfolder(int at, const fs::path &shown, const std::string &name, TOpenFolder &folder, std::string &error) {
+  if (::mkdirat(at, name.c_str(), 0777) != 0 && errno != EEXIST) {
+    error = "cannot create the folder " + shown.string() + ": " + SystemReason(errno);
+    return false;
+  }
+  const int fd = ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot open the folder " + shown.string() + ": " + SystemReason(errno);
+    return false;
+  }
+  folder.Reset(fd);
+  return true;
+}
+
+// Writes the file name inside at as a new file: the bytes go to a file created new beside it,
+// which then takes the name. A link standing at the name is refused, never written through.
+bool WriteNewFile(int at, const fs::path &shown, const std::string &name, const std::string &bytes,
+                  std::string &error) {
+  static std::mt19937_64 generator{std::random_device{}()};
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".%08llx", static_cast<unsigned long long>(generator() & 0xFFFFFFFFull));
+    temporary = "." + name + suffix;
+    fd = ::openat(at, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    error = "cannot write " + shown.string() + ": " + SystemReason(errno);
+    return false;
+  }
+  const char *data = bytes.data();
+  size_t left = bytes.size();
+  int failure = 0;
+  while (left > 0 && failure == 0) {
+    const ssize_t n = ::write(fd, data, left);
+    if (n < 0 && errno != EINTR) failure = errno;
+    if (n > 0) {
+      data += n;
+      left -= size_t(n);
+    }
+  }
+  if (::close(fd) != 0 && failure == 0) failure = errno;
+  struct stat st;
+  if (failure == 0 && ::fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+    failure = ELOOP;
+  if (failure == 0 && ::renameat(at, temporary.c_str(), at, name.c_str()) != 0) failure = errno;
+  if (failure != 0) {
+    ::unlinkat(at, temporary.c_str(), 0);
+    error = "cannot write " + shown.string() + ": " + SystemReason(failure);
     return false;
   }
   return true;
+}
+
+// Copies the kit's folder into the open folder to, file by file, each written new.
+bool CopyFolder(const fs::path &from, int to, const fs::path &shown, std::string &error) {
+  std::error_code ec;
+  for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (it->is_directory(ec)) {
+      TOpenFolder folder;
+      if (!OpenSubfolder(to, shown / name, name, folder, error) ||
+          !CopyFolder(it->path(), folder.Fd(), shown / name, error))
+        return false;
+    } else {
+      std::string bytes;
+      if (!ReadBytes(it->path(), bytes, error) || !WriteNewFile(to, shown / name, name, bytes, error)) return false;
+    }
+  }
+  if (ec) {
+    error = "cannot read " + from.string() + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+// The first name below the kit folder, relative to it, whose place in target holds a link.
+std::string LinkStandingIn(const fs::path &kitFolder, const fs::path &target, const fs::path &relative) {
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(target / relative, ec))) return relative.generic_string();
+  if (!fs::is_directory(kitFolder / relative, ec) || !fs::is_directory(fs::symlink_status(target / relative, ec)))
+    return {};
+  for (fs::directory_iterator it(kitFolder / relative, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string found = LinkStandingIn(kitFolder, target, relative / it->path().filename());
+    if (!found.empty()) return found;
+  }
+  return {};
 }
 
 struct TReplacement {
@@ -204,6 +317,16 @@ void ReplacePlaceholders(std::string &text, std::vector<std::pair<std::string_vi
 
 }  // namespace
 
+std::string ExtensionProjectLinkRefusal(const fs::path &kit, const fs::path &target) {
+  for (const char *part : {kKitProjectFile, kKitFrameworkFolder, kKitDefinitionsFile}) {
+    const std::string link = LinkStandingIn(kit, target, part);
+    if (!link.empty())
+      return "The destination directory holds a symbolic link in the place of \"" + link +
+             "\". The generator writes its files new and never through a link. Choose another directory.";
+  }
+  return {};
+}
+
 bool WriteExtensionProject(const fs::path &kit, const fs::path &target, const TExtensionProject &project,
                            std::string &error) {
   error.clear();
@@ -213,25 +336,29 @@ bool WriteExtensionProject(const fs::path &kit, const fs::path &target, const TE
     error = "cannot create the folder " + target.string() + (ec ? ": " + ec.message() : std::string());
     return false;
   }
+  // The folder itself is the user's choice, a link to it included; nothing inside it is followed.
+  const TOpenFolder folder(::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.Fd() < 0) {
+    error = "cannot open the folder " + target.string() + ": " + SystemReason(errno);
+    return false;
+  }
 
   std::string text;
   if (!ReadBytes(kit / kKitProjectFile, text, error)) return false;
   text = WithCrLfLines(text);
   ReplacePlaceholders(text, {{kKitLibraryLine, "set(EXTENSION_LIBRARY \"" + CMakeQuotedText(project.ProjectName) + "\")"}});
-  if (!WriteBytes(target / kKitProjectFile, text, error)) return false;
+  if (!WriteNewFile(folder.Fd(), target / kKitProjectFile, kKitProjectFile, text, error)) return false;
 
-  fs::copy(kit / kKitFrameworkFolder, target / kKitFrameworkFolder,
-           fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-  if (ec) {
-    error = "cannot copy the framework into " + (target / kKitFrameworkFolder).string() + ": " + ec.message();
+  TOpenFolder framework;
+  if (!OpenSubfolder(folder.Fd(), target / kKitFrameworkFolder, kKitFrameworkFolder, framework, error) ||
+      !CopyFolder(kit / kKitFrameworkFolder, framework.Fd(), target / kKitFrameworkFolder, error))
     return false;
-  }
 
   if (!ReadBytes(kit / kKitDefinitionsFile, text, error)) return false;
   text = WithCrLfLines(text);
   ReplacePlaceholders(text, {{kKitNamePlaceholder, CppStringLiteralText(project.Name)},
                              {kKitDescriptionPlaceholder, CppStringLiteralText(project.Description)}});
-  return WriteBytes(target / kKitDefinitionsFile, text, error);
+  return WriteNewFile(folder.Fd(), target / kKitDefinitionsFile, kKitDefinitionsFile, text, error);
 }
 
 }  // namespace quilo

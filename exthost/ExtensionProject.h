@@ -39,8 +39,9 @@ inline constexpr std::string_view kExtensionNamePunctuation = "!#&'()+,-.=@[]^_{
 std::string ExtensionFileNameRefusal(std::string_view fileName);
 
 // Why the generator refuses a destination folder (file-system bytes), as the message the window
-// shows; empty when CMake can build a project there. The kit's own files quote every path, but
-// CMake itself fails in a folder whose path holds some characters, with either build tool.
+// shows; empty when CMake can build a project there with the kit's default build tool (make) and
+// with Ninja. The kit's own files quote every path, but CMake itself fails in a folder whose path
+// holds some characters.
 std::string ExtensionFolderRefusal(const std::filesystem::path &folder);
 
 // Text that reads back as the given bytes inside a C++ string literal: quotes, backslashes,
@@ -59,10 +60,15 @@ struct TExtensionProject {
   std::string Description;  // code page 1250, lines joined by CR LF
 };
 
-// Writes the project into target (made with its missing parents); files of the same names are
-// overwritten. The templates' lines are written ending with CR LF; the framework is copied byte
-// for byte. False with the reason when something cannot be made, read or written (files already
-// written stay).
+// Why the generator refuses to write into target: a symbolic link stands in the place of one of
+// the files or folders the project writes there (the kit folder names them); empty when none does.
+std::string ExtensionProjectLinkRefusal(const std::filesystem::path &kit, const std::filesystem::path &target);
+
+// Writes the project into target (made with its missing parents). Every file is written new and
+// then takes its name, so files of the same names are replaced; a link standing in the place of a
+// file or folder is never written through (that file fails). The templates' lines are written
+// ending with CR LF; the framework is copied byte for byte. False with the reason when something
+// cannot be made, read or written (files already written stay).
 bool WriteExtensionProject(const std::filesystem::path &kit, const std::filesystem::path &target,
                            const TExtensionProject &project, std::string &error);
 

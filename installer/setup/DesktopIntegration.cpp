@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
 
 #include "installer/cabinet/NoFollow.h"
 #include "installer/setup/SetupStore.h"
@@ -28,16 +30,24 @@ std::string Local(const QString &path) { return QFile::encodeName(path).toStdStr
 // it).
 std::string TemporaryOf(const std::string &name) { return "." + name + ".quilo-new"; }
 
+QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+void AddFailure(QStringList *failures, const QString &failure) {
+  if (failures) failures->append(failure);
+}
+
 // Writes a file below one of the XDG folders: the folder itself is taken as configured, the
 // folders below it and the file are never reached through a link (a link in the file's place is
 // replaced by the new file).
-bool WriteTextFile(const QString &root, const QString &path, const QByteArray &bytes) {
+bool WriteTextFile(const QString &root, const QString &path, const QByteArray &bytes, QStringList *failures = nullptr) {
   std::string base, relative;
   SplitBelow(Local(root), Local(path), base, relative);
   int error = 0;
   const TFolder folder = OpenFolderBelow(base, FolderPart(relative), true, &error);
   const std::string name = LastPart(relative);
-  return folder.IsOpen() && ReplaceFile(folder, name, TemporaryOf(name), 0644, bytes.toStdString(), &error);
+  if (folder.IsOpen() && ReplaceFile(folder, name, TemporaryOf(name), 0644, bytes.toStdString(), &error)) return true;
+  AddFailure(failures, "Cannot write " + path + ": " + SystemReason(error));
+  return false;
 }
 
 // Deletes a file written by WriteTextFile (with the file itself, or only its temporary), never
@@ -74,6 +84,60 @@ QByteArray ReadTextFile(const QString &root, const QString &path) {
   }
   ::close(fd);
   return text;
+}
+
+enum class UserFile { Missing, Read, LeftAlone };
+
+// A file of the user's desktop that the installer changes (mimeapps.list): read only when it is a
+// regular file of at most kLargestMimeAppsList bytes, without following a link or waiting on a
+// FIFO. Anything else is left alone, with *reason saying why.
+UserFile ReadUserFile(const QString &root, const QString &path, QByteArray &text, QString *reason) {
+  text.clear();
+  std::string base, relative;
+  SplitBelow(Local(root), Local(path), base, relative);
+  int error = 0;
+  const TFolder folder = OpenFolderBelow(base, FolderPart(relative), false, &error);
+  const std::string name = LastPart(relative);
+  auto leftAlone = [&](const QString &why) {
+    *reason = "Cannot read " + path + ": " + why;
+    return UserFile::LeftAlone;
+  };
+  if (!folder.IsOpen()) return error == ENOENT ? UserFile::Missing : leftAlone(SystemReason(error));
+  struct stat st;
+  if (::fstatat(folder.Fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT ? UserFile::Missing : leftAlone(SystemReason(errno));
+  const QString notRegular = QStringLiteral("not a regular file");
+  const QString tooLarge = QStringLiteral("the file is too large (more than %1 bytes)").arg(kLargestMimeAppsList);
+  if (!S_ISREG(st.st_mode)) return leftAlone(notRegular);
+  if (st.st_size > kLargestMimeAppsList) return leftAlone(tooLarge);
+  const int fd = ::openat(folder.Fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? UserFile::Missing : leftAlone(errno == ELOOP ? notRegular : SystemReason(errno));
+  // What was looked at may have been swapped since: the open file decides.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return leftAlone(notRegular);
+  }
+  text.resize(qsizetype(kLargestMimeAppsList) + 1);
+  qsizetype size = 0;
+  while (size < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + size, size_t(text.size() - size));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = errno;
+      ::close(fd);
+      text.clear();
+      return leftAlone(SystemReason(error));
+    }
+    if (n == 0) break;
+    size += n;
+  }
+  ::close(fd);
+  text.truncate(size);
+  if (size > kLargestMimeAppsList) {
+    text.clear();
+    return leftAlone(tooLarge);
+  }
+  return UserFile::Read;
 }
 
 // The text of a desktop entry's string value, its escapes undone.
@@ -270,32 +334,39 @@ QString WithoutDefaultApplications(const QString &text) {
   return Join(s.lines);
 }
 
-bool WriteAssociations(const QString &target) {
-  bool ok = WriteTextFile(DataHome(), MimePackageFile(), MimePackageText().toUtf8());
+bool WriteAssociations(const QString &target, QStringList *failures) {
+  bool ok = WriteTextFile(DataHome(), MimePackageFile(), MimePackageText().toUtf8(), failures);
   QFile icon(target + "/Quilo.png");
   if (icon.open(QIODevice::ReadOnly)) {
     const QByteArray picture = icon.readAll();
-    for (const QString &file : MimeIconFiles()) ok = WriteTextFile(DataHome(), file, picture) && ok;
+    for (const QString &file : MimeIconFiles()) ok = WriteTextFile(DataHome(), file, picture, failures) && ok;
+  } else {
+    AddFailure(failures, "Cannot read " + icon.fileName() + ": " + icon.errorString());
+    ok = false;
   }
-  QFile list(MimeAppsFile());
-  QString text;
-  if (list.exists()) {
-    if (list.open(QIODevice::ReadOnly))
-      text = QString::fromUtf8(list.readAll());
-    else
-      ok = false;
-  }
-  if (ok || !list.exists()) ok = WriteTextFile(ConfigHome(), MimeAppsFile(), WithDefaultApplications(text).toUtf8()) && ok;
   RunWhenPresent("update-mime-database", {DataHome() + "/mime"});
   return ok;
 }
 
-bool WriteMenuEntries(const QString &target) {
+bool WriteMenuEntries(const QString &target, QStringList *failures) {
   bool ok = true;
   for (const TMenuEntry &entry : MenuEntries(target))
-    ok = WriteTextFile(DataHome(), MenuFolder() + '/' + entry.FileName, entry.Text.toUtf8()) && ok;
+    ok = WriteTextFile(DataHome(), MenuFolder() + '/' + entry.FileName, entry.Text.toUtf8(), failures) && ok;
   RunWhenPresent("update-desktop-database", {DataHome() + "/applications"});
   return ok;
+}
+
+bool WriteDefaultApplications(const QString &target, QStringList *failures) {
+  const QString owner = MenuEntryFolder(kProgramEntryFile);
+  if (owner.isEmpty() || !IsSameFolder(owner, target)) return false;
+  QByteArray text;
+  QString reason;
+  if (ReadUserFile(ConfigHome(), MimeAppsFile(), text, &reason) == UserFile::LeftAlone) {
+    AddFailure(failures, reason);
+    return false;
+  }
+  return WriteTextFile(ConfigHome(), MimeAppsFile(), WithDefaultApplications(QString::fromUtf8(text)).toUtf8(),
+                       failures);
 }
 
 QString MenuEntryFolder(const QString &fileName) {
@@ -305,7 +376,7 @@ QString MenuEntryFolder(const QString &fileName) {
   return QString();
 }
 
-void RemoveAssociations(const QString &target) {
+void RemoveAssociations(const QString &target, QStringList *failures) {
   // The association serves the folder that the program's menu entry starts; with no entry it
   // serves none.
   const QString owner = MenuEntryFolder(kProgramEntryFile);
@@ -314,10 +385,12 @@ void RemoveAssociations(const QString &target) {
   for (const QString &file : MimeIconFiles()) RemoveTextFile(DataHome(), file, ours);
   RemoveTextFile(ConfigHome(), MimeAppsFile(), false);
   if (!ours) return;
-  QFile list(MimeAppsFile());
-  if (list.open(QIODevice::ReadOnly)) {
-    const QString text = QString::fromUtf8(list.readAll());
-    list.close();
+  QByteArray bytes;
+  QString reason;
+  const UserFile list = ReadUserFile(ConfigHome(), MimeAppsFile(), bytes, &reason);
+  if (list == UserFile::LeftAlone) AddFailure(failures, reason);
+  if (list == UserFile::Read) {
+    const QString text = QString::fromUtf8(bytes);
     const QString rest = WithoutDefaultApplications(text);
     bool onlyHeaders = true;
     for (const QString &line : rest.split(QLatin1Char('\n'))) {
@@ -327,7 +400,7 @@ void RemoveAssociations(const QString &target) {
     if (onlyHeaders)
       RemoveTextFile(ConfigHome(), MimeAppsFile());
     else if (rest != text)
-      WriteTextFile(ConfigHome(), MimeAppsFile(), rest.toUtf8());
+      WriteTextFile(ConfigHome(), MimeAppsFile(), rest.toUtf8(), failures);
   }
   if (QDir(DataHome() + "/mime").exists()) RunWhenPresent("update-mime-database", {DataHome() + "/mime"});
 }

@@ -35,22 +35,35 @@ struct TMenuEntry {
 };
 QList<TMenuEntry> MenuEntries(const QString &target);
 
-// Writes the MIME package, the icons and the default application, then refreshes the MIME
-// database when update-mime-database is present. False when a file could not be written.
-bool WriteAssociations(const QString &target);
+// Each writer below adds a line per file it could not write or read ("Cannot write PATH: reason")
+// to *failures.
+
+// Writes the MIME package and the icons, then refreshes the MIME database when
+// update-mime-database is present. False when a file could not be written.
+bool WriteAssociations(const QString &target, QStringList *failures = nullptr);
 // Writes the menu folder and its entries, then refreshes the desktop database when
 // update-desktop-database is present. False when a file could not be written.
-bool WriteMenuEntries(const QString &target);
+bool WriteMenuEntries(const QString &target, QStringList *failures = nullptr);
+// Makes the program's menu entry the default application of our types in mimeapps.list, once that
+// entry is in place and starts target (the list never names an entry that is not there). The list
+// is read only when it is a regular file below kLargestMimeAppsList; any other shape is left as
+// it is and reported. False when nothing was set.
+bool WriteDefaultApplications(const QString &target, QStringList *failures = nullptr);
+
+// A mimeapps.list larger than this (1 MiB) is no list of associations a desktop keeps; what is
+// below it is read whole.
+inline constexpr qint64 kLargestMimeAppsList = qint64(1) << 20;
 
 // The folder a menu entry of ours ("quilo.desktop"...) starts its program in; empty when the
 // entry is missing or names none.
 QString MenuEntryFolder(const QString &fileName);
 
-// Remove exactly what the two writers wrote for the install folder target: the package, the
-// icons, the default-application lines that name our entry (while the program's entry starts
-// target, or is gone), the entries that start target, and the folder when it is empty. What an
-// interrupted writer left is removed in every case.
-void RemoveAssociations(const QString &target);
+// Remove exactly what the writers wrote for the install folder target: the package, the icons,
+// the default-application lines that name our entry (while the program's entry starts target, or
+// is gone), the entries that start target, and the folder when it is empty. What an interrupted
+// writer left is removed in every case. A mimeapps.list that cannot be read as the writer reads it,
+// or cannot be written, is left as it is and reported in *failures.
+void RemoveAssociations(const QString &target, QStringList *failures = nullptr);
 void RemoveMenuEntries(const QString &target);
 
 // mimeapps.list text with the defaults set (or removed) for our two types; other lines are kept.

@@ -161,7 +161,10 @@ bool PrepareTargetFolder(QString *reason) {
 void RunInstall() {
   TSetupForms &forms = Forms();
   TKopy *kopy = forms.Kopy;
-  if (forms.main && forms.main->Mode == QLatin1String("FULL") && kopy && forms.wizard) {
+  const bool installs = forms.main && forms.main->Mode == QLatin1String("FULL") && kopy && forms.wizard;
+  // An installation says it finished only when it wrote everything.
+  bool finished = !installs;
+  if (installs) {
     kopy->repaint();
     forms.main->repaint();
     std::string target;
@@ -247,13 +250,19 @@ void RunInstall() {
       WriteSetupValue("User", forms.wizard->Edit2->text());
       WriteSetupValue("Company", forms.wizard->Edit3->text());
       WriteSetupValue("Project", QString());
-      WriteAssociations(folder);
+      // A failure of one of these steps does not stop the others; every failure is told at the end.
+      QStringList failures;
+      WriteAssociations(folder, &failures);
       WriteUninstallValue("DisplayName", "Quilo 1.1");
       WriteUninstallValue("UninstallString", folder + "/Uninstall");
       kopy->G->SetProgress(26);
       kopy->G->SetMaxValue(count + 1);
-      WriteMenuEntries(folder);
+      WriteMenuEntries(folder, &failures);
+      // The default application names the program's entry, so it follows it.
+      WriteDefaultApplications(folder, &failures);
       kopy->G->SetMaxValue(count + 2);
+      if (!failures.isEmpty()) throw EInstallWrite(failures.join('\n').toLocal8Bit().toStdString());
+      finished = true;
     } catch (const std::exception &e) {
       // Without the payload its own message already said why.
       QString text = "Installation is not completely. Please try install again.";
@@ -268,7 +277,7 @@ void RunInstall() {
     }
   }
 
-  if (forms.wizard) forms.wizard->ShowFinalPage();
+  if (forms.wizard) forms.wizard->ShowFinalPage(finished);
   if (kopy) kopy->hide();
   if (forms.wizard) RunModal(*forms.wizard);
 }

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,9 @@ void RunUninstall() {
         (uninstaller.endsWith(name) && NamesFolderOrNone(uninstaller.chopped(name.size()), folder)))
       RemoveSettingsGroup(UninstallGroup());
   });
-  Guarded([&] { RemoveAssociations(folder); });
+  Guarded([&] { RemoveSettingsLeftovers(); });
+  QStringList problems;
+  Guarded([&] { RemoveAssociations(folder, &problems); });
   Guarded([&] { RemoveMenuEntries(folder); });
   std::vector<std::string> left;
   bool finished = false;
@@ -61,7 +64,7 @@ void RunUninstall() {
     left = RemoveInstalledFiles(install, manifest);
     finished = true;
   });
-  if (finished && left.empty()) {
+  if (finished && left.empty() && problems.isEmpty()) {
     ShowInfoDialog("Installer", "Quilo was successfully removed from your computer.");
     return;
   }
@@ -71,7 +74,8 @@ void RunUninstall() {
   for (size_t i = 0; i < left.size() && i < kNamed; ++i)
     text += '\n' + folder + '/' + QString::fromLocal8Bit(left[i].c_str());
   if (left.size() > kNamed) text += QStringLiteral("\n(and %1 more)").arg(left.size() - kNamed);
-  text += "\nUninstall and its list of files stay, so the removal can be run again.";
+  for (const QString &problem : problems) text += '\n' + problem;
+  if (!finished || !left.empty()) text += "\nUninstall and its list of files stay, so the removal can be run again.";
   ShowInfoDialog("Installer", text);
 }
 

@@ -1,11 +1,16 @@
 #include "installer/setup/SetupStore.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
+#include <string>
 
 #include "installer/setup/Background.h"
 #include "installer/setup/MessageBox.h"
@@ -69,6 +74,39 @@ bool RemoveSettingsGroup(const QString &group) {
   settings.remove(group);
   settings.sync();
   return settings.status() == QSettings::NoError;
+}
+
+void RemoveSettingsLeftovers() {
+  if (!StoreWithoutLinks()) return;
+  const QFileInfo store(SettingsFile());
+  // Qt's writer holds this lock while its temporary copy exists; another program that holds it
+  // longer than this keeps its copies.
+  constexpr int kLockWaitMs = 2000;
+  QLockFile lock(store.filePath() + ".lock");
+  if (!lock.tryLock(kLockWaitMs)) return;
+  const int fd = ::open(QFile::encodeName(store.path()).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR *folder = ::fdopendir(fd);
+  if (!folder) {
+    ::close(fd);
+    return;
+  }
+  const std::string prefix = QFile::encodeName(store.fileName()).toStdString() + '.';
+  constexpr size_t kRandomLetters = 6;
+  while (const dirent *entry = ::readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (name.size() != prefix.size() + kRandomLetters || name.compare(0, prefix.size(), prefix) != 0) continue;
+    bool letters = true;
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+      const char c = name[i];
+      letters = letters && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+    }
+    struct stat st;
+    if (letters && ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == ::geteuid())
+      ::unlinkat(fd, name.c_str(), 0);
+  }
+  ::closedir(folder);
 }
 
 QString SettingsValue(const QString &group, const QString &name) {

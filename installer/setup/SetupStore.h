@@ -25,6 +25,10 @@ void WriteSetupValue(const QString &Name, const QString &Value);
 void WriteUninstallValue(const QString &Name, const QString &Value);
 // Removes a whole group; false when the store could not be written.
 bool RemoveSettingsGroup(const QString &group);
+// Deletes the copies of the store that a write cut short left beside it (Qt writes the store by a
+// temporary name, "VX.conf." and six letters, and renames it over the store); only regular files
+// of the user, never through a link, while the store's lock is held.
+void RemoveSettingsLeftovers();
 // A value of the store; empty when it is missing.
 QString SettingsValue(const QString &group, const QString &name);
 

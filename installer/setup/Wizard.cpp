@@ -321,11 +321,11 @@ void Twizard::SpeedButton1Click() {
   if (!chosen.isEmpty() && !chosen.first().isEmpty()) Edit1->setText(QDir::toNativeSeparators(chosen.first()));
 }
 
-void Twizard::ShowFinalPage() {
+void Twizard::ShowFinalPage(bool finished) {
   Panel5->hide();
   Panel4->show();
   Label14->hide();
-  Label15->show();
+  Label15->setVisible(finished);
   BitBtn11->hide();
   BitBtn9->hide();
   BitBtn13->show();

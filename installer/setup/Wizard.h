@@ -63,8 +63,9 @@ class Twizard : public QDialog {
   // Moves the wizard for the screen (see WizardPlacement).
   void PlaceForScreen(int screenWidth);
 
-  // Shows the final state of page 4 (after the installation).
-  void ShowFinalPage();
+  // Shows the final state of page 4 (after the installation); it says that Setup has finished only
+  // when the installation was.
+  void ShowFinalPage(bool finished = true);
 
  public slots:
   void BitBtn3Click();  // "&Exit"

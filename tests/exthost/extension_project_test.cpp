@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -81,16 +82,19 @@ TEST(ExtensionFileName, TooLongForTheListOrTheFileSystemIsRefused) {
   for (const auto &c : cases) EXPECT_EQ(ExtensionFileNameRefusal(c.file), c.refusal) << c.file.size() << " bytes";
 }
 
-// Folders in which CMake itself cannot build are refused; brackets in pairs, "$", blanks and the
-// other punctuation build (the kit's build test builds in such a folder).
+// Folders in which CMake itself cannot build are refused; brackets in pairs, "$" without a
+// variable reference, blanks and the other punctuation build (the kit's build test builds in
+// such a folder, and builds again after its project file changed).
 TEST(ExtensionFolder, FoldersCMakeCannotBuildInAreRefused) {
   const struct {
     const char *folder;
     bool refused;
   } cases[] = {
-      {"/home/u/project [1] $HOME ${x} $ !#%&'()+,<=>@^`{}~ Łódź", false},
+      {"/home/u/project [1] $HOME {x} $ !%&'()+,<=>@^`{}~ Łódź", false},
       {"/home/u/a[b[c]]d", false},
       {"relative/[x]", false},
+      {"/home/u/Projects (C)/MyExt", false},
+      {"/home/u/$ENV/$CACHE/{x}/$", false},
       {"/home/u/a\"b", true},
       {"/home/u/a\\b", true},
       {"/home/u/a;b", true},
@@ -103,6 +107,15 @@ TEST(ExtensionFolder, FoldersCMakeCannotBuildInAreRefused) {
       {"/home/u/a]b[c", true},
       {"/home/u/a\tb", true},
       {"/home/u/a\nb", true},
+      // make reads "#" as the start of a comment in the makefiles' variables.
+      {"/home/u/Projects (C#)/MyExt", true},
+      {"/home/u/it's #1", true},
+      {"/home/u/#1/MyExt", true},
+      // CMake's compiler checks expand a variable reference in the build folder's path.
+      {"/home/u/${x}", true},
+      {"/home/u/a${x", true},
+      {"/home/u/$ENV{HOME}", true},
+      {"/home/u/$CACHE{x}", true},
   };
   for (const auto &c : cases) {
     const std::string refusal = ExtensionFolderRefusal(c.folder);
@@ -192,6 +205,64 @@ TEST_F(ExtensionProjectTest, AFolderThatCannotBeMadeFailsWithItsReason) {
   std::string error;
   EXPECT_FALSE(WriteExtensionProject(kit_, dir_ / "file" / "sub", p, error));
   EXPECT_NE(error.find("file"), std::string::npos) << error;
+}
+
+// Each row: a link planted in the target folder in the place of something the project writes,
+// standing for a file (pointing at a file of the user) or a folder (pointing at a folder outside).
+struct PlantedLink {
+  const char *place;
+  bool folder;
+};
+
+TEST_F(ExtensionProjectTest, NothingIsWrittenThroughALinkInTheTargetFolder) {
+  const PlantedLink links[] = {
+      {"CMakeLists.txt", false},
+      {"FunctionDefinitions.cpp", false},
+      {"FunkcjePomocniczeRozszerzen", true},
+      {"FunkcjePomocniczeRozszerzen/sub", true},
+      {"FunkcjePomocniczeRozszerzen/sub/unit.h", false},
+  };
+  MakeKit();
+  TExtensionProject p;
+  p.ProjectName = "p";
+  for (const PlantedLink &l : links) {
+    SCOPED_TRACE(l.place);
+    const fs::path target = dir_ / "target", victim = dir_ / "victim.txt", outside = dir_ / "outside";
+    std::error_code ec;
+    for (const fs::path &f : {target, victim, outside}) fs::remove_all(f, ec);
+    WriteAll(victim, "the user's file");
+    fs::create_directories(outside);
+    fs::create_directories((target / l.place).parent_path());
+    if (l.folder)
+      fs::create_directory_symlink(outside, target / l.place);
+    else
+      fs::create_symlink(victim, target / l.place);
+
+    EXPECT_EQ(ExtensionProjectLinkRefusal(kit_, target),
+              std::string("The destination directory holds a symbolic link in the place of \"") + l.place +
+                  "\". The generator writes its files new and never through a link. Choose another directory.");
+    std::string error;
+    EXPECT_FALSE(WriteExtensionProject(kit_, target, p, error));
+    EXPECT_NE(error.find(l.place), std::string::npos) << error;
+    EXPECT_EQ(ReadAll(victim), "the user's file");
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_TRUE(fs::is_symlink(target / l.place));
+  }
+  // Without a link the same folder takes the project; its old files are replaced by new ones.
+  const fs::path target = dir_ / "plain";
+  fs::create_directories(target);
+  WriteAll(target / "CMakeLists.txt", "old");
+  fs::create_hard_link(target / "CMakeLists.txt", dir_ / "second name");
+  EXPECT_EQ(ExtensionProjectLinkRefusal(kit_, target), "");
+  std::string error;
+  ASSERT_TRUE(WriteExtensionProject(kit_, target, p, error)) << error;
+  EXPECT_EQ(ReadAll(dir_ / "second name"), "old") << "written new, not into the old file";
+  EXPECT_NE(ReadAll(target / "CMakeLists.txt"), "old");
+  std::vector<std::string> names;
+  for (const auto &e : fs::directory_iterator(target)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"CMakeLists.txt", "FunctionDefinitions.cpp", "FunkcjePomocniczeRozszerzen"}))
+      << "no temporary file left";
 }
 
 TEST_F(ExtensionProjectTest, TheBuiltKitHasItsPlaceholdersAndTheWholeFramework) {

@@ -150,6 +150,10 @@ bool TPlugInKreator::GenerateExtensionProject() {
     ShowInfoMessage("Information", "File with DLL template missing. Project generation is not possible.");
     return false;
   }
+  if (const std::string refusal = ExtensionProjectLinkRefusal(kit, target); !refusal.empty()) {
+    ShowInfoMessage("Information", refusal);
+    return false;
+  }
   project.Name = ToCp1250(edNazwaRozszerzenia->text());
   project.Description = ToCp1250(edOpisRozszerzenia->toPlainText().split(QLatin1Char('\n')).join("\r\n"));
   std::string error;

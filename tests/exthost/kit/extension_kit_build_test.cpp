@@ -44,8 +44,9 @@ TEST_F(ExtensionKitBuild, GeneratedProjectBuildsLoadsAndRunsFromAnAlgorithm) {
   project.ProjectName = ExtensionProjectName(file);
   project.Name = Utf8ToCp1250("Kit \"quoted\" \\ back?" "?! Łódź");
   project.Description = Utf8ToCp1250("First line\r\nSecond \"line\" ąę");
-  // A folder with blanks, square brackets and "$" signs, which CMake's own files do not quote.
-  const fs::path source = fs::path(dir) / "project [folder] $HOME ${x} $";
+  // A folder with blanks, square brackets, braces and "$" signs, which CMake's own files do not
+  // quote.
+  const fs::path source = fs::path(dir) / "project [folder] $HOME {x} $ (C)";
   ASSERT_EQ(ExtensionFolderRefusal(source), "");
   std::string error;
   ASSERT_TRUE(WriteExtensionProject(kit, source, project, error)) << error;
@@ -59,6 +60,10 @@ TEST_F(ExtensionKitBuild, GeneratedProjectBuildsLoadsAndRunsFromAnAlgorithm) {
   EXPECT_EQ(log.find("warning"), std::string::npos) << log;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::cout << "[ measured ] configure and build of the generated project: " << seconds << " s\n";
+  // A changed project file makes the build run CMake again, from the folder's name in its files.
+  fs::last_write_time(source / kKitProjectFile, fs::file_time_type::clock::now());
+  ASSERT_TRUE(Shell(cmake + " --build " + test::Quote(build) + " --parallel 4", log)) << log;
+  EXPECT_NE(log.find("Configuring done"), std::string::npos) << log;
 
   const fs::path library = fs::path(build) / file;
   ASSERT_TRUE(fs::exists(library)) << log;

@@ -1,7 +1,11 @@
 // The real package installed into a temporary $HOME through the wizard, and removed again by the
 // installed "Uninstall"; a missing payload, Cancel during the copy and targets that cannot be used.
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QLabel>
@@ -12,9 +16,14 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "installer/setup/Background.h"
 #include "installer/setup/CopyProgress.h"
@@ -125,10 +134,12 @@ class InstallationTest : public SetupTest {
     });
   }
 
-  void ScriptFinalPage(ScriptedDialogs &dialogs) {
-    dialogs.On("wizard", [](QDialog &) {
+  // The final page; only an installation that wrote everything says it finished.
+  void ScriptFinalPage(ScriptedDialogs &dialogs, bool finished = true) {
+    dialogs.On("wizard", [finished](QDialog &) {
       Twizard *w = Forms().wizard;
-      EXPECT_FALSE(w->Label15->isHidden());
+      EXPECT_EQ(w->Label15->isHidden(), !finished);
+      EXPECT_TRUE(w->Label14->isHidden());
       EXPECT_TRUE(w->BitBtn9->isHidden());
       EXPECT_TRUE(Forms().Kopy->isHidden());
       // The gauge ends as the steps after the copy leave it.
@@ -287,7 +298,7 @@ TEST_F(InstallationTest, AMissingPayloadIsReportedAndLeavesOnlyWhatItsUninstalle
   fs::copy_file(QUILO_BARE_INSTALLER, bare);
   ScriptedDialogs dialogs;
   ScriptInstallPages(dialogs);
-  ScriptFinalPage(dialogs);
+  ScriptFinalPage(dialogs, false);
   RunSetup(QString::fromStdString(bare.string()));
   ASSERT_EQ(dialogs.Count("message"), 1);
   EXPECT_EQ(dialogs.Texts("message")[0], "Instalation file not found!");
@@ -343,6 +354,7 @@ TEST_P(FailedExtractionTest, KeepsWhatWasUnpackedListedSaysWhyAndWritesNoEntries
   });
   dialogs.On("wizard", [&](QDialog &) {
     ::setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_TRUE(Forms().wizard->Label15->isHidden());
     Forms().wizard->BitBtn13->click();
   });
   RunSetup(QString::fromStdString((kPackage / "VXInstall").string()));
@@ -614,11 +626,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PlantCase{"ListCopy", "Uninstall.manifest.new", false, true},
                       PlantCase{"PayloadFile", "Quilo", false, true},
                       PlantCase{"PayloadFolder", "Help/", false, false},
-                      PlantCase{"MenuFolder", "~data/applications/quilo-1.1/", false, true},
+                      PlantCase{"MenuFolder", "~data/applications/quilo-1.1/", false, false},
                       PlantCase{"MenuEntry", "~data/applications/quilo-1.1/quilo.desktop", false, true},
-                      PlantCase{"DefaultApplications", "~config/mimeapps.list", false, true},
+                      PlantCase{"DefaultApplications", "~config/mimeapps.list", false, false},
                       PlantCase{"SettingsFolder", "~config/Orvenda/", false, true},
                       PlantCase{"MenuFolderAtRemoval", "~data/applications/quilo-1.1/", true, true},
+                      PlantCase{"DefaultApplicationsAtRemoval", "~config/mimeapps.list", true, true},
                       PlantCase{"PayloadFolderAtRemoval", "Help/", true, true}),
     quilo::test::ByName());
 
@@ -647,6 +660,8 @@ TEST_P(KilledInstallationTest, LeavesAWorkingUninstallerThatRemovesEverything) {
   QStringList arguments = {step};
   if (step == "install")
     arguments << QString::fromStdString((kPackage / "VXInstall").string()) << Target() << "Uninstall" << "4096";
+  else if (step == "settings")
+    arguments << Target();
   else
     arguments << Target() << "64";
   QProcess probe;
@@ -659,6 +674,14 @@ TEST_P(KilledInstallationTest, LeavesAWorkingUninstallerThatRemovesEverything) {
 
   EXPECT_TRUE(Runnable(target_ / "Uninstall"));
   EXPECT_TRUE(ReadText(target_ / "Uninstall") == ReadText(kPackage / c.uninstaller));
+  // The settings store's new copy, by the temporary name it had when the kill came.
+  if (step == "settings") {
+    const std::set<std::string> store = FilesBelow(home_ / ".config/Orvenda");
+    EXPECT_EQ(std::count_if(store.begin(), store.end(),
+                            [](const std::string &f) { return f.size() == 14 && f.rfind("VX.conf.", 0) == 0; }),
+              1)
+        << "the store's new copy";
+  }
   Uninstall(target_ / "Uninstall");
   EXPECT_FALSE(fs::exists(target_));
   EXPECT_FALSE(fs::exists(home_ / ".local/share/applications/quilo-1.1"));
@@ -670,6 +693,7 @@ TEST_P(KilledInstallationTest, LeavesAWorkingUninstallerThatRemovesEverything) {
 INSTANTIATE_TEST_SUITE_P(Kills, KilledInstallationTest,
                          ::testing::Values(KillCase{"WritingAMenuEntry", "menu", "stage/Uninstall"},
                                            KillCase{"WritingTheMimePackage", "associations", "stage/Uninstall"},
+                                           KillCase{"WritingTheSettings", "settings", "stage/Uninstall"},
                                            // The new folder's copy of the installer stays its removal program.
                                            KillCase{"UnpackingUninstall", "install", "VXInstall"}),
                          quilo::test::ByName());
@@ -733,6 +757,199 @@ TEST_F(InstallationTest, AFileSizeLimitIsReportedAsFileTooLarge) {
             "Installation is not completely. Please try install again.\nCannot write " + (target_ / "vx.cab").string() +
                 ": File too large\n");
 }
+
+// Each row: what stands in the user's data or configuration folder before the installation, the
+// files of the desktop the installation then cannot write (or read), and why.
+enum class Desktop { FullDataFolder, LinkedFolder, ListLink, ListFifo, ListEndless, ListTooLarge, ListFolder };
+enum DesktopFile { kMimePackage = 1, kIconFiles = 2, kMenuEntries = 4, kMimeAppsList = 8 };
+struct DesktopCase {
+  const char *name;
+  Desktop shape;
+  const char *folder;  // below the data folder, for LinkedFolder
+  int failed;          // DesktopFile flags
+  int error;           // the system's reason, or 0 for `reason`
+  const char *reason;
+};
+
+void PrintTo(const DesktopCase &c, std::ostream *os) { *os << test::Quoted(c.name); }
+
+// Opens the writing end of a FIFO once a reader has waited on it for 10 seconds, so an
+// installation stuck there goes on (to the end of the FIFO) and the test can say it was stuck.
+class FifoRelease {
+ public:
+  explicit FifoRelease(const fs::path &fifo)
+      : thread_([this, fifo] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (stop_.wait_for(lock, std::chrono::seconds(10), [this] { return stopped_; })) return;
+          while (!stop_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopped_; })) {
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+              released_ = true;
+              ::close(fd);
+            }
+          }
+        }) {}
+  ~FifoRelease() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopped_ = true;
+    }
+    stop_.notify_all();
+    thread_.join();
+  }
+  bool Released() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return released_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable stop_;
+  bool stopped_ = false, released_ = false;
+  std::thread thread_;
+};
+
+// A data folder of 64 KiB, full: a tmpfs of its own in a mount namespace of this process.
+class FullFolder {
+ public:
+  explicit FullFolder(const fs::path &folder) : folder_(folder) {
+    fs::create_directories(folder);
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0) {
+      why_ = std::string("no tmpfs can be mounted here: ") + std::strerror(errno);
+      return;
+    }
+    mounted_ = true;
+    const int fd = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const std::string block(4096, 'x');
+    while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  ~FullFolder() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  const std::string &Why() const { return why_; }
+
+ private:
+  fs::path folder_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+class DesktopFailureTest : public InstallationTest, public ::testing::WithParamInterface<DesktopCase> {};
+
+TEST_P(DesktopFailureTest, EachFailureIsToldTheInstallationDoesNotSayItFinishedAndTheRemovalLeavesNothing) {
+  const DesktopCase &c = GetParam();
+  const fs::path data = home_ / ".local/share";
+  const fs::path config = home_ / ".config";
+  const fs::path list = config / "mimeapps.list";
+  const std::string others = "[Default Applications]\ntext/plain=org.example.Editor.desktop;\n";
+  std::unique_ptr<FullFolder> full;
+  std::unique_ptr<FifoRelease> release;
+  fs::create_directories(config);
+  fs::create_directories(root_ / "outside");
+  WriteText(root_ / "victim", others);
+  std::string large = others;
+  switch (c.shape) {
+    case Desktop::FullDataFolder:
+      WriteText(list, others);
+      full = std::make_unique<FullFolder>(data);
+      if (!full->Why().empty()) GTEST_SKIP() << full->Why();
+      break;
+    case Desktop::LinkedFolder:
+      WriteText(list, others);
+      fs::create_directories((data / c.folder).parent_path());
+      fs::create_directory_symlink(root_ / "outside", data / c.folder);
+      break;
+    case Desktop::ListLink: fs::create_symlink(root_ / "victim", list); break;
+    case Desktop::ListFifo:
+      ASSERT_EQ(::mkfifo(list.c_str(), 0600), 0);
+      release = std::make_unique<FifoRelease>(list);
+      break;
+    case Desktop::ListEndless: fs::create_symlink("/dev/zero", list); break;
+    case Desktop::ListTooLarge:
+      while (large.size() <= size_t(kLargestMimeAppsList)) large += "# the user's notes\n";
+      WriteText(list, large);
+      break;
+    case Desktop::ListFolder: fs::create_directories(list / "kept"); break;
+  }
+  // What stands at mimeapps.list, as it must stay.
+  auto listState = [&] {
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(list, ec);
+    std::string state = std::to_string(int(st.type()));
+    if (st.type() == fs::file_type::symlink) state += " -> " + fs::read_symlink(list, ec).string();
+    if (st.type() == fs::file_type::regular) state += " " + ReadText(list);
+    return state + " " + ReadText(root_ / "victim");
+  };
+  const std::string listBefore = listState();
+
+  ScriptedDialogs dialogs;
+  ScriptInstallPages(dialogs);
+  ScriptFinalPage(dialogs, false);
+  RunSetup(QString::fromStdString((kPackage / "VXInstall").string()));
+
+  const QString why = c.error ? QString::fromLocal8Bit(std::strerror(c.error)) : QString(c.reason);
+  QStringList failed;
+  if (c.failed & kMimePackage) failed << "Cannot write " + MimePackageFile() + ": " + why;
+  if (c.failed & kIconFiles)
+    for (const QString &icon : MimeIconFiles()) failed << "Cannot write " + icon + ": " + why;
+  if (c.failed & kMenuEntries)
+    for (const TMenuEntry &entry : MenuEntries(Target())) failed << "Cannot write " + MenuFolder() + "/" + entry.FileName + ": " + why;
+  if (c.failed & kMimeAppsList) failed << "Cannot read " + MimeAppsFile() + ": " + why;
+  ASSERT_EQ(dialogs.Count("dlg"), 1);
+  EXPECT_EQ(dialogs.Texts("dlg")[0], "Installation is not completely. Please try install again.\n" + failed.join('\n'));
+  if (release) {
+    EXPECT_FALSE(release->Released()) << "the installation waited on the FIFO";
+  }
+  EXPECT_TRUE(fs::exists(target_ / "Quilo"));
+  // The default application is set only for the entry that is there.
+  const bool entry = fs::exists(data / "applications/quilo-1.1/quilo.desktop");
+  EXPECT_EQ(entry, !(c.failed & kMenuEntries));
+  if (c.failed & kMimeAppsList) {
+    EXPECT_EQ(listState(), listBefore) << "left as it is";
+  } else {
+    EXPECT_EQ(ReadText(list).find("quilo-1.1-quilo.desktop") != std::string::npos, entry) << ReadText(list);
+  }
+
+  ScriptedDialogs removal;
+  removal.On("wizard", [](QDialog &) { Forms().wizard->BitBtn14->click(); });
+  RunSetup(QString::fromStdString((target_ / "Uninstall").string()));
+  ASSERT_EQ(removal.Count("dlg"), 1);
+  EXPECT_EQ(removal.Texts("dlg")[0], c.failed & kMimeAppsList ? "Quilo was not completely removed from your computer.\nCannot read " +
+                                                            MimeAppsFile() + ": " + why
+                                                      : QString("Quilo was successfully removed from your computer."));
+  if (release) {
+    EXPECT_FALSE(release->Released()) << "the removal waited on the FIFO";
+  }
+  EXPECT_FALSE(fs::exists(target_));
+  EXPECT_EQ(FilesBelow(data / "applications/quilo-1.1"), std::set<std::string>{});
+  EXPECT_EQ(FilesBelow(data / "mime/packages"), std::set<std::string>{});
+  EXPECT_EQ(FilesBelow(data / "icons"), std::set<std::string>{});
+  EXPECT_EQ(FilesBelow(root_ / "outside"), std::set<std::string>{});
+  // The configuration folder holds the settings store and what stood at mimeapps.list before.
+  std::set<std::string> names;
+  for (const auto &e : fs::directory_iterator(config)) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"Orvenda", "mimeapps.list"}));
+  EXPECT_EQ(FilesBelow(config / "Orvenda"), std::set<std::string>{"VX.conf"});
+  EXPECT_EQ(listState(), listBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, DesktopFailureTest,
+    ::testing::Values(
+        DesktopCase{"AFullDataFolder", Desktop::FullDataFolder, "", kMimePackage | kIconFiles | kMenuEntries, ENOSPC, ""},
+        DesktopCase{"ALinkForTheMenuFolder", Desktop::LinkedFolder, "applications/quilo-1.1", kMenuEntries, ELOOP, ""},
+        DesktopCase{"ALinkForTheMimePackages", Desktop::LinkedFolder, "mime/packages", kMimePackage, ELOOP, ""},
+        DesktopCase{"ALinkForTheIcons", Desktop::LinkedFolder, "icons", kIconFiles, ELOOP, ""},
+        DesktopCase{"ALinkForTheDefaultApplications", Desktop::ListLink, "", kMimeAppsList, 0, "not a regular file"},
+        DesktopCase{"AFifoForTheDefaultApplications", Desktop::ListFifo, "", kMimeAppsList, 0, "not a regular file"},
+        DesktopCase{"ALinkToAnEndlessDevice", Desktop::ListEndless, "", kMimeAppsList, 0, "not a regular file"},
+        DesktopCase{"AnOversizedDefaultApplications", Desktop::ListTooLarge, "", kMimeAppsList, 0,
+                    "the file is too large (more than 1048576 bytes)"},
+        DesktopCase{"AFolderForTheDefaultApplications", Desktop::ListFolder, "", kMimeAppsList, 0, "not a regular file"}),
+    quilo::test::ByName());
 
 }  // namespace
 }  // namespace quilo

@@ -1,16 +1,24 @@
 // The "New extension creator" window with the kit beside the program: its fields, the file-name
-// rule, the destination and every message.
+// rule, the destination and every message; and the window opened from the main window.
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 
 #include "exthost/ExtensionProject.h"
+#include "tests/workbench/QuietMainWindow.h"
 #include "tests/workbench/extensions/ManagerTestSupport.h"
 #include "workbench/extensions/ExtensionCreator.h"
+#include "workbench/extensions/ExtensionManager.h"
+#include "workbench/mainwindow/Startup.h"
+#include "workbench/services/ModalRunner.h"
 
 namespace quilo::test {
 namespace {
@@ -155,7 +163,7 @@ TEST_F(ExtensionCreatorTest, NamesTheKitCannotBuildAreRefused) {
 // is written; brackets in pairs and "$" are taken.
 TEST_F(ExtensionCreatorTest, FoldersCMakeCannotBuildInAreRefused) {
   TPlugInKreator &c = *creator;
-  for (const char *folder : {"out/a[b", "out/$(HOME)", "out/a|b"}) {
+  for (const char *folder : {"out/a[b", "out/$(HOME)", "out/a|b", "out/Projects (C#)/MyExt", "out/${HOME}"}) {
     presenter.shown.clear();
     c.edKatalog->setText(QString::fromStdString(File(folder)));
     c.BitBtn1->click();
@@ -169,6 +177,24 @@ TEST_F(ExtensionCreatorTest, FoldersCMakeCannotBuildInAreRefused) {
   EXPECT_TRUE(c.GenerateExtensionProject());
   EXPECT_EQ(presenter.Texts(), (Lines{"Information|An extension library project has been generated correctly."}));
   EXPECT_TRUE(fs::exists(fs::path(File("out/[1] $HOME $")) / "CMakeLists.txt"));
+}
+
+// A link standing in the target folder where the project writes a file is refused before anything
+// is written; the file it points to stays as it was.
+TEST_F(ExtensionCreatorTest, ALinkInTheTargetFolderIsRefusedAndItsFileKept) {
+  TPlugInKreator &c = *creator;
+  WriteBytes("victim.txt", {'m', 'i', 'n', 'e'});
+  fs::create_directories(File("project"));
+  fs::create_symlink(File("victim.txt"), File("project/CMakeLists.txt"));
+  c.edKatalog->setText(QString::fromStdString(File("project")));
+  c.BitBtn1->click();
+  EXPECT_EQ(c.result(), 0) << "stays open";
+  EXPECT_EQ(presenter.Texts(),
+            (Lines{"Information|The destination directory holds a symbolic link in the place of \"CMakeLists.txt\". The "
+                   "generator writes its files new and never through a link. Choose another directory."}));
+  EXPECT_EQ(ReadText(File("victim.txt")), "mine");
+  EXPECT_TRUE(fs::is_symlink(File("project/CMakeLists.txt")));
+  EXPECT_FALSE(fs::exists(File("project/FunctionDefinitions.cpp"))) << "nothing written";
 }
 
 TEST_F(ExtensionCreatorTest, GenerateClosesTheWindowOnlyWhenTheProjectWasWritten) {
@@ -222,6 +248,82 @@ TEST_F(ExtensionCreatorTest, CancelClosesWithoutWriting) {
   EXPECT_EQ(c.result(), QDialog::Rejected);
   EXPECT_FALSE(fs::exists(File("project")));
   EXPECT_TRUE(presenter.shown.empty());
+}
+
+// The generator opened as a user opens it, from the extension manager of the Options menu: a
+// folder the kit cannot be built in and a link in the target folder are refused there.
+class CreatorInMainWindowTest : public ExtensionFolderFixture {
+ protected:
+  void SetUp() override {
+    ExtensionFolderFixture::SetUp();
+    fs::create_directories(File("Creator/Extensions"));
+    fs::copy(fs::path(QUILO_BIN_DIR) / kExtensionKitFolder, File(kExtensionKitFolder), fs::copy_options::recursive);
+    WriteBytes("victim.txt", {'m', 'i', 'n', 'e'});
+    CommandLineArguments() = {};
+    SetReleaseFileMode(false);
+    w = MakeMainWindow(true);
+    previousRunner_ = SetModalRunner([this](QDialog &d) { return answer ? answer(d) : int(QDialog::Rejected); });
+  }
+  void TearDown() override {
+    SetModalRunner(previousRunner_);
+    if (w) w->FormDestroy();
+    w.reset();
+    main = nullptr;
+    ExtensionFolderFixture::TearDown();
+  }
+
+  std::unique_ptr<QuietMain> w;
+  std::function<int(QDialog &)> answer;
+
+ private:
+  TModalRunner previousRunner_;
+};
+
+TEST_F(CreatorInMainWindowTest, FoldersTheKitCannotBuildInAndLinksAreRefused) {
+  const std::string cmake = "Information|An extension project cannot be built with CMake in a directory whose path holds";
+  const std::string link = "Information|The destination directory holds a symbolic link in the place of \"CMakeLists.txt\".";
+  const struct {
+    const char *folder;
+    bool planted;
+    std::string shown;
+  } cases[] = {
+      {"Projects (C#)/MyExt", false, cmake},
+      {"#1", false, cmake},
+      {"project", true, link},
+  };
+  QAction *manager = nullptr;
+  for (QAction *a : w->mmOpcje->actions())
+    if (a->objectName() == "mmOpcjeMenagerRozszerzen") manager = a;
+  ASSERT_NE(manager, nullptr);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.folder);
+    presenter.shown.clear();
+    if (c.planted) {
+      fs::create_directories(File(c.folder));
+      fs::create_symlink(File("victim.txt"), fs::path(File(c.folder)) / "CMakeLists.txt");
+    }
+    int generated = -1;
+    answer = [&](QDialog &d) {
+      if (auto *m = qobject_cast<TPlugInMGR *>(&d)) {
+        m->btnNoweRozszerzenie->click();
+        m->btnAnuluj->click();
+        return m->result();
+      }
+      auto *creator = qobject_cast<TPlugInKreator *>(&d);
+      if (!creator) return int(QDialog::Rejected);
+      creator->edKatalog->setText(QString::fromStdString(File(c.folder)));
+      creator->BitBtn1->click();
+      generated = creator->result();
+      creator->BitBtn2->click();
+      return creator->result();
+    };
+    manager->trigger();
+    EXPECT_EQ(generated, 0) << "the generator stays open";
+    ASSERT_EQ(presenter.shown.size(), 1u);
+    EXPECT_EQ(presenter.Texts()[0].rfind(c.shown, 0), 0u) << presenter.Texts()[0];
+    EXPECT_EQ(ReadText(File("victim.txt")), "mine");
+    EXPECT_FALSE(fs::exists(fs::path(File(c.folder)) / "FunctionDefinitions.cpp")) << "nothing written";
+  }
 }
 
 }  // namespace

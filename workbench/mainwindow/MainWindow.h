@@ -331,6 +331,8 @@ class Tmain : public QMainWindow,
   void BuildStatusBar();
   void BuildDocks();
   void BindPanelToggles();
+  // Takes the menu bar out of a dock that a hidden panel holds; a floating one onto the desktop.
+  void KeepMainMenuShown();
   // The joints between the rooms (Wiring.cpp).
   static void LinkRooms();
   void WireDocuments(TDocumentHooks &h);
@@ -358,6 +360,7 @@ class Tmain : public QMainWindow,
   int endCode_ = 0;
   QObject *shortcutFilter_ = nullptr;
   bool togglesBound_ = false;
+  QMetaObject::Connection menuKeeper_;
 };
 
 // The main window of the run (the form object "main"); null before it is made and after it is gone.

@@ -136,6 +136,7 @@ class Tmain : public QMainWindow,
   virtual void LoadSettings();
   // False when the file could not be written: the options in force stay as the user set them.
   bool SaveSettings();
+  bool SettingsFileCurrent() const override { return settingsFileCurrent_; }
   // The highlighting option together with the View menu's action and picture that show it.
   void SetPodswietlajBloki(bool on);
   virtual void LoadWindowLayout();
@@ -360,6 +361,7 @@ class Tmain : public QMainWindow,
   int endCode_ = 0;
   QObject *shortcutFilter_ = nullptr;
   bool togglesBound_ = false;
+  bool settingsFileCurrent_ = true;
   QMetaObject::Connection menuKeeper_;
 };
 

@@ -127,7 +127,8 @@ bool Tmain::SaveSettings() {
   config.SetValue("KolorObrysu", Variant::FromInt(KolorObrysu));
   config.SetValue("WersjaPilotazowa", Variant::FromBool(PilotMode));
   config.SetValue("Interface", Variant::FromText(ToCp1250(CurrentThemeName())));
-  return config.SaveToFile();
+  settingsFileCurrent_ = config.SaveToFile();
+  return settingsFileCurrent_;
 }
 
 void Tmain::SaveWindowLayout() {

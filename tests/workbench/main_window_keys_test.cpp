@@ -212,17 +212,27 @@ TEST_F(MainWindowKeysTest, ChoosingAZoomHandsTheFocusBackToTheWindow) {
   EXPECT_EQ(w->Documents.ZoomPercent, 150.0);
 }
 
-TEST_F(MainWindowKeysTest, ClosingTheLastDocumentHidesTheAnalysisPanel) {
-  Open({Block(bkStart, " ", 1), Block(bkKoniec, " ")});
-  w->dpNarzedzia->setVisible(true);
-  w->Documents.DocumentModified = false;
-  w->ActionZamknijPlikZAlgorytmem->trigger();
-  ASSERT_EQ(w->Documents.ActiveDocument, 0);
-  EXPECT_TRUE(w->dpNarzedzia->isHidden());
-  EXPECT_TRUE(w->PaintBoxEdytor->isHidden());
-  // Shown again, it holds the analysis window as before.
-  w->dpNarzedzia->setVisible(true);
-  EXPECT_TRUE(code->isVisible());
+// Closing the last document hides the drawing area; the analysis panel stays where the user put
+// it, also through the next Open and compilation, and holds the analysis window as before.
+TEST_F(MainWindowKeysTest, ClosingTheLastDocumentLeavesTheAnalysisPanelAsTheUserHadIt) {
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "shown" : "closed by the user");
+    Open({Block(bkStart, " ", 1), Block(bkKoniec, " ")});
+    w->dpNarzedzia->setVisible(shown);
+    w->Documents.DocumentModified = false;
+    w->ActionZamknijPlikZAlgorytmem->trigger();
+    ASSERT_EQ(w->Documents.ActiveDocument, 0);
+    EXPECT_TRUE(w->PaintBoxEdytor->isHidden());
+    EXPECT_EQ(w->dpNarzedzia->isHidden(), !shown);
+    EXPECT_EQ(w->visibleToggleNadzedziaMenu->isChecked(), shown);
+    Open({Block(bkStart, " ", 1), Block(bkKoniec, " ")});
+    QTest::keyClick(w.get(), Qt::Key_F9, Qt::ControlModifier);
+    ASSERT_EQ(w->StatusPanel1->text(), "Compiled");
+    EXPECT_EQ(w->dpNarzedzia->isHidden(), !shown);
+    EXPECT_EQ(code->isVisible(), shown);
+    w->Documents.DocumentModified = false;
+    w->ActionZamknijPlikZAlgorytmem->trigger();
+  }
 }
 
 TEST_F(MainWindowKeysTest, KeysMoveTheSelectionOfTheListingAndTheErrors) {

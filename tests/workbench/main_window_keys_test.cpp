@@ -17,6 +17,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <functional>
 #include <QTreeWidget>
 #include <map>
 #include <memory>
@@ -28,6 +31,7 @@
 #include "workbench/canvasview/MainCanvas.h"
 #include "workbench/canvasview/Navigator.h"
 #include "workbench/document/AlgDocument.h"
+#include "workbench/document/DocumentSnapshot.h"
 #include "workbench/editor/BlockEditorPanel.h"
 #include "workbench/editor/CodeEditor.h"
 
@@ -322,6 +326,73 @@ QPoint BlockCentre(const Tmain &w, const Tobj &b) {
   const double z = w.Documents.ZoomPercent / 100.0;
   return {static_cast<int>((w.Documents.OffsetX + b.X + b.Width / 2) * z),
           static_cast<int>((w.Documents.OffsetY + b.Y + b.Height / 2) * z)};
+}
+
+// While the algorithm runs, Paste, Undo, Cut and Remove connections leave the flowchart as it is
+// and show the blinking refusal, as a mouse edit does, by key, toolbar and menu alike; the run
+// goes on to its end.
+TEST_F(MainWindowKeysTest, EditsDuringARunAreRefusedAndTheRunGoesOn) {
+  Open({Block(bkStart, " ", 1), Block(bkPrzetwarzanie, "i:=1", 2), Block(bkWarunek, "i<=6", 3, 4),
+        Block(bkPrzetwarzanie, "i:=i+1", 2), Block(bkKoniec, " ")});
+  // Something to paste and something to undo.
+  w->Documents.CurrentBlock = 1;
+  w->Documents.UpdateClipboardActions();
+  w->ActionKopiuj->trigger();
+  w->ActionWklej->trigger();
+  ASSERT_EQ(w->Documents.Bloki.size(), 6u);
+  ASSERT_TRUE(w->ActionWklej->isEnabled());
+  ASSERT_TRUE(w->ActionCofnij->isEnabled());
+  QWidget *pasteButton = w->toolbarPasekStandardowy->widgetForAction(w->ActionWklej);
+  QWidget *undoButton = w->toolbarPasekStandardowy->widgetForAction(w->ActionCofnij);
+  ASSERT_TRUE(pasteButton && undoButton);
+  const struct {
+    const char *name;
+    std::function<void()> edit;
+    bool selected;  // with a block selected, as no click can make during a run
+  } cases[] = {
+      {"Ctrl+V", [&] { QTest::keyClick(w.get(), Qt::Key_V, Qt::ControlModifier); }, false},
+      {"Ctrl+Z", [&] { QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier); }, false},
+      {"Paste on the toolbar", [&] { QTest::mouseClick(pasteButton, Qt::LeftButton); }, false},
+      {"Undo on the toolbar", [&] { QTest::mouseClick(undoButton, Qt::LeftButton); }, false},
+      {"Edit > Paste", [&] { w->ActionWklej->trigger(); }, false},
+      {"Ctrl+X", [&] { QTest::keyClick(w.get(), Qt::Key_X, Qt::ControlModifier); }, true},
+      {"Ctrl+D", [&] { QTest::keyClick(w.get(), Qt::Key_D, Qt::ControlModifier); }, true},
+  };
+  const auto content = [&] {
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(EncodeAlgorithm(w->Documents.Bloki, "1.1.0.0", bytes, nullptr));
+    return bytes;
+  };
+  const std::vector<uint8_t> before = content();
+  const size_t undoEntries = w->Documents.ActiveRecord()->UndoStack.size();
+  bool tried = false;
+  QTimer during;
+  during.setInterval(1);
+  QObject::connect(&during, &QTimer::timeout, [&] {
+    if (!run->Kompilator.Running || tried) return;
+    tried = true;
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.name);
+      if (c.selected) {
+        w->Documents.CurrentBlock = 1;
+        w->Documents.UpdateClipboardActions();
+      }
+      w->Timer1->stop();
+      c.edit();
+      EXPECT_TRUE(w->Timer1->isActive());
+      EXPECT_EQ(content(), before);
+      EXPECT_EQ(w->Documents.ActiveRecord()->UndoStack.size(), undoEntries);
+      EXPECT_TRUE(run->Kompilator.Running);
+    }
+  });
+  w->PodswietlajBloki = true;
+  w->spinEditOpoznieniePods->setValue(20);
+  during.start();
+  w->ActionUruchom->trigger();
+  during.stop();
+  EXPECT_TRUE(tried);
+  EXPECT_EQ(w->StatusPanel1->text(), "Algorithm completed.");
+  EXPECT_EQ(content(), before);
 }
 
 TEST_F(MainWindowKeysTest, RunningFromTheBlockEditorLeavesTheZoomListAlone) {

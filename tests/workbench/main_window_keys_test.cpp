@@ -19,6 +19,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <functional>
 #include <QTreeWidget>
 #include <map>
@@ -393,6 +395,36 @@ TEST_F(MainWindowKeysTest, EditsDuringARunAreRefusedAndTheRunGoesOn) {
   EXPECT_TRUE(tried);
   EXPECT_EQ(w->StatusPanel1->text(), "Algorithm completed.");
   EXPECT_EQ(content(), before);
+}
+
+// Hovering a tool on the View toolbar shows its hint; the Note/Description tool has none.
+TEST_F(MainWindowKeysTest, HoveringAToolShowsItsHintAndTheNoteToolNone) {
+  Open({Block(bkStart, " ")});
+  const struct {
+    QAction *tool;
+    const char *hint;  // null: none
+  } cases[] = {{w->ActionPrzesunObszarRoboczy, "Move the work area"},
+               {w->ActionWybieranie, "Block selection and moving"},
+               {w->ActionBlokRozpoczynajacy, "Start\nAlgorithm start block"},
+               {w->ActionBlokKonczacy, "End\nAlgorithm end block"},
+               {w->ActionBlokPrzetwarzaniaDanych, "Data processing"},
+               {w->ActionBlokWarunkowy, "&Conditional block"},
+               {w->ActionBlokWejsciaWyjscia, "Input/output block"},
+               {w->ActionBlokWezelPomocniczy, "Helper node(sum)"},
+               {w->ActionBlokNotaOpis, nullptr}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.tool->objectName().toStdString());
+    QWidget *button = w->toolbarPasekWidoku->widgetForAction(c.tool);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    const QPoint at(4, 4);
+    // Whatever the hover shows replaces this.
+    QToolTip::showText(button->mapToGlobal(at), "before", button);
+    QHelpEvent hover(QEvent::ToolTip, at, button->mapToGlobal(at));
+    QCoreApplication::sendEvent(button, &hover);
+    EXPECT_EQ(QToolTip::text(), c.hint ? QString(c.hint) : QString("before"));
+  }
+  QToolTip::hideText();
 }
 
 TEST_F(MainWindowKeysTest, RunningFromTheBlockEditorLeavesTheZoomListAlone) {

@@ -404,9 +404,18 @@ TEST_F(SettingsLayoutTest, TheMenuBarStaysShownWhereverTheLayoutPutsIt) {
       layout.SetValue("toolMainMenufloatingDock", Variant::FromText(c.dock));
       ASSERT_TRUE(layout.SaveToFile());
     }
-    auto w = StartAs<test::QuietMain>();
+    std::unique_ptr<Tmain> w = std::make_unique<test::QuietMain>();
+    main = w.get();
+    w->FormCreate();
+    // As at the program's start, where the extensions are given the window's id, the window
+    // exists on the screen before the layout is applied.
+    w->winId();
+    w->LoadWindowLayout();
     test::ShowMainWindow(*w);
-    if (c.closeVariables) w->dpListaZmiennych->close();
+    if (c.closeVariables) {
+      w->dpListaZmiennych->close();
+      QCoreApplication::processEvents();
+    }
     DockableWindow *menu = w->Docks().Window("toolMainMenu");
     EXPECT_TRUE(w->toolMainMenu->isVisible());
     EXPECT_TRUE(w->MainMenuBar->isVisible());

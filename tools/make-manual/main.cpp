@@ -87,8 +87,10 @@ const TManualFunction kManualFunctions[] = {
     {"Copy", "text, start, count", "text",
      "count characters from position start (1 is the first): Copy('abcdef', 2, 3) is bcd"},
     {"Pos", "part, whole", "integer", "the position of part in whole, 0 when it is not there: Pos('cd', 'abcdef') is 3"},
-    {"Insert", "part, whole, index", "text", "whole with part put in before position index: Insert('X', 'abc', 2) is aXbc"},
-    {"Delete", "text, start, count", "text", "the text without count characters from position start: Delete('abcdef', 2, 3) is aef"},
+    {"Insert", "part, whole, index", "text",
+     "whole with part put in before position index: Insert('X', 'abc', 2) is aXbc"},
+    {"Delete", "text, start, count", "text",
+     "the text without count characters from position start: Delete('abcdef', 2, 3) is aef"},
     {"Str", "n", "text", "the integer n written in decimal (a real is rounded first): Str(2.5) is the text 2"},
     {"Val", "n", "text",
      "the same as Str: n read as an integer and written in decimal. The result is a text, not a number: "

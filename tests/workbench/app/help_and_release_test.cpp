@@ -85,7 +85,8 @@ TEST(HelpFiles, TheFunctionsAndCommandsAreDescribedAsTheProgramHasThem) {
   const struct {
     const char *words;
     bool said;
-  } cases[] = {{"Val n text the same as Str: n read as an integer and written in decimal. The result is a text, not a number",
+  } cases[] = {{"Val n text the same as Str: n read as an integer and written in decimal. The result is a text, "
+                "not a number",
                 true},
                {"Trunc x integer the integer part, towards zero", true},
                {"Converts text to a number", false},

@@ -127,11 +127,14 @@ TEST_F(AnalysisPanelTest, ConsolePastItsLimitLosesWholeFirstLines) {
   EXPECT_GT(text().size(), ConsoleTrimTarget - line.size() - 1);
   EXPECT_EQ(text().section('\n', 0, 0), line);
 
-  // A single write longer than the limit stays whole until the next one.
-  panel->ResetConsole();
-  const QString value(ConsoleTextLimit, 'v');
-  panel->ShowRunOutput("s", value);
-  EXPECT_EQ(text(), ">s = " + value + "\n>");
+  // A single write longer than the limit keeps its end, whatever the length of its line.
+  for (const qsizetype size : {qsizetype(ConsoleTextLimit), qsizetype(8) * ConsoleTextLimit}) {
+    panel->ResetConsole();
+    const QString value = QString(size, 'v') + "end";
+    panel->ShowRunOutput("s", value);
+    EXPECT_EQ(text().size(), ConsoleTrimTarget);
+    EXPECT_EQ(text(), value.right(ConsoleTrimTarget - 2) + "\n>");
+  }
 }
 
 TEST_F(AnalysisPanelTest, PromptCannotBeDeletedOrPassed) {

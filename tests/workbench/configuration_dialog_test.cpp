@@ -473,6 +473,46 @@ TEST_F(ConfigurationDialogTest, AnUnwritableSettingsFileKeepsTheOptionsAsTheUser
   EXPECT_TRUE(w->KonsolaWejscie);
 }
 
+// Cancel reloads the settings file only while it holds the options in force: after an Ok that
+// could not write it, Cancel keeps the options as the user set them and takes back only the theme
+// tried in the dialog; once an Ok writes the file again, Cancel reloads it again.
+TEST_F(ConfigurationDialogTest, CancelAfterAFailedSaveKeepsTheOptionsAsTheUserSetThem) {
+  for (const bool writable : {true, false}) {
+    SCOPED_TRACE(writable ? "writable" : "a folder in the file's place");
+    std::filesystem::remove_all(File("vxset.dat"));
+    if (!writable) std::filesystem::create_directory(File("vxset.dat"));
+    auto w = Start();
+    Open(*w, [&](Tkonfiguracja &d) {
+      d.CheckBox3->setChecked(false);
+      d.CheckBox5->setChecked(false);
+      d.rbInterfejsAluminiowy->click();
+      d.BitBtn2->click();
+      EXPECT_EQ(d.SettingsSaved, writable);
+    });
+    ASSERT_FALSE(w->PodswietlajBloki);
+    Open(*w, [&](Tkonfiguracja &d) {
+      EXPECT_FALSE(d.CheckBox3->isChecked());
+      d.rbInterfejsVX10->click();
+      EXPECT_EQ(CurrentThemeName(), "Default");
+      d.BitBtn1->click();
+    });
+    EXPECT_FALSE(w->PodswietlajBloki);
+    EXPECT_FALSE(w->ActionPodswietlaj->isChecked());
+    EXPECT_FALSE(w->ZamieniajOperator);
+    EXPECT_EQ(CurrentThemeName(), "Aluminum");
+
+    // A file written again is what Cancel goes back to.
+    std::filesystem::remove_all(File("vxset.dat"));
+    Open(*w, [&](Tkonfiguracja &d) {
+      d.BitBtn2->click();
+      EXPECT_TRUE(d.SettingsSaved);
+    });
+    w->ZamieniajOperator = true;
+    Open(*w, [&](Tkonfiguracja &d) { d.BitBtn1->click(); });
+    EXPECT_FALSE(w->ZamieniajOperator);
+  }
+}
+
 // The View menu's "Highlight blocks" and its picture show the option in force after Ok, whether
 // or not the settings file could be written.
 TEST_F(ConfigurationDialogTest, TheHighlightActionAndItsPictureShowTheOptionInForceAfterOk) {

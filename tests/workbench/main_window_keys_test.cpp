@@ -17,6 +17,11 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <functional>
 #include <QTreeWidget>
 #include <map>
 #include <memory>
@@ -28,6 +33,7 @@
 #include "workbench/canvasview/MainCanvas.h"
 #include "workbench/canvasview/Navigator.h"
 #include "workbench/document/AlgDocument.h"
+#include "workbench/document/DocumentSnapshot.h"
 #include "workbench/editor/BlockEditorPanel.h"
 #include "workbench/editor/CodeEditor.h"
 
@@ -212,17 +218,27 @@ TEST_F(MainWindowKeysTest, ChoosingAZoomHandsTheFocusBackToTheWindow) {
   EXPECT_EQ(w->Documents.ZoomPercent, 150.0);
 }
 
-TEST_F(MainWindowKeysTest, ClosingTheLastDocumentHidesTheAnalysisPanel) {
-  Open({Block(bkStart, " ", 1), Block(bkKoniec, " ")});
-  w->dpNarzedzia->setVisible(true);
-  w->Documents.DocumentModified = false;
-  w->ActionZamknijPlikZAlgorytmem->trigger();
-  ASSERT_EQ(w->Documents.ActiveDocument, 0);
-  EXPECT_TRUE(w->dpNarzedzia->isHidden());
-  EXPECT_TRUE(w->PaintBoxEdytor->isHidden());
-  // Shown again, it holds the analysis window as before.
-  w->dpNarzedzia->setVisible(true);
-  EXPECT_TRUE(code->isVisible());
+// Closing the last document hides the drawing area; the analysis panel stays where the user put
+// it, also through the next Open and compilation, and holds the analysis window as before.
+TEST_F(MainWindowKeysTest, ClosingTheLastDocumentLeavesTheAnalysisPanelAsTheUserHadIt) {
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "shown" : "closed by the user");
+    Open({Block(bkStart, " ", 1), Block(bkKoniec, " ")});
+    w->dpNarzedzia->setVisible(shown);
+    w->Documents.DocumentModified = false;
+    w->ActionZamknijPlikZAlgorytmem->trigger();
+    ASSERT_EQ(w->Documents.ActiveDocument, 0);
+    EXPECT_TRUE(w->PaintBoxEdytor->isHidden());
+    EXPECT_EQ(w->dpNarzedzia->isHidden(), !shown);
+    EXPECT_EQ(w->visibleToggleNadzedziaMenu->isChecked(), shown);
+    Open({Block(bkStart, " ", 1), Block(bkKoniec, " ")});
+    QTest::keyClick(w.get(), Qt::Key_F9, Qt::ControlModifier);
+    ASSERT_EQ(w->StatusPanel1->text(), "Compiled");
+    EXPECT_EQ(w->dpNarzedzia->isHidden(), !shown);
+    EXPECT_EQ(code->isVisible(), shown);
+    w->Documents.DocumentModified = false;
+    w->ActionZamknijPlikZAlgorytmem->trigger();
+  }
 }
 
 TEST_F(MainWindowKeysTest, KeysMoveTheSelectionOfTheListingAndTheErrors) {
@@ -312,6 +328,103 @@ QPoint BlockCentre(const Tmain &w, const Tobj &b) {
   const double z = w.Documents.ZoomPercent / 100.0;
   return {static_cast<int>((w.Documents.OffsetX + b.X + b.Width / 2) * z),
           static_cast<int>((w.Documents.OffsetY + b.Y + b.Height / 2) * z)};
+}
+
+// While the algorithm runs, Paste, Undo, Cut and Remove connections leave the flowchart as it is
+// and show the blinking refusal, as a mouse edit does, by key, toolbar and menu alike; the run
+// goes on to its end.
+TEST_F(MainWindowKeysTest, EditsDuringARunAreRefusedAndTheRunGoesOn) {
+  Open({Block(bkStart, " ", 1), Block(bkPrzetwarzanie, "i:=1", 2), Block(bkWarunek, "i<=6", 3, 4),
+        Block(bkPrzetwarzanie, "i:=i+1", 2), Block(bkKoniec, " ")});
+  // Something to paste and something to undo.
+  w->Documents.CurrentBlock = 1;
+  w->Documents.UpdateClipboardActions();
+  w->ActionKopiuj->trigger();
+  w->ActionWklej->trigger();
+  ASSERT_EQ(w->Documents.Bloki.size(), 6u);
+  ASSERT_TRUE(w->ActionWklej->isEnabled());
+  ASSERT_TRUE(w->ActionCofnij->isEnabled());
+  QWidget *pasteButton = w->toolbarPasekStandardowy->widgetForAction(w->ActionWklej);
+  QWidget *undoButton = w->toolbarPasekStandardowy->widgetForAction(w->ActionCofnij);
+  ASSERT_TRUE(pasteButton && undoButton);
+  const struct {
+    const char *name;
+    std::function<void()> edit;
+    bool selected;  // with a block selected, as no click can make during a run
+  } cases[] = {
+      {"Ctrl+V", [&] { QTest::keyClick(w.get(), Qt::Key_V, Qt::ControlModifier); }, false},
+      {"Ctrl+Z", [&] { QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier); }, false},
+      {"Paste on the toolbar", [&] { QTest::mouseClick(pasteButton, Qt::LeftButton); }, false},
+      {"Undo on the toolbar", [&] { QTest::mouseClick(undoButton, Qt::LeftButton); }, false},
+      {"Edit > Paste", [&] { w->ActionWklej->trigger(); }, false},
+      {"Ctrl+X", [&] { QTest::keyClick(w.get(), Qt::Key_X, Qt::ControlModifier); }, true},
+      {"Ctrl+D", [&] { QTest::keyClick(w.get(), Qt::Key_D, Qt::ControlModifier); }, true},
+  };
+  const auto content = [&] {
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(EncodeAlgorithm(w->Documents.Bloki, "1.1.0.0", bytes, nullptr));
+    return bytes;
+  };
+  const std::vector<uint8_t> before = content();
+  const size_t undoEntries = w->Documents.ActiveRecord()->UndoStack.size();
+  bool tried = false;
+  QTimer during;
+  during.setInterval(1);
+  QObject::connect(&during, &QTimer::timeout, [&] {
+    if (!run->Kompilator.Running || tried) return;
+    tried = true;
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.name);
+      if (c.selected) {
+        w->Documents.CurrentBlock = 1;
+        w->Documents.UpdateClipboardActions();
+      }
+      w->Timer1->stop();
+      c.edit();
+      EXPECT_TRUE(w->Timer1->isActive());
+      EXPECT_EQ(content(), before);
+      EXPECT_EQ(w->Documents.ActiveRecord()->UndoStack.size(), undoEntries);
+      EXPECT_TRUE(run->Kompilator.Running);
+    }
+  });
+  w->PodswietlajBloki = true;
+  w->spinEditOpoznieniePods->setValue(20);
+  during.start();
+  w->ActionUruchom->trigger();
+  during.stop();
+  EXPECT_TRUE(tried);
+  EXPECT_EQ(w->StatusPanel1->text(), "Algorithm completed.");
+  EXPECT_EQ(content(), before);
+}
+
+// Hovering a tool on the View toolbar shows its hint; the Note/Description tool has none.
+TEST_F(MainWindowKeysTest, HoveringAToolShowsItsHintAndTheNoteToolNone) {
+  Open({Block(bkStart, " ")});
+  const struct {
+    QAction *tool;
+    const char *hint;  // null: none
+  } cases[] = {{w->ActionPrzesunObszarRoboczy, "Move the work area"},
+               {w->ActionWybieranie, "Block selection and moving"},
+               {w->ActionBlokRozpoczynajacy, "Start\nAlgorithm start block"},
+               {w->ActionBlokKonczacy, "End\nAlgorithm end block"},
+               {w->ActionBlokPrzetwarzaniaDanych, "Data processing"},
+               {w->ActionBlokWarunkowy, "&Conditional block"},
+               {w->ActionBlokWejsciaWyjscia, "Input/output block"},
+               {w->ActionBlokWezelPomocniczy, "Helper node(sum)"},
+               {w->ActionBlokNotaOpis, nullptr}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.tool->objectName().toStdString());
+    QWidget *button = w->toolbarPasekWidoku->widgetForAction(c.tool);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    const QPoint at(4, 4);
+    // Whatever the hover shows replaces this.
+    QToolTip::showText(button->mapToGlobal(at), "before", button);
+    QHelpEvent hover(QEvent::ToolTip, at, button->mapToGlobal(at));
+    QCoreApplication::sendEvent(button, &hover);
+    EXPECT_EQ(QToolTip::text(), c.hint ? QString(c.hint) : QString("before"));
+  }
+  QToolTip::hideText();
 }
 
 TEST_F(MainWindowKeysTest, RunningFromTheBlockEditorLeavesTheZoomListAlone) {

@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 #include "RunTestSupport.h"
 #include "platform/Registry.h"
 
@@ -230,6 +239,56 @@ TEST_F(RunControllerTest, DialogReadsAndWrites) {
   dialogAnswers = {"<finish>"};
   w->ActionUruchom->trigger();
   EXPECT_EQ(dialogs.size(), 1u);
+}
+
+// "Load" in the dialog of a read takes only a regular file below its bound; a FIFO (which would
+// wait for a writer), a device, a folder or a larger file is "Cannot read from file." and leaves
+// the memo as it was, and the read goes on with what the memo holds.
+TEST_F(RunControllerTest, TheDialogOfAReadLoadsOnlyARegularFileBelowItsBound) {
+  ASSERT_EQ(::mkfifo(File("fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(File("folder"));
+  {
+    std::ofstream sparse(File("huge.txt"), std::ios::binary);
+    sparse.seekp(std::streamoff(TinputEdit::kMaxLoadedFile));
+    sparse.put('9');
+  }
+  WriteBytes("in.txt", {'4', '2'});
+  const struct {
+    std::string path;
+    bool loads;
+  } cases[] = {{File("fifo"), false},   {File("huge.txt"), false}, {File("folder"), false},
+               {File("missing.txt"), false}, {"/dev/zero", false},     {File("in.txt"), true}};
+  blocks = Straight("read x");
+  onDialog = [&] {
+    TinputEdit &d = *inputEdit;
+    d.memo1->setPlainText("typed");
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.path);
+      presenter.shown.clear();
+      d.ChooseOpenFile = [&] { return QString::fromStdString(c.path); };
+      d.spOdczyt->click();
+      EXPECT_EQ(d.memo1->toPlainText(), c.loads ? "42" : "typed");
+      if (c.loads) {
+        EXPECT_TRUE(presenter.shown.empty());
+      } else {
+        ASSERT_EQ(presenter.shown.size(), 1u);
+        EXPECT_EQ(presenter.shown[0].Caption, "Reading error");
+        EXPECT_EQ(presenter.shown[0].Text, "Cannot read from file.");
+      }
+    }
+  };
+  // A writer that comes after all, so a read that waits for one fails instead of hanging.
+  std::thread writer([fifo = File("fifo")] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+  });
+  w->ActionUruchom->trigger();
+  // Sends the writer on when nothing opened the FIFO for reading.
+  const int reader = ::open(File("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  writer.join();
+  if (reader >= 0) ::close(reader);
+  EXPECT_EQ(Status(), "Algorithm completed.");
+  EXPECT_EQ(Variable(0), "x=42");
 }
 
 TEST_F(RunControllerTest, ConsoleReadsAndWrites) {

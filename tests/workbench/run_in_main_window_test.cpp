@@ -145,5 +145,41 @@ TEST_F(RunDocumentTest, AWritingLoopKeepsTheConsoleWithinItsLimit) {
   EXPECT_EQ(code->RichEditKonsola->document()->lastBlock().text(), ">");
 }
 
+// The console holds at most its limit whatever the length of the lines written: a text longer
+// than the console keeps its end, and the lines after it stay whole.
+TEST_F(RunDocumentTest, AWriteLongerThanTheConsoleKeepsItsEnd) {
+  // 10 characters doubled 14 times: 163,840, then the mark of the end.
+  std::string doubling;
+  for (int i = 0; i < 14; ++i) doubling += "\r\ns:=s+s";
+  const struct {
+    const char *name;
+    std::string code;
+    QString end;  // what the console ends with
+  } cases[] = {
+      {"one long line", "s:='0123456789'" + doubling + "\r\ns:=s+'END'\r\nwrite s", "6789END\n>"},
+      {"a long line, then a short one", "s:='0123456789'" + doubling + "\r\nwrite s\r\nwrite 5",
+       "\n>5 = 5\n>"},
+      {"a line just over the limit", "s:='" + std::string(1024, 'x') + "'" + doubling.substr(0, 6 * 8) +
+                                          "\r\ns:=s+'END'\r\nwrite s",
+       "xxEND\n>"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    w.reset();
+    main = nullptr;
+    Open(testing_support::Straight(c.code));
+    w->KonsolaWyjscie = true;
+    w->PodswietlajBloki = false;
+    code->ResetConsole();
+    w->ActionUruchom->trigger();
+    ASSERT_EQ(w->StatusPanel1->text().toStdString(), "Algorithm completed.");
+    const QString text = code->RichEditKonsola->toPlainText();
+    EXPECT_LE(text.size(), ConsoleTextLimit);
+    EXPECT_GT(text.size(), 1000);
+    EXPECT_TRUE(text.endsWith(c.end)) << text.right(40).toStdString();
+    EXPECT_EQ(code->RichEditKonsola->document()->lastBlock().text(), ">");
+  }
+}
+
 }  // namespace
 }  // namespace quilo

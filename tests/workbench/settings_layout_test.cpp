@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <algorithm>
 #include <filesystem>
@@ -364,6 +365,76 @@ TEST_F(SettingsLayoutTest, NoLayoutFileTakesTheWayToTheMenus) {
     TConfig saved(File("vxview.dat"));
     ASSERT_TRUE(saved.LoadFromFile());
     EXPECT_TRUE(saved.ReadBool("toolMainMenu", false));
+  }
+}
+
+// The menu bar can be neither hidden nor docked into a panel that is hidden: a layout that docks
+// it into the hidden variables panel, or a close of that panel, puts it back at the top of the
+// window, and the close writes that place; a floating menu bar lies wholly on the desktop.
+TEST_F(SettingsLayoutTest, TheMenuBarStaysShownWhereverTheLayoutPutsIt) {
+  const QRect desk = QGuiApplication::primaryScreen()->availableVirtualGeometry();
+  const std::vector<std::string> everyWindow = {"toolbarPasekStandardowy", "toolbarPasekWidoku",
+                                                "toolbarPasekUruchamianie", "dpWykazPlikow", "dpNavigator",
+                                                "dpPomoc", "dpListaZmiennych", "dpKonwersjaSystemow", "dpCode",
+                                                "dpNarzedzia"};
+  const struct {
+    const char *name;
+    std::vector<std::string> hidden;
+    const char *dock;  // "nil": floating
+    int x, y;
+    bool closeVariables;  // the user closes the variables panel after the start
+    const char *dockAfter;
+  } cases[] = {
+      {"in the hidden variables panel, every window hidden", everyWindow, "dockVarTop", 0, 0, false, "DockTop"},
+      {"in the hidden variables panel", {"dpListaZmiennych"}, "dockVarBottom", 0, 0, false, "DockTop"},
+      {"in the shown variables panel", {}, "dockVarTop", 0, 0, false, "dockVarTop"},
+      {"in the variables panel, which the user closes", {}, "dockVarTop", 0, 0, true, "DockTop"},
+      {"floating far to the left", {}, "nil", -99999, 100, false, ""},
+      {"floating far to the right and below", {}, "nil", 99999, 99999, false, ""},
+      {"floating at the least integers", {}, "nil", std::numeric_limits<int>::min(),
+       std::numeric_limits<int>::min(), false, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      TConfig layout(File("vxview.dat"));
+      for (const std::string &n : c.hidden) layout.SetValue(n, Variant::FromBool(false));
+      layout.SetValue("toolMainMenufloatingX", Variant::FromInt(c.x));
+      layout.SetValue("toolMainMenufloatingY", Variant::FromInt(c.y));
+      layout.SetValue("toolMainMenufloatingDock", Variant::FromText(c.dock));
+      ASSERT_TRUE(layout.SaveToFile());
+    }
+    std::unique_ptr<Tmain> w = std::make_unique<test::QuietMain>();
+    main = w.get();
+    w->FormCreate();
+    // As at the program's start, where the extensions are given the window's id, the window
+    // exists on the screen before the layout is applied.
+    w->winId();
+    w->LoadWindowLayout();
+    test::ShowMainWindow(*w);
+    if (c.closeVariables) {
+      w->dpListaZmiennych->close();
+      QCoreApplication::processEvents();
+    }
+    DockableWindow *menu = w->Docks().Window("toolMainMenu");
+    EXPECT_TRUE(w->toolMainMenu->isVisible());
+    EXPECT_TRUE(w->MainMenuBar->isVisible());
+    if (*c.dockAfter) {
+      EXPECT_EQ(menu->DockName(), c.dockAfter);
+    } else {
+      ASSERT_TRUE(menu->Floating());
+      const QRect placed = w->toolMainMenu->frameGeometry();
+      EXPECT_TRUE(desk.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                         << placed.height() << " in " << desk.width() << "x" << desk.height();
+    }
+    w->FormClose();
+    TConfig saved(File("vxview.dat"));
+    ASSERT_TRUE(saved.LoadFromFile());
+    EXPECT_TRUE(saved.ReadBool("toolMainMenu", false));
+    if (*c.dockAfter) {
+      EXPECT_EQ(saved.ReadString("toolMainMenufloatingDock", ""), c.dockAfter);
+    }
+    std::filesystem::remove(File("vxview.dat"));
   }
 }
 

@@ -9,6 +9,8 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 #include <cstdio>
+#include <iterator>
+#include <string>
 #include <map>
 #include <vector>
 
@@ -27,8 +29,8 @@ QString OperatorTableHtml() {
   std::map<int, std::vector<QString>> groups;
   for (const quilo::TOperatorRow &row : quilo::OperatorTable) {
     const int group = row.GroupNumber();
-    // Placeholder rows and the parser's own group marker are not part of the language.
-    if (row.Operator.find('#') != std::string_view::npos || group == 12) continue;
+    // Placeholder rows (never accepted) and the parser's own group marker are not part of the language.
+    if (row.Role == quilo::TRowRole::Placeholder || group == 12) continue;
     groups[group].push_back(Html(row.Operator));
   }
   QString html = "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>Group</th><th>Operators</th></tr>";
@@ -40,20 +42,99 @@ QString OperatorTableHtml() {
   return html + "</table>";
 }
 
+// What each built-in function does, as the interpreter computes it, in the order of the core's
+// table. The block editor's hints are the program's own short texts; some of them promise other
+// results (Val, Trunc), so the manual does not take its descriptions from them.
+struct TManualFunction {
+  const char *Name;
+  const char *Arguments;
+  const char *Result;
+  const char *Does;
+};
+const TManualFunction kManualFunctions[] = {
+    {"Random", "n, or a, b", "integer", "a random integer from 0 to n - 1; with two arguments from a to b - 1"},
+    {"ArcCos", "x", "real", "arc cosine"},
+    {"ArcCosh", "x", "real", "inverse hyperbolic cosine"},
+    {"ArcCtg", "x", "real", "inverse cotangent"},
+    {"ArcCtgH", "x", "real", "inverse hyperbolic cotangent"},
+    {"ArcCsc", "x", "real", "inverse cosecant"},
+    {"ArcCscH", "x", "real", "inverse hyperbolic cosecant"},
+    {"ArcSec", "x", "real", "inverse secant"},
+    {"ArcSecH", "x", "real", "inverse hyperbolic secant"},
+    {"ArcSin", "x", "real", "arc sine"},
+    {"ArcSinh", "x", "real", "inverse hyperbolic sine"},
+    {"ArcTan", "x", "real", "arc tangent"},
+    {"ArcTan2", "y, x", "real", "the angle of the point (x, y)"},
+    {"ArcTanh", "x", "real", "inverse hyperbolic tangent"},
+    {"Cos", "angle", "real", "cosine; angles are in radians"},
+    {"Cosecant", "angle", "real", "1 / sine"},
+    {"Cosh", "x", "real", "hyperbolic cosine"},
+    {"Cot", "angle", "real", "1 / tangent"},
+    {"Cotan", "angle", "real", "1 / tangent"},
+    {"CotH", "x", "real", "hyperbolic cotangent"},
+    {"Csc", "angle", "real", "1 / sine"},
+    {"CscH", "x", "real", "hyperbolic cosecant"},
+    {"Hypot", "x, y", "real", "the square root of x * x + y * y"},
+    {"Sec", "angle", "real", "1 / cosine"},
+    {"Secant", "angle", "real", "1 / cosine"},
+    {"SecH", "x", "real", "hyperbolic secant"},
+    {"Sin", "angle", "real", "sine"},
+    {"Sinh", "x", "real", "hyperbolic sine"},
+    {"Tan", "angle", "real", "tangent"},
+    {"Tanh", "x", "real", "hyperbolic tangent"},
+    {"Sqrt", "x", "real", "square root"},
+    {"Sqr", "x", "real", "x * x"},
+    {"Length", "text", "integer", "the number of characters: Length(12345) is 5"},
+    {"Copy", "text, start, count", "text",
+     "count characters from position start (1 is the first): Copy('abcdef', 2, 3) is bcd"},
+    {"Pos", "part, whole", "integer", "the position of part in whole, 0 when it is not there: Pos('cd', 'abcdef') is 3"},
+    {"Insert", "part, whole, index", "text",
+     "whole with part put in before position index: Insert('X', 'abc', 2) is aXbc"},
+    {"Delete", "text, start, count", "text",
+     "the text without count characters from position start: Delete('abcdef', 2, 3) is aef"},
+    {"Str", "n", "text", "the integer n written in decimal (a real is rounded first): Str(2.5) is the text 2"},
+    {"Val", "n", "text",
+     "the same as Str: n read as an integer and written in decimal. The result is a text, not a number: "
+     "Val('12') is the text 12"},
+    {"Abs", "x", "real", "the absolute value"},
+    {"Ln", "x", "real", "logarithm to base e"},
+    {"Log2", "x", "real", "logarithm to base 2"},
+    {"Log10", "x", "real", "logarithm to base 10"},
+    {"LogN", "base, x", "real", "logarithm of x to the given base"},
+    {"Exp", "x", "real", "e to the power x"},
+    {"Power", "base, exponent", "real", "base to the power exponent"},
+    {"Round", "x", "integer", "the nearest integer, halves to the even one: Round(2.5) is 2, Round(3.5) is 4"},
+    {"Trunc", "x", "integer", "the integer part, towards zero: Trunc(-2.7) is -2"},
+    {"HexToBin", "digits", "text", "hexadecimal digits written in binary: HexToBin('3A') is 111010"},
+    {"BinToHex", "digits", "text", "binary digits written in hexadecimal"},
+    {"HexToDec", "digits", "text", "hexadecimal digits written in decimal: HexToDec('3A') is the text 58"},
+    {"OctToDec", "digits", "text", "octal digits written in decimal"},
+    {"BinToDec", "digits", "text", "binary digits written in decimal"},
+    {"DecToHex", "digits", "text", "decimal digits written in hexadecimal"},
+    {"DecToOct", "digits", "text", "decimal digits written in octal"},
+    {"DecToBin", "digits", "text", "decimal digits written in binary"},
+    {"SystemToDec", "base, digits", "integer", "the value of the digits in the given base: SystemToDec(16, '3A') is 58"},
+    {"DecToSystem", "base, digits", "text", "decimal digits written in the given base: DecToSystem(2, '5') is 101"},
+    {"SystemToSystem", "from, to, digits", "text", "digits of base from written in base to"},
+};
+static_assert(std::size(kManualFunctions) == quilo::kBuiltInFunctionCount);
+
+// Empty when the table above names every built-in function in its place; else the first it misses.
+std::string MissingFunction() {
+  for (int id = 1; id <= quilo::kBuiltInFunctionCount; ++id)
+    if (quilo::BuiltInFunction(id).Name != kManualFunctions[id - 1].Name)
+      return std::string(quilo::BuiltInFunction(id).Name);
+  return {};
+}
+
 QString FunctionTableHtml() {
   QString html =
-      "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>Function</th><th>What it does</th>"
-      "<th>Example</th></tr>";
-  for (int id = 1; id <= quilo::kBuiltInFunctionCount; ++id) {
-    const auto &function = quilo::BuiltInFunction(id);
-    const std::string_view help = function.Help;
-    const size_t split = help.find("\r\r");
-    const std::string_view summary = split == std::string_view::npos ? help : help.substr(0, split);
-    const std::string_view example = split == std::string_view::npos ? std::string_view() : help.substr(split + 2);
-    html += "<tr><td><tt>" + Html(function.Name) + "</tt></td><td>" +
-            (summary.empty() ? QString("the mathematical function of that name") : Html(summary)) +
-            "</td><td><tt>" + Html(example) + "</tt></td></tr>";
-  }
+      "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>Function</th><th>Arguments</th>"
+      "<th>Result</th><th>What it does</th></tr>";
+  for (const TManualFunction &f : kManualFunctions)
+    html += QString("<tr><td><tt>%1</tt></td><td><tt>%2</tt></td><td>%3</td><td>%4</td></tr>")
+                .arg(QString(f.Name).toHtmlEscaped(), QString(f.Arguments).toHtmlEscaped(), f.Result,
+                     QString(f.Does).toHtmlEscaped());
   return html + "</table>";
 }
 
@@ -81,6 +162,10 @@ int main(int argc, char **argv) {
   QFile source(QString::fromLocal8Bit(argv[1]));
   if (!source.open(QIODevice::ReadOnly)) {
     std::fprintf(stderr, "make_manual: cannot read %s\n", argv[1]);
+    return 1;
+  }
+  if (const std::string missing = MissingFunction(); !missing.empty()) {
+    std::fprintf(stderr, "make_manual: the function table does not describe %s in its place\n", missing.c_str());
     return 1;
   }
   QString html = QString::fromUtf8(source.readAll());

@@ -181,6 +181,14 @@ QPushButton *BarButton(const QString &caption, const char *name, QHBoxLayout *ba
   return b;
 }
 
+// Of a value longer than the console holds only the end could stay; the rest is never laid out.
+QString ConsoleEnd(const QString &Value) {
+  if (Value.size() <= ConsoleTextLimit) return Value;
+  qsizetype from = Value.size() - ConsoleTextLimit;
+  if (Value[from].isLowSurrogate()) ++from;
+  return Value.mid(from);
+}
+
 }  // namespace
 
 // --- Console edit and tree surface ---
@@ -634,6 +642,12 @@ void Tcode::TrimConsole(int Target, int Keep) {
   while (length - first.position() > Target && first.blockNumber() < keepFrom &&
          first.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor)) {
   }
+  // Lines to keep that are longer than the console holds keep their end.
+  if (length - first.position() > Target) {
+    int from = length - Target;
+    if (doc->characterAt(from).isLowSurrogate()) ++from;
+    first.setPosition(from, QTextCursor::KeepAnchor);
+  }
   if (!first.hasSelection()) return;
   // Undo would keep every character the console ever held; what is trimmed is gone for good.
   const bool undo = doc->isUndoRedoEnabled();
@@ -729,7 +743,7 @@ void Tcode::btnZapiszKonsoleClick() {
 
 void Tcode::ShowRunOutput(const QString &Name, const QString &Value) {
   AppendColoredText(RichEditKonsola, Name, Qt::blue);
-  AppendColoredText(RichEditKonsola, " = " + Value, Qt::black);
+  AppendColoredText(RichEditKonsola, " = " + ConsoleEnd(Value), Qt::black);
   if (PageControl1->currentWidget() != TabSheetKonsola) PageControl1->setCurrentWidget(TabSheetKonsola);
   NewConsolePrompt();
   TrimConsole(ConsoleTrimTarget, 2);
@@ -737,7 +751,7 @@ void Tcode::ShowRunOutput(const QString &Name, const QString &Value) {
 
 void Tcode::ShowRunInput(const QString &Name, const QString &Value) {
   AppendColoredText(RichEditKonsola, "\n" + Name, Qt::darkGreen);
-  AppendColoredText(RichEditKonsola, " = " + Value, Qt::black);
+  AppendColoredText(RichEditKonsola, " = " + ConsoleEnd(Value), Qt::black);
   Console.Prompt = kConsoleInputPrompt;
   NewConsolePrompt();
   TrimConsole(ConsoleTrimTarget, 2);

@@ -147,7 +147,8 @@ class Tcode : public QWidget, public TRunPanel {
   void ShowRunInput(const QString &Name, const QString &Value);
   void AppendColoredText(QTextEdit *Edit, const QString &Text, const QColor &Color, bool Bold = false);
   // Once the console holds more than ConsoleTextLimit characters, deletes whole first lines until
-  // at most Target remain; the last Keep lines always stay.
+  // at most Target remain, sparing the last Keep lines; when those alone are longer, their
+  // beginning goes too, so Target characters remain.
   void TrimConsole(int Target, int Keep);
   void WaitForConsoleInput();
   void EndConsoleInput() override;

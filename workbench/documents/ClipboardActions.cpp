@@ -12,15 +12,24 @@ void TOpenDocuments::ConnectClipboardActions() {
   ActionWytnij = TakeWindowAction("ActionWytnij");
   ActionWklej = TakeWindowAction("ActionWklej");
   ActionUsunPolaczenia = TakeWindowAction("ActionUsunPolaczenia");
-  connect(ActionCofnij, &QAction::triggered, this, [this] { state_.UndoLastChange(); });
+  // While the algorithm runs the flowchart is not edited, as with the mouse; Copy edits nothing.
+  const auto refused = [this] { return Hooks.RefuseEdit && Hooks.RefuseEdit(); };
+  connect(ActionCofnij, &QAction::triggered, this, [this, refused] {
+    if (!refused()) state_.UndoLastChange();
+  });
   connect(ActionKopiuj, &QAction::triggered, this, [this] { state_.ActionKopiujExecute(); });
-  connect(ActionWytnij, &QAction::triggered, this, [this] { state_.ActionWytnijExecute(); });
-  connect(ActionWklej, &QAction::triggered, this, [this] {
+  connect(ActionWytnij, &QAction::triggered, this, [this, refused] {
+    if (!refused()) state_.ActionWytnijExecute();
+  });
+  connect(ActionWklej, &QAction::triggered, this, [this, refused] {
+    if (refused()) return;
     state_.ActionWklejExecute();
     // One pasted block becomes the current one: the block text editor shows it.
     if (Hooks.ShowCurrentBlock) Hooks.ShowCurrentBlock();
   });
-  connect(ActionUsunPolaczenia, &QAction::triggered, this, [this] { state_.ActionUsunPolaczeniaExecute(); });
+  connect(ActionUsunPolaczenia, &QAction::triggered, this, [this, refused] {
+    if (!refused()) state_.ActionUsunPolaczeniaExecute();
+  });
   ClipboardActionsChanged(state_.PasteEnabled(), state_.SelectionActionsEnabled());
 }
 

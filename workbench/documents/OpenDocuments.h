@@ -52,6 +52,8 @@ struct TDocumentHooks {
   std::function<void()> PutSelectionPicture;  // the copied blocks' picture on the system clipboard
   std::function<void(const std::string &)> SnapshotFailed;
   std::function<void()> HideAnalysisWindow;
+  // True when an edit of the flowchart must wait (the algorithm runs); the refusal is shown.
+  std::function<bool()> RefuseEdit;
   std::function<void(TLegacyStyleSettings &)> LegacySettings;
 };
 

@@ -36,8 +36,8 @@ void Tmain::ResetClipboard() {
     DocumentsUi = new TOpenDocuments(Documents, this, TreeViewListaPlikow, FilesRootNode, PaintBoxEdytor, PaintBoxLupa);
     TDocumentHooks &h = DocumentsUi->Hooks;
     h.FocusEditor = [this] { FocusButton->setFocus(); };
-    // The analysis window lives in its panel: the panel goes.
-    h.HideAnalysisWindow = [this] { dpNarzedzia->hide(); };
+    // The analysis window's holder stands inside its panel, which stays where the user put it.
+    h.HideAnalysisWindow = [] {};
     h.ViewChanged = [this] {
       const QSignalBlocker block(tbComboBoxLupa);
       tbComboBoxLupa->setCurrentIndex(Documents.ZoomListIndex);

@@ -15,16 +15,33 @@
 
 namespace quilo {
 
+namespace {
+// The exit status of an end for lack of memory: it is no success.
+constexpr int kOutOfMemoryEnd = 1;
+}  // namespace
+
 void Tmain::ApplicationEvents1Exception(QObject *Sender, const TExceptionInfo &E) {
-  const QString senderClass = Sender ? QString::fromLatin1(Sender->metaObject()->className()) : QString();
-  const QString report = ErrorReportHead(E, senderClass, QCursor::pos());
   if (E.OutOfMemory) {
-    SendUsageStatistic("Error", report, false);
-    ShowInfoMessage("Not enough memory", "Program will shut down now, due to lack of memory");
-    SaveRecoveryCopies();
+    if (endCode_ == 0) endCode_ = kOutOfMemoryEnd;
+    // With so little memory each step may fail in turn; the program ends whatever they manage.
+    try {
+      const QString senderClass = Sender ? QString::fromLatin1(Sender->metaObject()->className()) : QString();
+      SendUsageStatistic("Error", ErrorReportHead(E, senderClass, QCursor::pos()), false);
+    } catch (...) {
+    }
+    try {
+      ShowInfoMessage("Not enough memory", "Program will shut down now, due to lack of memory");
+    } catch (...) {
+    }
+    try {
+      SaveRecoveryCopies();
+    } catch (...) {
+    }
     TerminateApplication();
     return;
   }
+  const QString senderClass = Sender ? QString::fromLatin1(Sender->metaObject()->className()) : QString();
+  const QString report = ErrorReportHead(E, senderClass, QCursor::pos());
   QString dump;
   try {
     if (run && !run->Kompilator.IsEmpty()) dump = FromCp1250(BlockDump(Documents.Bloki));

@@ -128,6 +128,14 @@ Tmain::Tmain(QWidget *parent) : QMainWindow(parent) {
   BuildPanels();
   BuildStatusBar();
   BuildDocks();
+  // The variables panel holds docks of its own; closing it must not take the menu bar along. Looked
+  // at once the event is over: re-inserting the docked panels hides each of them for a moment.
+  menuKeeper_ = connect(
+      dpListaZmiennych, &QDockWidget::visibilityChanged, this,
+      [this](bool visible) {
+        if (!visible && dpListaZmiennych->isHidden()) KeepMainMenuShown();
+      },
+      Qt::QueuedConnection);
 
   FocusButton = new TFocusButton(this);
   FocusButton->setObjectName("FocusButton");
@@ -169,6 +177,8 @@ Tmain::Tmain(QWidget *parent) : QMainWindow(parent) {
 }
 
 Tmain::~Tmain() {
+  // The panels hide as the window goes, after the layout they would consult.
+  disconnect(menuKeeper_);
   if (qApp && shortcutFilter_) qApp->removeEventFilter(shortcutFilter_);
   if (main == this) main = nullptr;
 }

@@ -137,6 +137,7 @@ class Tmain : public QMainWindow,
   virtual void LoadSettings();
   // False when the file could not be written: the options in force stay as the user set them.
   bool SaveSettings();
+  bool SettingsFileCurrent() const override { return settingsFileCurrent_; }
   // The highlighting option together with the View menu's action and picture that show it.
   void SetPodswietlajBloki(bool on);
   virtual void LoadWindowLayout();
@@ -335,6 +336,8 @@ class Tmain : public QMainWindow,
   void BuildStatusBar();
   void BuildDocks();
   void BindPanelToggles();
+  // Takes the menu bar out of a dock that a hidden panel holds; a floating one onto the desktop.
+  void KeepMainMenuShown();
   // The joints between the rooms (Wiring.cpp).
   static void LinkRooms();
   void WireDocuments(TDocumentHooks &h);
@@ -363,6 +366,8 @@ class Tmain : public QMainWindow,
   int endCode_ = 0;
   QObject *shortcutFilter_ = nullptr;
   bool togglesBound_ = false;
+  bool settingsFileCurrent_ = true;
+  QMetaObject::Connection menuKeeper_;
 };
 
 // The main window of the run (the form object "main"); null before it is made and after it is gone.

@@ -65,6 +65,15 @@ QDockWidget *MakePanel(QMainWindow *owner, const char *name, const QString &capt
   return panel;
 }
 
+// A tool without a hint shows none (a toolbar button would show the action's caption instead).
+class NoHint : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::ToolTip; }
+};
+
 const char *const kModeHint[] = {
     "Tryb projektowania - Umożliwia projektowanie schematu blokowego",
     "tzn. edytowanie kodu, dodawanie, usuwanie, przesuwanie bloków, itp.",
@@ -268,6 +277,11 @@ void Tmain::BuildToolbars() {
   toolbarPasekWidoku = new QToolBar("View toolbar", this);
   toolbarPasekWidoku->setObjectName("toolbarPasekWidoku");
   toolbarPasekWidoku->addActions(ToolActions->actions());
+  auto *noHint = new NoHint(this);
+  for (size_t i = 0; i < std::size(kToolTable); ++i)
+    if (!*kToolTable[i].Hint)
+      if (QWidget *button = toolbarPasekWidoku->widgetForAction(ToolActions->actions().value(qsizetype(i))))
+        button->installEventFilter(noHint);
   toolbarPasekWidoku->addSeparator();
   auto *scale = new QLabel("Scale");
   scale->setObjectName("TBXLabelItem1");

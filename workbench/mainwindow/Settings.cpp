@@ -2,6 +2,7 @@
 // read and written silently: a missing, damaged or unwritable file gives no message.
 #include <QAction>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -30,6 +31,7 @@ const char *const kPanels[] = {"dpWykazPlikow",       "dpNavigator", "dpPomoc", 
                                "dpKonwersjaSystemow", "dpCode",      "dpNarzedzia"};
 // The menu bar has no close button: it is shown whatever the layout file says.
 const char *const kMainMenu = "toolMainMenu";
+const char *const kMainMenuDock = "DockTop";
 
 // Floating windows are placed on the desktop, whatever a damaged layout file claims: no side
 // longer than the desktop's, and at least a strip of the top edge on it, so the window can be
@@ -46,6 +48,15 @@ QPoint ReachablePosition(QPoint position, QSize size, const QRect &desktop) {
   const int64_t right = std::max(left, int64_t(desktop.right()) + 1 - kStrip);
   const int64_t top = desktop.top();
   const int64_t bottom = std::max(top, int64_t(desktop.bottom()) + 1 - kStrip);
+  return QPoint(int(std::clamp<int64_t>(position.x(), left, right)),
+                int(std::clamp<int64_t>(position.y(), top, bottom)));
+}
+
+// The menu bar has no close button, so no part of it may be off the desktop.
+QPoint WhollyOnDesktop(QPoint position, QSize size, const QRect &desktop) {
+  const int64_t left = desktop.left(), top = desktop.top();
+  const int64_t right = std::max(left, int64_t(desktop.right()) + 1 - std::max(size.width(), 0));
+  const int64_t bottom = std::max(top, int64_t(desktop.bottom()) + 1 - std::max(size.height(), 0));
   return QPoint(int(std::clamp<int64_t>(position.x(), left, right)),
                 int(std::clamp<int64_t>(position.y(), top, bottom)));
 }
@@ -116,7 +127,8 @@ bool Tmain::SaveSettings() {
   config.SetValue("KolorObrysu", Variant::FromInt(KolorObrysu));
   config.SetValue("WersjaPilotazowa", Variant::FromBool(PilotMode));
   config.SetValue("Interface", Variant::FromText(ToCp1250(CurrentThemeName())));
-  return config.SaveToFile();
+  settingsFileCurrent_ = config.SaveToFile();
+  return settingsFileCurrent_;
 }
 
 void Tmain::SaveWindowLayout() {
@@ -184,10 +196,40 @@ void Tmain::LoadWindowLayout() {
     for (const char *name : kPanels) apply(name, true);
   } catch (const TConfigValueError &) {
     docks_.Arrange();
+    KeepMainMenuShown();
     return;
   }
   docks_.Arrange();
+  KeepMainMenuShown();
   if (!FileExists(path)) config.SaveToFile();
+}
+
+void Tmain::KeepMainMenuShown() {
+  DockableWindow *menu = docks_.Window(kMainMenu);
+  if (!menu) return;
+  if (menu->Floating()) {
+    // Measured floating and polished, as it is shown, with its frame once it has one: a floating
+    // bar is larger than a docked one.
+    QSize size;
+    if (QWidget *bar = menu->Widget()) {
+      bar->ensurePolished();
+      if (bar->layout()) bar->layout()->activate();
+      size = bar->sizeHint();
+      if (bar->isVisible()) size = size.expandedTo(bar->frameGeometry().size());
+    }
+    menu->SetFloatingPosition(WhollyOnDesktop(menu->FloatingPosition(), size, AvailableDesktop()));
+    return;
+  }
+  const DockSite *site = docks_.FindSite(menu->DockName());
+  if (!site) return;
+  // A dock inside a panel hides with the panel, and the menus with it: the menu bar goes back to
+  // its place at the top of the window.
+  for (QWidget *holder = site->Window; holder && holder != this; holder = holder->parentWidget()) {
+    if (!holder->isHidden()) continue;
+    menu->Dock(kMainMenuDock);
+    docks_.Arrange();
+    return;
+  }
 }
 
 }  // namespace quilo

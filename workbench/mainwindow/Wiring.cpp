@@ -125,6 +125,11 @@ void Tmain::WireDocuments(TDocumentHooks &h) {
   h.EndRunningProgram = [this] {
     if (run && run->Kompilator.Running) ActionZakonczWykonywanieExecute();
   };
+  h.RefuseEdit = [this] {
+    if (!run || !run->Overlay.Running()) return false;
+    StartEditRefusedBlink();
+    return true;
+  };
   h.EndConsoleInput = [] {
     if (code) code->EndConsoleInput();
   };

@@ -237,6 +237,7 @@ void Tkonfiguracja::FormShow() {
   // Showing the dialog must not switch the theme.
   ConnectThemeRadios(false);
   const QString theme = CurrentThemeName();
+  shownTheme_ = theme;
   QRadioButton *current = theme == kThemeDomyslny ? rbInterfejsDomyslny
                           : theme == kThemeVX10   ? rbInterfejsVX10
                           : theme == kThemeAluminiowy ? rbInterfejsAluminiowy
@@ -334,7 +335,12 @@ void Tkonfiguracja::BitBtn2Click() {
 }
 
 void Tkonfiguracja::BitBtn1Click() {
-  window_->LoadSettings();
+  // A settings file that could not be written holds older options than the user set: only the
+  // theme tried here goes back.
+  if (window_->SettingsFileCurrent())
+    window_->LoadSettings();
+  else if (CurrentThemeName() != shownTheme_)
+    SwitchTheme(shownTheme_);
   done(drCancel);
 }
 

@@ -74,6 +74,7 @@ class Tkonfiguracja : public QDialog {
   void ChooseColor(TColorSwatch *swatch);
   void ConnectThemeRadios(bool on);
   TConfigurationTarget *window_;
+  QString shownTheme_;  // the theme in force when the dialog was shown
 };
 
 // The dialog while it is open (the form object "konfiguracja"); null otherwise.

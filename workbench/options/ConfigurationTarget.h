@@ -29,6 +29,8 @@ struct TConfigurationTarget {
   // False when the file could not be written.
   virtual bool SaveSettings() = 0;
   virtual void LoadSettings() = 0;
+  // False once a save failed (until one succeeds): the file then holds older options than those in force.
+  virtual bool SettingsFileCurrent() const = 0;
 
  protected:
   ~TConfigurationTarget() = default;

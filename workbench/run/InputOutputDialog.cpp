@@ -18,6 +18,7 @@
 #include "language/text/Cp1250.h"
 #include "platform/Cp1250Text.h"
 #include "platform/ProgramFolder.h"
+#include "workbench/document/FileBytes.h"
 #include "workbench/services/PlainTextEdit.h"
 #include "workbench/services/RichTextFile.h"
 #include "workbench/services/MessageDialogs.h"
@@ -30,6 +31,10 @@ std::function<int(TinputEdit &)> TinputEdit::TestModal;
 namespace {
 const char *const kFilter = "Text file (*.txt);;All files (*)";
 }  // namespace
+
+// What a read is given is typed or prepared by hand: 16 MiB is far beyond any such text and still
+// small enough for the memo to show.
+const size_t TinputEdit::kMaxLoadedFile = size_t(16) << 20;
 
 TinputEdit::TinputEdit(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -183,10 +188,12 @@ int TinputEdit::ShowModal() {
 }
 
 bool TinputEdit::LoadMemo(const QString &path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError) return false;
+  // Only a regular file below the bound: a FIFO would wait for a writer, a device or a huge file
+  // would never end or take all the memory.
+  std::vector<uint8_t> read;
+  if (!ReadFileBytes(QFile::encodeName(path).toStdString(), read, nullptr, kMaxLoadedFile)) return false;
+  const QByteArray bytes(reinterpret_cast<const char *>(read.data()), static_cast<qsizetype>(read.size()));
+  read = {};
   if (IsRichText(bytes)) {
     QTextDocument read;
     if (!ReadRichText(bytes, read)) return false;

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -38,6 +39,8 @@ class TinputEdit : public QDialog {
 
   // Loads a file into the memo / writes the memo to a file: plain text (code page 1250) for
   // ".txt", the rich edit's own form otherwise. False on any failure; the memo is unchanged.
+  // Only a regular file of at most kMaxLoadedFile bytes is loaded.
+  static const size_t kMaxLoadedFile;
   bool LoadMemo(const QString &path);
   bool SaveMemo(const QString &path) const;
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <csignal>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include "AppTestSupport.h"
@@ -73,6 +74,44 @@ TEST(HelpFiles, LinkingAndTheConditionShapeAreDescribedAsTheyAre) {
     const QString plain = QString(words).replace("</td><td>", " ").remove("<td>").remove("</td>");
     if (!manual.isEmpty()) {
       EXPECT_EQ(manual.contains(plain), c.said) << "manual: " << c.words;
+    }
+  }
+}
+
+// The help page and the manual describe what the program does: Val gives a text, the pseudocode
+// tab writes none, a read into an array element stores the typed text, Cut removes blocks, and no
+// operator is promised that computes nothing.
+TEST(HelpFiles, TheFunctionsAndCommandsAreDescribedAsTheProgramHasThem) {
+  const struct {
+    const char *words;
+    bool said;
+  } cases[] = {{"Val n text the same as Str: n read as an integer and written in decimal. The result is a text, "
+                "not a number",
+                true},
+               {"Trunc x integer the integer part, towards zero", true},
+               {"Converts text to a number", false},
+               {"Number of digits after the comma", false},
+               {"Pseudocode not available", true},
+               {"The analysis panel's tabs show the pseudocode", false},
+               {"Into an array element the answer is stored as the text you typed", true},
+               {"READ asks for values and stores them", false},
+               {"choose Cut (Ctrl+X) in the Edit menu", true},
+               {"The Delete key does not remove a block", true},
+               {"powers ^", false},
+               {"There is no power operator", true},
+               {"shr and >> shift it left too", true},
+               {"but they compute nothing", true},
+               {"-> ^.", false}};  // an operator row that the language never reads
+  QString page = QString::fromUtf8(HelpPage());
+  ASSERT_FALSE(page.isEmpty());
+  page.replace(QRegularExpression("<[^>]*>"), " ");
+  page.replace("&gt;", ">").replace("&lt;", "<").replace("&amp;", "&").replace("&nbsp;", " ");
+  page = page.simplified();
+  const QString manual = ManualText().simplified();
+  for (const auto &c : cases) {
+    EXPECT_EQ(page.contains(QString::fromUtf8(c.words)), c.said) << "help page: " << c.words;
+    if (!manual.isEmpty()) {
+      EXPECT_EQ(manual.contains(QString::fromUtf8(c.words)), c.said) << "manual: " << c.words;
     }
   }
 }

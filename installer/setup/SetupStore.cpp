@@ -15,6 +15,8 @@
 #include "installer/setup/Background.h"
 #include "installer/setup/MessageBox.h"
 #include "installer/setup/SetupForms.h"
+// Only the bounds the main program keeps for the same store; the platform layer is not linked.
+#include "platform/Registry.h"
 
 namespace quilo {
 
@@ -26,19 +28,49 @@ QString XdgFolder(const char *variable, const char *fallback) {
   return QDir::cleanPath(HomeFolder() + QLatin1Char('/') + QLatin1String(fallback));
 }
 
+std::chrono::milliseconds &LockWait() {
+  static std::chrono::milliseconds wait = kRegistryLockWait;
+  return wait;
+}
+
+// Missing (Qt makes it), or a regular file of a sane size: Qt's open of a FIFO blocks, and it
+// reads a huge file whole. Any other failure to look at it is left to Qt, which reads such a
+// file as empty and fails to write it.
+bool SaneStoreFile(const QString &path) {
+  struct stat st;
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return true;
+  return S_ISREG(st.st_mode) && st.st_size <= kMaxRegistryFileBytes;
+}
+
 // Qt writes the store through links; a link in the place of the store's folder or file counts as
-// a store that cannot be written, so nothing goes outside the configuration folder.
-bool StoreWithoutLinks() {
-  for (const QString &path : {ConfigHome() + "/Orvenda", SettingsFile()}) {
-    struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode)) return false;
-  }
-  return true;
+// a store that cannot be written, so nothing goes outside the configuration folder. Any other
+// shape of the store counts as unreadable and unwritable.
+bool UsableStore() {
+  struct stat st;
+  const QByteArray folder = QFile::encodeName(ConfigHome() + "/Orvenda");
+  if (::lstat(folder.constData(), &st) == 0 && S_ISLNK(st.st_mode)) return false;
+  return SaneStoreFile(SettingsFile());
+}
+
+// Takes the store's lock, waiting a bounded time for another writer; false when it stays taken
+// or its file is no lock file at all (Qt would block reading it). A lock that cannot be made,
+// because the folder is missing, is left to Qt, which makes the folder or fails the write.
+bool TakeStoreLock(QLockFile &lock) {
+  if (!SaneStoreFile(SettingsFile() + ".lock")) return false;
+  return lock.tryLock(int(LockWait().count())) || lock.error() != QLockFile::LockFailedError;
+}
+
+// Qt's write waits for the store's lock without end: it is taken here first and let go for Qt to
+// take, so only a writer that comes in between can make Qt wait, as long as it writes.
+bool StoreWritable() {
+  if (!UsableStore()) return false;
+  QLockFile lock(SettingsFile() + ".lock");
+  return TakeStoreLock(lock);
 }
 
 // The store is opened by its file each time, so a change of $XDG_CONFIG_HOME takes effect.
 bool WriteValue(const QString &group, const QString &name, const QString &value) {
-  if (!StoreWithoutLinks()) return false;
+  if (!StoreWritable()) return false;
   QSettings settings(SettingsFile(), QSettings::IniFormat);
   if (settings.status() != QSettings::NoError) return false;
   settings.beginGroup(group);
@@ -68,7 +100,7 @@ void WriteSetupValue(const QString &Name, const QString &Value) {
 void WriteUninstallValue(const QString &Name, const QString &Value) { WriteValue(UninstallGroup(), Name, Value); }
 
 bool RemoveSettingsGroup(const QString &group) {
-  if (!StoreWithoutLinks()) return false;
+  if (!StoreWritable()) return false;
   QSettings settings(SettingsFile(), QSettings::IniFormat);
   if (settings.status() != QSettings::NoError) return false;
   settings.remove(group);
@@ -77,13 +109,12 @@ bool RemoveSettingsGroup(const QString &group) {
 }
 
 void RemoveSettingsLeftovers() {
-  if (!StoreWithoutLinks()) return;
+  if (!UsableStore()) return;
   const QFileInfo store(SettingsFile());
   // Qt's writer holds this lock while its temporary copy exists; another program that holds it
-  // longer than this keeps its copies.
-  constexpr int kLockWaitMs = 2000;
+  // longer than the wait keeps its copies.
   QLockFile lock(store.filePath() + ".lock");
-  if (!lock.tryLock(kLockWaitMs)) return;
+  if (!TakeStoreLock(lock) || !lock.isLocked()) return;
   const int fd = ::open(QFile::encodeName(store.path()).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
   DIR *folder = ::fdopendir(fd);
@@ -109,7 +140,10 @@ void RemoveSettingsLeftovers() {
   ::closedir(folder);
 }
 
+void SetSettingsLockWait(std::chrono::milliseconds wait) { LockWait() = wait; }
+
 QString SettingsValue(const QString &group, const QString &name) {
+  if (!UsableStore()) return QString();
   QSettings settings(SettingsFile(), QSettings::IniFormat);
   return settings.value(group + '/' + name).toString();
 }

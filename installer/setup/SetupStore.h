@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 
 namespace quilo {
 
@@ -29,7 +30,9 @@ bool RemoveSettingsGroup(const QString &group);
 // temporary name, "VX.conf." and six letters, and renames it over the store); only regular files
 // of the user, never through a link, while the store's lock is held.
 void RemoveSettingsLeftovers();
-// A value of the store; empty when it is missing.
+// How long a write waits for the store's lock while another program holds it (tests shorten it).
+void SetSettingsLockWait(std::chrono::milliseconds wait);
+// A value of the store; empty when it is missing or the store cannot be read.
 QString SettingsValue(const QString &group, const QString &name);
 
 // True when both absolute paths name the same folder on disk (the same path, when either cannot

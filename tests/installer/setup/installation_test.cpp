@@ -5,11 +5,13 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,6 +32,7 @@
 #include "installer/setup/DesktopIntegration.h"
 #include "installer/setup/Manifest.h"
 #include "installer/setup/Wizard.h"
+#include "platform/Registry.h"
 #include "tests/installer/setup/SetupTestSupport.h"
 #include "tests/support/CaseNames.h"
 
@@ -950,6 +953,148 @@ INSTANTIATE_TEST_SUITE_P(
                     "the file is too large (more than 1048576 bytes)"},
         DesktopCase{"AFolderForTheDefaultApplications", Desktop::ListFolder, "", kMimeAppsList, 0, "not a regular file"}),
     quilo::test::ByName());
+
+// Each row: what stands at the settings store, or at its lock, before the installation. The store
+// then counts as unwritable (the permission message, once) or a write gives up after its wait;
+// the installation and its removal go on and leave it as it was.
+enum class Store { Fifo, LinkToAFifo, LinkToAnEndlessDevice, Folder, TooLarge, HeldLock, FifoForTheLock };
+struct StoreCase {
+  const char *name;
+  Store shape;
+};
+
+void PrintTo(const StoreCase &c, std::ostream *os) { *os << test::Quoted(c.name); }
+
+// Ends the test program with a message when a run waits on the store for ever.
+class Watchdog {
+ public:
+  explicit Watchdog(unsigned seconds) {
+    struct sigaction action {};
+    action.sa_handler = [](int) {
+      constexpr char kText[] = "\nThe installation or its removal has waited on the settings store for 20 seconds.\n";
+      if (::write(STDERR_FILENO, kText, sizeof kText - 1) < 0) _exit(2);
+      _exit(1);
+    };
+    ::sigaction(SIGALRM, &action, &old_);
+    ::alarm(seconds);
+  }
+  ~Watchdog() {
+    ::alarm(0);
+    ::sigaction(SIGALRM, &old_, nullptr);
+  }
+
+ private:
+  struct sigaction old_ {};
+};
+
+class UnusableStoreTest : public InstallationTest, public ::testing::WithParamInterface<StoreCase> {
+ protected:
+  void SetUp() override {
+    InstallationTest::SetUp();
+    SetSettingsLockWait(std::chrono::milliseconds(200));
+  }
+  void TearDown() override {
+    SetSettingsLockWait(kRegistryLockWait);
+    InstallationTest::TearDown();
+  }
+};
+
+// The kind, inode, size, time and link target of what stands at the path, and a folder's names.
+std::string Shape(const fs::path &path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return "missing";
+  std::string shape = std::to_string(st.st_mode) + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) +
+                      " " + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+  std::error_code ec;
+  if (S_ISLNK(st.st_mode)) shape += " -> " + fs::read_symlink(path, ec).string();
+  if (S_ISDIR(st.st_mode))
+    for (const auto &entry : fs::directory_iterator(path)) shape += " " + entry.path().filename().string();
+  return shape;
+}
+
+TEST_P(UnusableStoreTest, TheInstallationAndTheRemovalGoOnAndLeaveItAsItWas) {
+  const StoreCase &c = GetParam();
+  const fs::path folder = home_ / ".config/Orvenda";
+  const fs::path store = folder / "VX.conf";
+  const fs::path lock = folder / "VX.conf.lock";
+  const std::string others = "[1.0]\nIdVX=ABCDEFGHIJKLMNOP\n";
+  fs::create_directories(folder);
+  std::unique_ptr<QLockFile> held;
+  switch (c.shape) {
+    case Store::Fifo: ASSERT_EQ(::mkfifo(store.c_str(), 0600), 0); break;
+    case Store::LinkToAFifo:
+      ASSERT_EQ(::mkfifo((root_ / "fifo").c_str(), 0600), 0);
+      fs::create_symlink(root_ / "fifo", store);
+      break;
+    case Store::LinkToAnEndlessDevice: {
+      // Root could replace the device a link leads to: it gets a zero device of its own.
+      std::string device = "/dev/zero";
+      if (::geteuid() == 0) {
+        device = (root_ / "zero").string();
+        ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 5)), 0);
+      }
+      fs::create_symlink(device, store);
+      break;
+    }
+    case Store::Folder: fs::create_directories(store / "kept"); break;
+    case Store::TooLarge: {
+      // Well formed, and one byte beyond the bound.
+      std::string text = others + "Pad=";
+      text += std::string(size_t(kMaxRegistryFileBytes) - text.size(), 'x') + "\n";
+      WriteText(store, text);
+      ASSERT_EQ(qint64(fs::file_size(store)), kMaxRegistryFileBytes + 1);
+      break;
+    }
+    case Store::HeldLock:
+      WriteText(store, others);
+      held = std::make_unique<QLockFile>(QString::fromStdString(lock.string()));
+      ASSERT_TRUE(held->tryLock(0));
+      break;
+    case Store::FifoForTheLock:
+      WriteText(store, others);
+      ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
+      break;
+  }
+  const std::string before = Shape(store) + "\n" + Shape(lock);
+  Watchdog watchdog(20);
+
+  ScriptedDialogs dialogs;
+  ScriptInstallPages(dialogs);
+  ScriptFinalPage(dialogs);
+  RunSetup(QString::fromStdString((kPackage / "VXInstall").string()));
+  auto shown = [](const ScriptedDialogs &d) {
+    QStringList texts;
+    for (const QString &text : d.Texts("dlg")) texts << text;
+    return texts.join('\n').toStdString();
+  };
+  const std::string permission = "Setup haven`t enough permission to write to system registry.";
+  EXPECT_EQ(shown(dialogs), permission);
+  EXPECT_TRUE(fs::exists(target_ / "Examples" / "Bubble sort.alg"));
+  EXPECT_EQ(Shape(store) + "\n" + Shape(lock), before);
+
+  // The removal's wizard probes the store as the installation's did.
+  ScriptedDialogs removal;
+  removal.On("wizard", [](QDialog &) { Forms().wizard->BitBtn14->click(); });
+  RunSetup(QString::fromStdString((target_ / "Uninstall").string()));
+  EXPECT_EQ(shown(removal), permission + "\nQuilo was successfully removed from your computer.");
+  EXPECT_FALSE(fs::exists(target_));
+  EXPECT_EQ(Shape(store) + "\n" + Shape(lock), before);
+  std::set<std::string> names;
+  for (const auto &entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, c.shape == Store::HeldLock || c.shape == Store::FifoForTheLock
+                       ? (std::set<std::string>{"VX.conf", "VX.conf.lock"})
+                       : std::set<std::string>{"VX.conf"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, UnusableStoreTest,
+                         ::testing::Values(StoreCase{"AFifo", Store::Fifo},
+                                           StoreCase{"ALinkToAFifo", Store::LinkToAFifo},
+                                           StoreCase{"ALinkToAnEndlessDevice", Store::LinkToAnEndlessDevice},
+                                           StoreCase{"AFolder", Store::Folder},
+                                           StoreCase{"AnOversizedStore", Store::TooLarge},
+                                           StoreCase{"ALockHeldByAnotherWriter", Store::HeldLock},
+                                           StoreCase{"AFifoForTheLock", Store::FifoForTheLock}),
+                         quilo::test::ByName());
 
 }  // namespace
 }  // namespace quilo

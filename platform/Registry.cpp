@@ -27,7 +27,14 @@ bool UsableStore(const QString &file) {
 // Qt's sync waits for the store's lock without end. Wait for it here for a bounded time, then let
 // it go for Qt to take: only a writer that comes in between can make Qt wait, as long as it writes.
 bool LockCanBeTaken(const QString &file, std::chrono::milliseconds wait) {
-  QLockFile lock(file + ".lock");
+  // QLockFile reads a lock it cannot make, and the read of a FIFO blocks: a lock file that is no
+  // regular file of a lock's size keeps the store unwritable.
+  const QString lockFile = file + ".lock";
+  struct stat st;
+  if (::stat(QFile::encodeName(lockFile).constData(), &st) == 0 &&
+      (!S_ISREG(st.st_mode) || st.st_size > kMaxRegistryFileBytes))
+    return false;
+  QLockFile lock(lockFile);
   if (lock.tryLock(wait)) return true;
   // No lock file can be made at all (the folder is missing or read-only): Qt then makes the
   // folder, or writes nothing and reports it.

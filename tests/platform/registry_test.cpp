@@ -159,6 +159,8 @@ void PrintTo(const Obstacle &o, std::ostream *os) { *os << o.name; }
 const Obstacle kObstacles[] = {
     {"FolderInThePlaceOfTheLock",
      [](const std::string &lock, std::unique_ptr<QLockFile> *) { fs::create_directories(lock + "/inside"); }},
+    {"FifoInThePlaceOfTheLock",
+     [](const std::string &lock, std::unique_ptr<QLockFile> *) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }},
     {"LockOfARunningProgram",
      [](const std::string &lock, std::unique_ptr<QLockFile> *held) {
        *held = std::make_unique<QLockFile>(QString::fromStdString(lock));

@@ -1,11 +1,9 @@
 #include "platform/Registry.h"
 
-#include <sys/stat.h>
-
-#include <QFile>
-#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include "platform/StoreFile.h"
 
 namespace quilo {
 
@@ -16,29 +14,14 @@ QString &Folder() {
   return folder;
 }
 
-// Missing (Qt creates it on the first write), or a regular file of a sane size. Any other failure
-// to look at it is left to Qt, which reads such a file as empty and fails to write it.
-bool UsableStore(const QString &file) {
-  struct stat st;
-  if (::stat(QFile::encodeName(file).constData(), &st) != 0) return true;
-  return S_ISREG(st.st_mode) && st.st_size <= kMaxRegistryFileBytes;
-}
+// The store is followed through a link, as Qt follows it.
+bool UsableStore(const QString &file) { return SaneStoreFile(file, true); }
 
 // Qt's sync waits for the store's lock without end. Wait for it here for a bounded time, then let
 // it go for Qt to take: only a writer that comes in between can make Qt wait, as long as it writes.
 bool LockCanBeTaken(const QString &file, std::chrono::milliseconds wait) {
-  // QLockFile reads a lock it cannot make, and the read of a FIFO blocks: a lock file that is no
-  // regular file of a lock's size keeps the store unwritable.
-  const QString lockFile = file + ".lock";
-  struct stat st;
-  if (::stat(QFile::encodeName(lockFile).constData(), &st) == 0 &&
-      (!S_ISREG(st.st_mode) || st.st_size > kMaxRegistryFileBytes))
-    return false;
-  QLockFile lock(lockFile);
-  if (lock.tryLock(wait)) return true;
-  // No lock file can be made at all (the folder is missing or read-only): Qt then makes the
-  // folder, or writes nothing and reports it.
-  return lock.error() != QLockFile::LockFailedError;
+  QLockFile lock(file + ".lock");
+  return TakeStoreLock(lock, true, wait);
 }
 
 }  // namespace

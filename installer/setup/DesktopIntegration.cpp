@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "installer/cabinet/CabinetReader.h"
 #include "installer/cabinet/NoFollow.h"
 #include "installer/setup/SetupStore.h"
 
@@ -63,35 +64,12 @@ void RemoveTextFile(const QString &root, const QString &path, bool file = true) 
   if (file) RemoveFileAt(folder, name, &error);
 }
 
-// The text of a regular file written by WriteTextFile, read without following a link; empty when
-// there is none.
-QByteArray ReadTextFile(const QString &root, const QString &path) {
-  std::string base, relative;
-  SplitBelow(Local(root), Local(path), base, relative);
-  int error = 0;
-  const TFolder folder = OpenFolderBelow(base, FolderPart(relative), false, &error);
-  if (!folder.IsOpen()) return QByteArray();
-  const int fd = ::openat(folder.Fd(), LastPart(relative).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return QByteArray();
-  QByteArray text;
-  struct stat st;
-  // What the installer writes is small; anything else in its place is not its file.
-  constexpr off_t kLargest = 1 << 16;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kLargest) {
-    text.resize(qsizetype(st.st_size));
-    const ssize_t n = ::read(fd, text.data(), size_t(text.size()));
-    text.truncate(n < 0 ? 0 : qsizetype(n));
-  }
-  ::close(fd);
-  return text;
-}
-
 enum class UserFile { Missing, Read, LeftAlone };
 
-// A file of the user's desktop that the installer changes (mimeapps.list): read only when it is a
-// regular file of at most kLargestMimeAppsList bytes, without following a link or waiting on a
-// FIFO. Anything else is left alone, with *reason saying why.
-UserFile ReadUserFile(const QString &root, const QString &path, QByteArray &text, QString *reason) {
+// A file below one of the XDG folders, read only when it is a regular file of at most `largest`
+// bytes, without following a link or waiting on a FIFO. Anything else is left alone, with *reason
+// saying why.
+UserFile ReadUserFile(const QString &root, const QString &path, qint64 largest, QByteArray &text, QString *reason) {
   text.clear();
   std::string base, relative;
   SplitBelow(Local(root), Local(path), base, relative);
@@ -107,9 +85,9 @@ UserFile ReadUserFile(const QString &root, const QString &path, QByteArray &text
   if (::fstatat(folder.Fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
     return errno == ENOENT ? UserFile::Missing : leftAlone(SystemReason(errno));
   const QString notRegular = QStringLiteral("not a regular file");
-  const QString tooLarge = QStringLiteral("the file is too large (more than %1 bytes)").arg(kLargestMimeAppsList);
+  const QString tooLarge = QStringLiteral("the file is too large (more than %1 bytes)").arg(largest);
   if (!S_ISREG(st.st_mode)) return leftAlone(notRegular);
-  if (st.st_size > kLargestMimeAppsList) return leftAlone(tooLarge);
+  if (st.st_size > largest) return leftAlone(tooLarge);
   const int fd = ::openat(folder.Fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? UserFile::Missing : leftAlone(errno == ELOOP ? notRegular : SystemReason(errno));
   // What was looked at may have been swapped since: the open file decides.
@@ -117,27 +95,28 @@ UserFile ReadUserFile(const QString &root, const QString &path, QByteArray &text
     ::close(fd);
     return leftAlone(notRegular);
   }
-  text.resize(qsizetype(kLargestMimeAppsList) + 1);
-  qsizetype size = 0;
-  while (size < text.size()) {
-    const ssize_t n = ::read(fd, text.data() + size, size_t(text.size() - size));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = errno;
-      ::close(fd);
-      text.clear();
-      return leftAlone(SystemReason(error));
-    }
-    if (n == 0) break;
-    size += n;
-  }
+  // One byte more than allowed tells a file that grew since.
+  text.resize(qsizetype(largest) + 1);
+  const int64_t size = ReadCabFile(fd, text.data(), uint32_t(text.size()), &error);
   ::close(fd);
-  text.truncate(size);
-  if (size > kLargestMimeAppsList) {
+  text.truncate(size < 0 ? 0 : qsizetype(size));
+  if (size < 0) return leftAlone(SystemReason(error));
+  if (size > largest) {
     text.clear();
     return leftAlone(tooLarge);
   }
   return UserFile::Read;
+}
+
+// The text of a regular file written by WriteTextFile, read without following a link; empty when
+// there is none.
+QByteArray ReadTextFile(const QString &root, const QString &path) {
+  // What the installer writes is small; anything else in its place is not its file.
+  constexpr qint64 kLargest = 1 << 16;
+  QByteArray text;
+  QString reason;
+  ReadUserFile(root, path, kLargest, text, &reason);
+  return text;
 }
 
 // The text of a desktop entry's string value, its escapes undone.
@@ -361,7 +340,7 @@ bool WriteDefaultApplications(const QString &target, QStringList *failures) {
   if (owner.isEmpty() || !IsSameFolder(owner, target)) return false;
   QByteArray text;
   QString reason;
-  if (ReadUserFile(ConfigHome(), MimeAppsFile(), text, &reason) == UserFile::LeftAlone) {
+  if (ReadUserFile(ConfigHome(), MimeAppsFile(), kLargestMimeAppsList, text, &reason) == UserFile::LeftAlone) {
     AddFailure(failures, reason);
     return false;
   }
@@ -387,7 +366,7 @@ void RemoveAssociations(const QString &target, QStringList *failures) {
   if (!ours) return;
   QByteArray bytes;
   QString reason;
-  const UserFile list = ReadUserFile(ConfigHome(), MimeAppsFile(), bytes, &reason);
+  const UserFile list = ReadUserFile(ConfigHome(), MimeAppsFile(), kLargestMimeAppsList, bytes, &reason);
   if (list == UserFile::LeftAlone) AddFailure(failures, reason);
   if (list == UserFile::Read) {
     const QString text = QString::fromUtf8(bytes);

@@ -8,15 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSettings>
 #include <string>
 
 #include "installer/setup/Background.h"
 #include "installer/setup/MessageBox.h"
 #include "installer/setup/SetupForms.h"
-// Only the bounds the main program keeps for the same store; the platform layer is not linked.
-#include "platform/Registry.h"
+// Inline only: the platform layer is not linked.
+#include "platform/StoreFile.h"
 
 namespace quilo {
 
@@ -33,31 +32,16 @@ std::chrono::milliseconds &LockWait() {
   return wait;
 }
 
-// Missing (Qt makes it), or a regular file of a sane size: Qt's open of a FIFO blocks, and it
-// reads a huge file whole. Any other failure to look at it is left to Qt, which reads such a
-// file as empty and fails to write it.
-bool SaneStoreFile(const QString &path) {
-  struct stat st;
-  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return true;
-  return S_ISREG(st.st_mode) && st.st_size <= kMaxRegistryFileBytes;
-}
+// Qt writes the store through links; a link in the place of the store's folder, file or lock
+// counts as a store that cannot be written, so nothing goes outside the configuration folder.
+constexpr bool kFollowLinks = false;
 
-// Qt writes the store through links; a link in the place of the store's folder or file counts as
-// a store that cannot be written, so nothing goes outside the configuration folder. Any other
-// shape of the store counts as unreadable and unwritable.
+// Any other shape of the store counts as unreadable and unwritable too.
 bool UsableStore() {
   struct stat st;
   const QByteArray folder = QFile::encodeName(ConfigHome() + "/Orvenda");
   if (::lstat(folder.constData(), &st) == 0 && S_ISLNK(st.st_mode)) return false;
-  return SaneStoreFile(SettingsFile());
-}
-
-// Takes the store's lock, waiting a bounded time for another writer; false when it stays taken
-// or its file is no lock file at all (Qt would block reading it). A lock that cannot be made,
-// because the folder is missing, is left to Qt, which makes the folder or fails the write.
-bool TakeStoreLock(QLockFile &lock) {
-  if (!SaneStoreFile(SettingsFile() + ".lock")) return false;
-  return lock.tryLock(int(LockWait().count())) || lock.error() != QLockFile::LockFailedError;
+  return SaneStoreFile(SettingsFile(), kFollowLinks);
 }
 
 // Qt's write waits for the store's lock without end: it is taken here first and let go for Qt to
@@ -65,7 +49,7 @@ bool TakeStoreLock(QLockFile &lock) {
 bool StoreWritable() {
   if (!UsableStore()) return false;
   QLockFile lock(SettingsFile() + ".lock");
-  return TakeStoreLock(lock);
+  return TakeStoreLock(lock, kFollowLinks, LockWait());
 }
 
 // The store is opened by its file each time, so a change of $XDG_CONFIG_HOME takes effect.
@@ -114,7 +98,7 @@ void RemoveSettingsLeftovers() {
   // Qt's writer holds this lock while its temporary copy exists; another program that holds it
   // longer than the wait keeps its copies.
   QLockFile lock(store.filePath() + ".lock");
-  if (!TakeStoreLock(lock) || !lock.isLocked()) return;
+  if (!TakeStoreLock(lock, kFollowLinks, LockWait()) || !lock.isLocked()) return;
   const int fd = ::open(QFile::encodeName(store.path()).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
   DIR *folder = ::fdopendir(fd);

@@ -61,8 +61,9 @@ int WriteLockedFile(const std::filesystem::path &path, const std::string &text, 
                            : ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return -1;
   ::flock(fd, LOCK_EX | LOCK_NB);
-  // On the disk before the library's code runs: the process may not come back.
-  if (WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0) return fd;
+  // No fsync: the record has to outlive this process, not the machine, and what was written
+  // stays readable however the process ends. Several records are written at every start.
+  if (WriteAll(fd, text.data(), text.size())) return fd;
   ::close(fd);
   ::unlink(path.c_str());
   return -1;

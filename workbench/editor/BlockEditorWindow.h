@@ -1,10 +1,6 @@
 // What the block text editor needs of the main window it edits for.
 #pragma once
 
-#include <vector>
-
-#include "language/PlugInEntry.h"
-
 class QDockWidget;
 class QMenu;
 class QWidget;

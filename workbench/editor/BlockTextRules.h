@@ -5,9 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
-
-#include "language/PlugInEntry.h"
 
 namespace quilo {
 

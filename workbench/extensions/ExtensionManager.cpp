@@ -12,7 +12,6 @@
 #include "exthost/ExtensionCheck.h"
 #include "exthost/ExtensionFolder.h"
 #include "exthost/ExtensionList.h"
-#include "language/ExtensionCalls.h"
 #include "language/text/Cp1250.h"
 #include "platform/Cp1250Text.h"
 #include "platform/FormControls.h"
@@ -167,10 +166,8 @@ void TPlugInMGR::listaRozszerzenClick() {
     const ExtensionCheckResult check = CheckExtensionApart(host_.LibraryPath(*entry));
     if (!check.Problem.empty()) TellCheckFailed(file, check.Problem);
     functions = check.FunctionList;
-  } else if (entry->Handle != 0) {
-    const uint32_t module = entry->Handle;
-    for (std::string name = DllPobierzPierwszaFunkcje(module); !name.empty(); name = DllPobierzNastepnaFunkcje(module))
-      functions.emplace_back(name, DllPobierzOpisFunkcji(module));
+  } else {
+    functions = host_.ReadFunctionList(*entry);
   }
   for (const auto &[name, description] : functions) {
     Append(RichEditFunkcje, LinesOf(name), QColor(0x36, 0x36, 0x36), true);

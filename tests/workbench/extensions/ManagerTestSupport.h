@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -17,9 +21,12 @@
 
 #include "language/PlugInEntry.h"
 #include "language/text/Cp1250.h"
-#include "tests/workbench/WorkbenchTestSupport.h"
-#include "workbench/services/MessageDialogs.h"
 #include "tests/workbench/FakePresenter.h"
+#include "tests/workbench/QuietMainWindow.h"
+#include "tests/workbench/WorkbenchTestSupport.h"
+#include "workbench/mainwindow/Startup.h"
+#include "workbench/services/MessageDialogs.h"
+#include "workbench/services/ModalRunner.h"
 
 namespace quilo::test {
 
@@ -138,6 +145,38 @@ class ExtensionFolderFixture : public ProgramFolderFixture {
 
  private:
   DialogPresenter *previous_ = nullptr;
+};
+
+// The whole main window with its tool windows, made once a test's SetUp has readied the program
+// folder; the dialogs it runs (the manager, the generator) answer through `answer`, rejected while
+// none is set.
+class MainWindowFixture : public ExtensionFolderFixture {
+ protected:
+  void OpenMainWindow() {
+    CommandLineArguments() = {};
+    SetReleaseFileMode(false);
+    w = MakeMainWindow(true);
+    previousRunner_ = SetModalRunner([this](QDialog &d) { return answer ? answer(d) : int(QDialog::Rejected); });
+  }
+  // The Options menu's entry of the manager.
+  QAction *ManagerMenuEntry() const {
+    for (QAction *a : w->mmOpcje->actions())
+      if (a->objectName() == "mmOpcjeMenagerRozszerzen") return a;
+    return nullptr;
+  }
+  void TearDown() override {
+    SetModalRunner(previousRunner_);
+    if (w) w->FormDestroy();
+    w.reset();
+    main = nullptr;
+    ExtensionFolderFixture::TearDown();
+  }
+
+  std::unique_ptr<QuietMain> w;
+  std::function<int(QDialog &)> answer;
+
+ private:
+  TModalRunner previousRunner_;
 };
 
 }  // namespace quilo::test

@@ -3,22 +3,17 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <memory>
 
 #include "exthost/ExtensionProject.h"
-#include "tests/workbench/QuietMainWindow.h"
 #include "tests/workbench/extensions/ManagerTestSupport.h"
 #include "workbench/extensions/ExtensionCreator.h"
 #include "workbench/extensions/ExtensionManager.h"
-#include "workbench/mainwindow/Startup.h"
-#include "workbench/services/ModalRunner.h"
 
 namespace quilo::test {
 namespace {
@@ -252,31 +247,15 @@ TEST_F(ExtensionCreatorTest, CancelClosesWithoutWriting) {
 
 // The generator opened as a user opens it, from the extension manager of the Options menu: a
 // folder the kit cannot be built in and a link in the target folder are refused there.
-class CreatorInMainWindowTest : public ExtensionFolderFixture {
+class CreatorInMainWindowTest : public MainWindowFixture {
  protected:
   void SetUp() override {
-    ExtensionFolderFixture::SetUp();
+    MainWindowFixture::SetUp();
     fs::create_directories(File("Creator/Extensions"));
     fs::copy(fs::path(QUILO_BIN_DIR) / kExtensionKitFolder, File(kExtensionKitFolder), fs::copy_options::recursive);
     WriteBytes("victim.txt", {'m', 'i', 'n', 'e'});
-    CommandLineArguments() = {};
-    SetReleaseFileMode(false);
-    w = MakeMainWindow(true);
-    previousRunner_ = SetModalRunner([this](QDialog &d) { return answer ? answer(d) : int(QDialog::Rejected); });
+    OpenMainWindow();
   }
-  void TearDown() override {
-    SetModalRunner(previousRunner_);
-    if (w) w->FormDestroy();
-    w.reset();
-    main = nullptr;
-    ExtensionFolderFixture::TearDown();
-  }
-
-  std::unique_ptr<QuietMain> w;
-  std::function<int(QDialog &)> answer;
-
- private:
-  TModalRunner previousRunner_;
 };
 
 TEST_F(CreatorInMainWindowTest, FoldersTheKitCannotBuildInAndLinksAreRefused) {
@@ -291,9 +270,7 @@ TEST_F(CreatorInMainWindowTest, FoldersTheKitCannotBuildInAndLinksAreRefused) {
       {"#1", false, cmake},
       {"project", true, link},
   };
-  QAction *manager = nullptr;
-  for (QAction *a : w->mmOpcje->actions())
-    if (a->objectName() == "mmOpcjeMenagerRozszerzen") manager = a;
+  QAction *manager = ManagerMenuEntry();
   ASSERT_NE(manager, nullptr);
   for (const auto &c : cases) {
     SCOPED_TRACE(c.folder);

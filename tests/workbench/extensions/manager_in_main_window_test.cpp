@@ -12,10 +12,7 @@
 #include "exthost/ExtensionList.h"
 #include "exthost/ExtensionProject.h"
 #include "language/BlockRecords.h"
-#include "tests/workbench/QuietMainWindow.h"
 #include "tests/workbench/extensions/ManagerTestSupport.h"
-#include "workbench/services/ModalRunner.h"
-#include "workbench/mainwindow/Startup.h"
 #include "workbench/document/AlgDocument.h"
 #include "workbench/editor/BlockEditorPanel.h"
 #include "workbench/extensions/ExtensionCreator.h"
@@ -25,33 +22,17 @@
 namespace quilo::test {
 namespace {
 
-class ManagerInMainWindowTest : public ExtensionFolderFixture {
+class ManagerInMainWindowTest : public MainWindowFixture {
  protected:
   void SetUp() override {
-    ExtensionFolderFixture::SetUp();
+    MainWindowFixture::SetUp();
     Install("ProbeA.so");
     Install("ProbeB.so");
     WriteList({{"ProbeA.so", true}});
-    CommandLineArguments() = {};
-    SetReleaseFileMode(false);
-    w = MakeMainWindow(true);
+    OpenMainWindow();
     ASSERT_NE(tools, nullptr);
-    previousRunner_ = SetModalRunner([this](QDialog &d) { return answer ? answer(d) : int(QDialog::Rejected); });
-  }
-  void TearDown() override {
-    SetModalRunner(previousRunner_);
-    if (w) w->FormDestroy();
-    w.reset();
-    main = nullptr;
-    ExtensionFolderFixture::TearDown();
   }
 
-  // The Options menu's entry of the manager.
-  QAction *MenuEntry() const {
-    for (QAction *a : w->mmOpcje->actions())
-      if (a->objectName() == "mmOpcjeMenagerRozszerzen") return a;
-    return nullptr;
-  }
   // Names of the Insert menu's extension submenus, and the functions of each.
   Lines InsertedExtensions() const {
     Lines out;
@@ -68,19 +49,13 @@ class ManagerInMainWindowTest : public ExtensionFolderFixture {
     for (int i = 0; i < m.listaRozszerzen->count(); ++i)
       if (m.LineFileName(i) == file) m.listaRozszerzen->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
   }
-
-  std::unique_ptr<QuietMain> w;
-  std::function<int(QDialog &)> answer;
-
- private:
-  TModalRunner previousRunner_;
 };
 
 TEST_F(ManagerInMainWindowTest, OptionsMenuOpensTheManagerAndOkRebuildsTheInsertMenu) {
   EXPECT_EQ(w->ActionMenagerRozszerzen->objectName(), "ActionMenagerRozszerzen");
   EXPECT_EQ(w->ActionMenagerRozszerzen->text(), "Extension manager");
   EXPECT_EQ(w->ActionMenagerRozszerzen->property("category").toString(), "Options");
-  QAction *entry = MenuEntry();
+  QAction *entry = ManagerMenuEntry();
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->text(), "&Manage extensions");
   EXPECT_EQ(w->mmOpcje->actions().indexOf(entry), 1) << "right after Configuration";
@@ -201,7 +176,7 @@ TEST_F(ManagerInMainWindowTest, NewExtensionCreatorOpensFromTheManager) {
     c->BitBtn1->click();
     return c->result();
   };
-  MenuEntry()->trigger();
+  ManagerMenuEntry()->trigger();
   EXPECT_EQ(seen, (Lines{"manager", "creator"}));
   EXPECT_TRUE(fs::exists(File("made/CMakeLists.txt")));
   EXPECT_EQ(presenter.Texts(), (Lines{"Information|An extension library project has been generated correctly."}));
